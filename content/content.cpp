@@ -1,0 +1,10 @@
+#include "content/content.h"
+
+namespace content {
+
+void registerScenes(eng::World& world) {
+  registerBootScenes(world);
+  registerLevelScenes(world);
+}
+
+}  // namespace content

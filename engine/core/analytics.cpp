@@ -1,0 +1,50 @@
+#include "engine/core/analytics.h"
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+namespace eng::analytics {
+namespace {
+struct State {
+  std::vector<std::string> events;
+  std::ofstream file;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+};
+State& state() {
+  static State s;
+  return s;
+}
+}  // namespace
+
+void customEvent(std::string_view name) {
+  State& s = state();
+  s.events.emplace_back(name);
+  if (s.file.is_open()) {
+    const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - s.start).count();
+    nlohmann::ordered_json j;
+    j["t"] = t;
+    j["event"] = std::string(name);
+    s.file << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    s.file.flush();
+  }
+}
+
+const std::vector<std::string>& events() { return state().events; }
+void clear() { state().events.clear(); }
+
+void setFile(const std::string& path) {
+  State& s = state();
+  if (s.file.is_open()) s.file.close();
+  if (!path.empty()) s.file.open(path, std::ios::app);
+}
+
+bool sent(std::string_view name) { return count(name) > 0; }
+int count(std::string_view name) {
+  const auto& e = state().events;
+  return static_cast<int>(std::count(e.begin(), e.end(), name));
+}
+
+}  // namespace eng::analytics

@@ -1,0 +1,143 @@
+#include "engine/core/transform.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+
+namespace eng {
+
+Vec3 Transform::position() const {
+  return m_parent ? m_parent->transformPoint(m_localPosition) : m_localPosition;
+}
+
+Quat Transform::rotation() const {
+  return m_parent ? m_parent->rotation() * m_localRotation : m_localRotation;
+}
+
+Vec3 Transform::lossyScale() const {
+  return m_parent ? m_parent->lossyScale() * m_localScale : m_localScale;
+}
+
+void Transform::setPosition(const Vec3& p) {
+  m_localPosition = m_parent ? m_parent->inverseTransformPoint(p) : p;
+}
+
+void Transform::setRotation(const Quat& q) {
+  m_localRotation = m_parent ? glm::normalize(glm::inverse(m_parent->rotation()) * q) : q;
+}
+
+Mat4 Transform::localToWorldMatrix() const {
+  Mat4 local = glm::translate(Mat4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
+               glm::scale(Mat4(1.0f), m_localScale);
+  return m_parent ? m_parent->localToWorldMatrix() * local : local;
+}
+
+Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vec3 Transform::transformPoint(const Vec3& p) const {
+  const Vec3 local = m_localRotation * (m_localScale * p) + m_localPosition;
+  return m_parent ? m_parent->transformPoint(local) : local;
+}
+
+Vec3 Transform::inverseTransformPoint(const Vec3& p) const {
+  const Vec3 inParent = m_parent ? m_parent->inverseTransformPoint(p) : p;
+  const Vec3 unrotated = glm::inverse(m_localRotation) * (inParent - m_localPosition);
+  auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
+  return {safeDiv(unrotated.x, m_localScale.x), safeDiv(unrotated.y, m_localScale.y), safeDiv(unrotated.z, m_localScale.z)};
+}
+
+void Transform::rotate(const Vec3& axis, float degrees, Space space) {
+  const Quat r = math::angleAxis(degrees, axis);
+  if (space == Space::Self) m_localRotation = glm::normalize(m_localRotation * r);
+  else setRotation(glm::normalize(r * rotation()));
+}
+
+void Transform::rotate(const Vec3& e, Space space) {
+  const Quat r = math::euler(e);
+  if (space == Space::Self) m_localRotation = glm::normalize(m_localRotation * r);
+  else setRotation(glm::normalize(r * rotation()));
+}
+
+void Transform::translate(const Vec3& d, Space space) {
+  setPosition(position() + (space == Space::Self ? transformDirection(d) : d));
+}
+
+void Transform::lookAt(const Vec3& target, const Vec3& worldUp) {
+  const Vec3 f = math::normalize(target - position());
+  if (f == Vec3(0.0f)) return;
+  // Left-handed look rotation: +z towards the target, +y as close to worldUp as possible.
+  Vec3 r = glm::cross(worldUp, f);
+  if (glm::length(r) < 1e-6f) r = glm::cross(Vec3(0, 0, 1), f);
+  if (glm::length(r) < 1e-6f) r = Vec3(1, 0, 0);
+  r = glm::normalize(r);
+  const Vec3 u = glm::cross(f, r);
+  glm::mat3 m(r, u, f);
+  setRotation(glm::normalize(glm::quat_cast(m)));
+}
+
+void Transform::setParent(Transform* parent, bool worldPositionStays) {
+  if (parent == m_parent || parent == this) return;
+  if (parent && parent->isChildOf(this)) return;   // would make a cycle
+  const Vec3 wp = position();
+  const Quat wr = rotation();
+  const Vec3 ws = lossyScale();
+  if (m_parent) std::erase(m_parent->m_children, this);
+  m_parent = parent;
+  if (parent) parent->m_children.push_back(this);
+  if (worldPositionStays) {
+    setPosition(wp);
+    setRotation(wr);
+    const Vec3 ps = parent ? parent->lossyScale() : Vec3(1.0f);
+    auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : a; };
+    m_localScale = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
+  }
+  m_owner.world().onReparented(m_owner);
+}
+
+Transform* Transform::child(int index) const {
+  if (index < 0 || index >= childCount()) return nullptr;
+  return m_children[static_cast<size_t>(index)];
+}
+
+Transform* Transform::find(std::string_view path) const {
+  const Transform* cur = this;
+  while (!path.empty() && cur) {
+    const size_t slash = path.find('/');
+    const std::string_view part = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (Transform* c : cur->m_children)
+      if (c->m_owner.name() == part) { next = c; break; }
+    cur = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<Transform*>(cur);
+}
+
+int Transform::siblingIndex() const {
+  if (!m_parent) return 0;
+  auto it = std::find(m_parent->m_children.begin(), m_parent->m_children.end(), this);
+  return static_cast<int>(it - m_parent->m_children.begin());
+}
+
+void Transform::setSiblingIndex(int index) {
+  if (!m_parent) return;
+  auto& c = m_parent->m_children;
+  std::erase(c, this);
+  index = std::clamp(index, 0, static_cast<int>(c.size()));
+  c.insert(c.begin() + index, this);
+}
+
+Transform* Transform::root() {
+  Transform* t = this;
+  while (t->m_parent) t = t->m_parent;
+  return t;
+}
+
+bool Transform::isChildOf(const Transform* ancestor) const {
+  for (const Transform* t = this; t; t = t->m_parent)
+    if (t == ancestor) return true;
+  return false;
+}
+
+}  // namespace eng

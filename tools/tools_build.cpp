@@ -1,0 +1,1 @@
+namespace zindrel { int toolsBuildMarker = 0; }
