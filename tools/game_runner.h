@@ -1,0 +1,21 @@
+// Running the whole game from the command line: boot, optional level start, scripts, the
+// virtual clock. Shared by the executable (headless and windowed) and the tests.
+#pragma once
+
+#include <iosfwd>
+
+#include "tools/cli_options.h"
+
+namespace eng { class World; }
+
+namespace tools {
+
+// Registers the game's scenes, points the data folder and analytics file where the options
+// say, seeds the generator, and asks for the start scene (taking effect with the first tick).
+void bootWorld(eng::World& world, const CliOptions& o);
+
+// Headless: boots, then runs the script / level / autopilot / run-for the options ask for.
+// Returns the process exit code.
+int runHeadless(const CliOptions& o, std::ostream& out);
+
+}  // namespace tools

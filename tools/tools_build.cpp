@@ -1,1 +1,0 @@
-namespace zindrel { int toolsBuildMarker = 0; }
