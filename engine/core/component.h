@@ -5,6 +5,9 @@
 //               scene builder or a template: after the whole hierarchy exists)
 //   onEnable    every time the component becomes active and enabled
 //   start       once, before its first update/fixedUpdate, after it was first enabled
+//               (the engine calls onStart(), which calls start() unless a class overrides it:
+//               classes whose operation named start() is a game action, such as starting a
+//               level attempt, override onStart() so the engine never calls that action)
 //   fixedUpdate every physics step, update every frame, lateUpdate after all updates
 //   onDisable   every time it stops being active and enabled (also before destruction)
 //   onDestroy   once, when the object or the component is destroyed
@@ -47,6 +50,7 @@ class Component : public Object {
   virtual void awake() {}
   virtual void onEnable() {}
   virtual void start() {}
+  virtual void onStart() { start(); }
   virtual void update() {}
   virtual void fixedUpdate() {}
   virtual void lateUpdate() {}

@@ -85,7 +85,7 @@ void World::runStarts() {
     Component* c = m_startQueue[i];
     if (!c || c->m_started || !c->m_live) continue;
     c->m_started = true;
-    c->start();
+    c->onStart();
   }
   m_startQueue.clear();
 }
