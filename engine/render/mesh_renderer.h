@@ -1,0 +1,29 @@
+// MeshRenderer: draws a shared Mesh at its object's transform with a material. Renderers that
+// share the same mesh and material are drawn together in one instanced draw.
+#pragma once
+
+#include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
+
+namespace eng {
+
+class MeshRenderer : public Renderer {
+ public:
+  MeshRenderer() = default;
+  MeshRenderer(MeshPtr mesh, MaterialPtr material) : m_mesh(std::move(mesh)) { setSharedMaterial(std::move(material)); }
+
+  const MeshPtr& mesh() const { return m_mesh; }
+  void setMesh(MeshPtr m) { m_mesh = std::move(m); }
+
+  Bounds worldBounds() const override;
+  bool hasGeometry() const override { return m_mesh && m_mesh->triangleCount() > 0; }
+
+  // Objects that never move after they are built (terrain, trees, buildings) may say so: their
+  // world bounds are then computed once, which keeps large static scenes cheap to cull.
+  bool isStatic = false;
+
+ private:
+  MeshPtr m_mesh;
+};
+
+}  // namespace eng

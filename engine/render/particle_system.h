@@ -1,0 +1,108 @@
+// ParticleSystem: CPU-simulated point particles drawn as camera-facing billboards.
+//
+// Settings are grouped as content authors know them: main (start values, duration, looping,
+// space), emission (rate and bursts) and shape (cone or sphere). The pool is allocated once, at
+// main.maxParticles, when the system first plays; a frame allocates nothing. Simulation runs in
+// update with the scaled frame time, so a time scale of 0 freezes the effect.
+//
+// play() starts (or restarts after stop) emitting; stop() ends emission and lets live
+// particles die out (stop(true) also clears them); isPlaying() is true from play() until stop()
+// or, for a non-looping system, until its duration has passed and its last particle has died.
+// The particles' colour is startColor fading to startColor × endColor over their life, their
+// size startSize × (1 → endSize); the material's colours multiply that (material.h).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/renderer.h"
+
+namespace eng {
+
+enum class ParticleShape { Cone, Sphere };
+enum class SimulationSpace { Local, World };
+
+struct Particle {
+  Vec3 position{0.0f};      // in the simulation space
+  Vec3 velocity{0.0f};
+  float age = 0;
+  float lifetime = 1;
+  float size = 1;
+  Color color;
+};
+
+class ParticleSystem : public Renderer {
+ public:
+  struct MainModule {
+    float duration = 5.0f;          // one cycle, seconds
+    bool loop = true;
+    float startLifetime = 5.0f;     // seconds
+    float startSpeed = 5.0f;        // world units per second along the shape's direction
+    float startSize = 1.0f;         // world units, billboard width
+    Color startColor = Color::white();
+    float speedSpread = 0.0f;       // 0..1: each particle's speed varies by up to this fraction
+    float gravityModifier = 0.0f;   // × 9.81 m/s² downwards
+    SimulationSpace simulationSpace = SimulationSpace::Local;
+    bool playOnAwake = true;        // play when the object becomes active
+    int maxParticles = 1000;
+  };
+  struct EmissionModule {
+    bool enabled = true;
+    float rateOverTime = 10.0f;     // particles per second while playing
+    int burstCount = 0;             // emitted at once at the start of every cycle
+  };
+  struct ShapeModule {
+    ParticleShape shape = ParticleShape::Cone;
+    float angle = 25.0f;            // cone half-angle, degrees, around the object's +z
+    float radius = 1.0f;            // spawn radius at the base (cone) or of the sphere
+  };
+  struct LifetimeModule {
+    Color endColor = Color::white();   // multiplies the colour at the end of a particle's life
+    float endSize = 1.0f;              // multiplies the size at the end of a particle's life
+  };
+
+  MainModule& main() { return m_main; }
+  const MainModule& main() const { return m_main; }
+  EmissionModule& emission() { return m_emission; }
+  ShapeModule& shape() { return m_shape; }
+  LifetimeModule& lifetime() { return m_lifetime; }
+
+  void play();
+  void stop(bool clearParticles = false);
+  void clear();                                   // removes live particles, keeps playing
+  void emit(int count);                           // now, whatever the emission settings
+  void simulate(float dt);                        // advance by dt (update calls it)
+  bool isPlaying() const { return m_playing; }
+  bool isEmitting() const { return m_playing && m_emission.enabled; }
+  bool isAlive() const { return m_playing || m_count > 0; }
+  int particleCount() const { return m_count; }
+  const Particle* particles() const { return m_pool.data(); }   // the first particleCount()
+  float time() const { return m_time; }           // seconds into the current cycle
+  Mat4 simulationToWorld() const;                 // identity in world space
+
+  Bounds worldBounds() const override;
+  bool hasGeometry() const override { return m_count > 0; }
+
+  void onEnable() override;
+  void update() override;
+  void describe(nlohmann::ordered_json& out) const override;
+
+ private:
+  void spawnOne(const Mat4& emitter, const Quat& emitterRot);
+  void ensurePool();
+
+  MainModule m_main;
+  EmissionModule m_emission;
+  ShapeModule m_shape;
+  LifetimeModule m_lifetime;
+  std::vector<Particle> m_pool;
+  int m_count = 0;
+  bool m_playing = false;
+  bool m_playedOnAwake = false;
+  float m_time = 0;
+  float m_emitDebt = 0;
+  std::uint32_t m_seed = 0x9E3779B9u;
+  Bounds m_bounds;   // in simulation space, refreshed by simulate
+};
+
+}  // namespace eng
