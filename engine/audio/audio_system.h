@@ -1,0 +1,81 @@
+// AudioSystem: the world's audio. It owns the sources' mixer slots, the listener state, the
+// global volume, the mixer and the backend.
+//
+//   auto& audio = world.subsystem<eng::AudioSystem>();
+//   audio.nullBackend()->count(eng::AudioEvent::Kind::OneShot, "tap");   // tests
+//   std::vector<float> out(2 * 512); audio.mixer().mix(out.data(), 512);  // mixing without a device
+//
+// Game-thread side only. Requests are sent to the mixer as they are made; once a frame (after
+// lateUpdate) the system advances the sources' playback bookkeeping by the unscaled frame
+// time, recomputes positional gains from the listener, and takes back the clips the mixer
+// has finished with. Clips sent to the mixer are kept alive here until the mixer hands them back.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/audio_backend.h"
+#include "engine/audio/mixer.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
+
+namespace eng {
+
+class AudioSource;
+class AudioListener;
+
+class AudioSystem : public Subsystem {
+ public:
+  explicit AudioSystem(World& world);
+  ~AudioSystem() override;
+
+  Mixer& mixer() { return *m_mixer; }
+  AudioBackend& backend() { return *m_backend; }
+  NullAudioBackend* nullBackend();                  // the recording backend, nullptr when a device is in use
+  void setBackend(std::unique_ptr<AudioBackend> b); // nullptr: back to a fresh null backend
+
+  float globalVolume() const { return m_globalVolume; }
+  void setGlobalVolume(float v);
+  bool listenerPaused() const { return m_listenerPaused; }
+  void setListenerPaused(bool paused);
+  AudioListener* activeListener() const { return m_listener.get(); }
+
+  void afterLateUpdate() override;
+  void update(float unscaledDt);                    // what afterLateUpdate does; tests may call it
+
+  // Used by AudioSource and AudioListener.
+  int acquireSlot();
+  void releaseSlot(int slot);
+  void send(const AudioCommand& c, const AudioClipPtr& keep = nullptr);
+  void sendParams(AudioSource& s);
+  void record(AudioEvent::Kind kind, const AudioSource* s, const AudioClip* clip, float value = 0);
+  void listenerEnabled(AudioListener& l);
+  void listenerDisabled(AudioListener& l);
+  void sourceAlive(AudioSource& s);
+  void sourceGone(AudioSource& s);
+  int retainedClips() const { return static_cast<int>(m_retained.size()); }   // for tests
+
+ private:
+  struct Retained { AudioClipPtr clip; int uses = 0; };
+  struct SentParams { float gain = -1, pan = 0, pitch = 1; };
+  void drainReleased();
+  void flushBacklog();
+  void computeParams(const AudioSource& s, float& gain, float& pan) const;
+
+  World& m_world;
+  std::unique_ptr<Mixer> m_mixer;
+  std::unique_ptr<AudioBackend> m_backend;
+  float m_globalVolume = 1.0f;
+  bool m_listenerPaused = false;
+  Ref<AudioListener> m_listener;
+  std::vector<Ref<AudioListener>> m_listeners;     // enabled ones, most recent last
+  std::vector<AudioSource*> m_sources;              // live sources (removed on destroy)
+  std::vector<int> m_freeSlots;
+  std::vector<SentParams> m_sent;                   // per slot, what the mixer was last told
+  std::unordered_map<const AudioClip*, Retained> m_retained;
+  std::deque<AudioCommand> m_backlog;               // commands that did not fit into the ring
+};
+
+}  // namespace eng
