@@ -1,0 +1,107 @@
+// RectTransform: the rectangle of a widget, placed against its parent's rectangle.
+//
+// Every widget object carries one. Units are the canvas's own (reference-resolution units,
+// see canvas.h); x right, y UP, as on a canvas. The object's Transform stays the truth for
+// position, rotation and scale: layout writes the x and y of Transform::localPosition from the
+// anchors, and a position written straight into the Transform (a HUD sliding a strip) is read
+// back as the new anchoredPosition. Rotation (local Euler angles) and scale are never touched,
+// so a rotated label stays rotated.
+//
+//   parent rect P (in the parent's local units, origin at the parent's pivot)
+//   anchor box   = P.min + anchorMin * P.size  ..  P.min + anchorMax * P.size
+//   size         = anchor box size + sizeDelta
+//   localPosition.xy = anchor box min + pivot * anchor box size + anchoredPosition
+//   rect()       = (-pivot * size, size)  — in this object's local units
+//
+// An object with no RectTransform above it (a canvas root) has no parent rect: its canvas sets
+// its size and pose.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace eng { class Camera; }
+
+namespace eng::ui {
+
+class Canvas;
+
+struct Rect {
+  float x = 0, y = 0;            // the corner with the smallest x and y
+  float width = 0, height = 0;
+
+  Vec2 min() const { return {x, y}; }
+  Vec2 max() const { return {x + width, y + height}; }
+  Vec2 center() const { return {x + width * 0.5f, y + height * 0.5f}; }
+  Vec2 size() const { return {width, height}; }
+  bool contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
+  bool operator==(const Rect&) const = default;
+};
+
+enum class Axis { Horizontal = 0, Vertical = 1 };
+
+class RectTransform : public Component {
+ public:
+  Vec2 anchorMin() const { return m_anchorMin; }
+  Vec2 anchorMax() const { return m_anchorMax; }
+  Vec2 pivot() const { return m_pivot; }
+  Vec2 anchoredPosition() const;               // pivot relative to the anchor reference point
+  Vec2 sizeDelta() const { return m_sizeDelta; }   // size minus the anchor box's size
+  Vec2 offsetMin() const;                      // lower-left corner relative to anchorMin's point
+  Vec2 offsetMax() const;                      // upper-right corner relative to anchorMax's point
+
+  void setAnchorMin(Vec2 a);
+  void setAnchorMax(Vec2 a);
+  void setAnchors(Vec2 min, Vec2 max);
+  void setPivot(Vec2 p);
+  void setAnchoredPosition(Vec2 p);
+  void setSizeDelta(Vec2 s);
+  void setOffsetMin(Vec2 o);
+  void setOffsetMax(Vec2 o);
+  void setSizeWithCurrentAnchors(Axis axis, float size);   // sizeDelta so that rect() has this size
+
+  Rect rect() const;                           // local units, origin at the pivot
+  float width() const { return rect().width; }
+  float height() const { return rect().height; }
+  RectTransform* parentRect() const;           // the RectTransform of the parent object, if any
+  Canvas* canvas() const;                      // the root canvas drawing this, nullptr if none
+
+  // Corners in the order bottom-left, top-left, top-right, bottom-right.
+  void getLocalCorners(Vec3 out[4]) const;
+  void getWorldCorners(Vec3 out[4]) const;     // overlay canvases: pixels with y up
+  bool getScreenCorners(Vec2 out[4]) const;    // pixels, top-left origin; false off a canvas
+  bool screenCenter(Vec2& out) const;          // screen point of the rect's centre
+
+  // A screen point (pixels, top-left origin) on this rectangle's plane, in its local units,
+  // through the camera of its canvas. False when the ray runs parallel to the plane.
+  bool screenPointToLocalPoint(Vec2 screen, Vec2& local) const;
+  bool containsScreenPoint(Vec2 screen) const;
+
+  // Writes localPosition from the anchors now (the UI system does it every frame).
+  void applyLayout();
+
+  void describe(nlohmann::ordered_json& out) const override;
+
+ private:
+  Vec2 anchorReference() const;                // the anchor box point the pivot is measured from
+  void syncFromTransform() const;              // picks up positions written into the Transform
+
+  Vec2 m_anchorMin{0.5f, 0.5f};
+  Vec2 m_anchorMax{0.5f, 0.5f};
+  Vec2 m_pivot{0.5f, 0.5f};
+  Vec2 m_sizeDelta{100.0f, 100.0f};
+  mutable Vec2 m_anchoredPosition{0.0f};
+  mutable Vec2 m_lastReference{0.0f};          // the reference point last written with
+  mutable Vec2 m_lastWritten{0.0f};            // the x, y last written into the Transform
+  mutable bool m_written = false;
+};
+
+// A screen point (top-left origin) to a rectangle's local point as seen through `camera`
+// (nullptr for an overlay canvas, where the screen is the canvas). False when the ray misses.
+bool screenPointToLocalPointInRectangle(const RectTransform& rect, Vec2 screen, const Camera* camera, Vec2& local);
+
+// World point to screen point (top-left origin) through `camera`; nullptr = an overlay
+// canvas's pixel space (y up), which needs the screen height.
+Vec2 worldToScreenPoint(const Camera* camera, const Vec3& world, float screenHeight);
+
+}  // namespace eng::ui

@@ -1,0 +1,65 @@
+// Sprites: images on the CPU that widgets show, loaded from the resource folder.
+//
+// A Texture holds RGBA pixels (rows from the top) and is shared by every sprite cut from it.
+// The window uploads a texture to the GPU the first time it is drawn and keeps the id in the
+// texture's gpu slot; headless runs never touch it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace eng {
+
+struct Texture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> pixels;            // width * height * 4 bytes, RGBA, top row first
+  std::string source;                          // the file it came from, for messages
+
+  // Filled in by the window that draws it (0 = not uploaded yet).
+  mutable std::uintptr_t gpuHandle = 0;
+  mutable int gpuContext = 0;                  // which GL context the handle belongs to
+};
+
+class Sprite {
+ public:
+  std::string name;                            // file name without its extension
+  std::shared_ptr<const Texture> texture;
+  int x = 0, y = 0, width = 0, height = 0;     // pixels of the texture it covers, from the top-left
+
+  Vec2 size() const { return {static_cast<float>(width), static_cast<float>(height)}; }
+  Vec2 uvMin() const;                          // texture coordinates of the top-left corner
+  Vec2 uvMax() const;                          // ... and of the bottom-right corner
+
+  // A sprite over a whole texture made in code (solid colours, generated art).
+  static std::shared_ptr<Sprite> fromPixels(std::string name, int width, int height, std::vector<std::uint8_t> rgba);
+};
+
+using SpritePtr = std::shared_ptr<Sprite>;
+
+namespace ui {
+
+// One image file (PNG, or anything stb_image reads). nullptr and a log line when it fails.
+SpritePtr loadSprite(const std::string& file);
+
+// Every image directly under resourcePath(folder) ("_SHEETS/Test"), named by file name without
+// extension, in natural order ("2" before "10"). An empty or missing folder gives none.
+std::vector<SpritePtr> loadAll(const std::string& folder);
+
+// Natural order: runs of digits compare by value, everything else byte by byte.
+bool naturalLess(std::string_view a, std::string_view b);
+
+}  // namespace ui
+
+// Resources::loadAll<Sprite>(folder) is ui::loadAll(folder).
+struct Resources {
+  template <class T> static std::vector<std::shared_ptr<T>> loadAll(const std::string& folder);
+};
+template <> std::vector<std::shared_ptr<Sprite>> Resources::loadAll<Sprite>(const std::string& folder);
+
+}  // namespace eng
