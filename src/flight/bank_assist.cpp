@@ -1,0 +1,22 @@
+#include "src/flight/bank_assist.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/math.h"
+
+namespace Korvane::FighterGame {
+
+float bankAngle(const eng::Transform& plane) {
+  const eng::Vec3 r = plane.right(), u = plane.up();
+  return std::atan2(r.y, u.y) * eng::math::kRad2Deg;
+}
+
+float rollToHoldBank(const eng::Transform& plane, float target, float fullInputError) {
+  const eng::Vec3 r = plane.right(), u = plane.up();
+  if (std::abs(r.y) + std::abs(u.y) < 0.2f) return 0.0f;
+  const float error = eng::math::deltaAngle(bankAngle(plane), target);
+  return std::clamp(error / fullInputError, -1.0f, 1.0f);
+}
+
+}  // namespace Korvane::FighterGame

@@ -1,0 +1,113 @@
+#include "src/flight/fighter_animation_system.h"
+
+#include <algorithm>
+
+#include "engine/core/math.h"
+#include "engine/core/world.h"
+
+namespace Korvane::FighterGame {
+namespace {
+using eng::math::lerp;
+
+// A turn about the part's local x axis, keeping its authored y and z.
+void setAboutX(eng::Transform* t, float angle) {
+  if (!t) return;
+  const eng::Vec3 e = t->localEulerAngles();
+  t->setLocalEulerAngles({angle, e.y, e.z});
+}
+
+// A turn about the part's local z axis (the rudders), keeping its authored x and y.
+void setAboutZ(eng::Transform* t, float angle) {
+  if (!t) return;
+  const eng::Vec3 e = t->localEulerAngles();
+  t->setLocalEulerAngles({e.x, e.y, angle});
+}
+}  // namespace
+
+void FighterAnimationSystem::awake() {
+  m_TailFlameCurrentSpeed = 0;
+  for (TailFlame& f : tailFlames) {
+    eng::ParticleSystem* ps = f.tailFlameParticleSystem.get();
+    if (!ps) continue;
+    f.tailFlame_PS_MainModle = &ps->main();
+    f.TailFlameStartColor = ps->main().startColor;
+    ps->material();   // the renderer's own instance, so tinting one plane's flame leaves the rest
+    f.TailFlameRenderMaterial = ps->activeMaterialPtr();
+    f.TailFlameMaterialColor = f.TailFlameRenderMaterial->getColor("_TintColor");
+  }
+}
+
+void FighterAnimationSystem::update() {
+  WingAnimationControl(m_EngineInput, m_YawInput, m_PitchInput, m_RollInput);
+  TailFlamesUpdateEffect(m_EngineInput);
+}
+
+void FighterAnimationSystem::AnimationSystemInterface(float engineInput, float yawInput, float pitchInput, float rollInput) {
+  m_EngineInput = engineInput;
+  m_YawInput = yawInput;
+  m_PitchInput = pitchInput;
+  m_RollInput = rollInput;
+}
+
+void FighterAnimationSystem::WingAnimationControl(float e, float y, float p, float r) {
+  const float k = world().time().deltaTime * wingAnimationDamping;
+  // Braking (e < 0) splays the rudders and drops the flaps; e == 0 counts as not braking.
+  const bool braking = e < 0;
+  m_LeftRudderCurrentAngle = lerp(m_LeftRudderCurrentAngle, braking ? rudderMaxAngle * (-y - e) : -rudderMaxAngle * y, k);
+  m_RightRudderCurrentAngle = lerp(m_RightRudderCurrentAngle, braking ? rudderMaxAngle * (e - y) : -rudderMaxAngle * y, k);
+  const float flapTarget = braking ? -flapMaxAngle * e : 0.0f;
+  m_LeftFlapCurrentAngle = lerp(m_LeftFlapCurrentAngle, flapTarget, k);
+  m_RightFlapCurrentAngle = lerp(m_RightFlapCurrentAngle, flapTarget, k);
+  // With positive throttle the petals open apart by half the throttle on top of the pitch.
+  m_EngineUpExhaustCurrentAngle = lerp(m_EngineUpExhaustCurrentAngle, braking ? -engineExhaustMaxAngle * p : -engineExhaustMaxAngle * (p - 0.5f * e), k);
+  m_EngineDownExhaustCurrentAngle = lerp(m_EngineDownExhaustCurrentAngle, braking ? -engineExhaustMaxAngle * p : -engineExhaustMaxAngle * (p + 0.5f * e), k);
+  m_TailFlameCurrentAngle = lerp(m_TailFlameCurrentAngle, tailFlameMaxAngle * p, k);
+  // Slats only droop: for nose-up commands and for braking, never above 0.
+  const float slatTarget = slatMaxAngle * std::clamp(std::clamp(p, -1.0f, 0.0f) + std::clamp(e, -1.0f, 0.0f), -1.0f, 0.0f);
+  m_FrontSlatCurrentAngle = lerp(m_FrontSlatCurrentAngle, slatTarget, k);
+  m_RightSlatCurrentAngle = lerp(m_RightSlatCurrentAngle, slatTarget, k);
+  m_LeftAileronCurrentAngle = lerp(m_LeftAileronCurrentAngle, -aileronMaxAngle * r, k);
+  m_RightAileronCurrentAngle = lerp(m_RightAileronCurrentAngle, aileronMaxAngle * r, k);
+  // Elevators mix pitch and roll without a clamp: full pitch and roll reach twice the maximum.
+  m_LeftElevatorCurrentAngle = lerp(m_LeftElevatorCurrentAngle, elevatorMaxAngle * (p - r), k);
+  m_RightElevatorCurrentAngle = lerp(m_RightElevatorCurrentAngle, elevatorMaxAngle * (p + r), k);
+
+  setAboutX(leftSlat, m_FrontSlatCurrentAngle);
+  setAboutX(rightSlat, m_RightSlatCurrentAngle);
+  setAboutX(leftAileron, m_LeftAileronCurrentAngle);
+  setAboutX(rightAileron, m_RightAileronCurrentAngle);
+  setAboutX(leftFlap, m_LeftFlapCurrentAngle);
+  setAboutX(rightFlap, m_RightFlapCurrentAngle);
+  setAboutX(leftElevator, m_LeftElevatorCurrentAngle);
+  setAboutX(rightElevator, m_RightElevatorCurrentAngle);
+  setAboutZ(leftRudder, m_LeftRudderCurrentAngle);
+  setAboutZ(rightRudder, m_RightRudderCurrentAngle);
+  setAboutX(leftEngineUpExhaust, m_EngineUpExhaustCurrentAngle);
+  setAboutX(rightEngineUpExhaust, m_EngineUpExhaustCurrentAngle);
+  setAboutX(leftEngineDownExhaust, m_EngineDownExhaustCurrentAngle);
+  setAboutX(rightEngineDownExhaust, m_EngineDownExhaustCurrentAngle);
+  setAboutX(leftTailFlameRoot, m_TailFlameCurrentAngle);
+  setAboutX(rightTailFlameRoot, m_TailFlameCurrentAngle);
+}
+
+void FighterAnimationSystem::TailFlamesUpdateEffect(float e) {
+  const float dt = world().time().deltaTime;
+  // The flame lengthens ten times faster than it shrinks; its tint fades out five times faster
+  // than it fades in. e == 0 counts as off here.
+  if (e > 0) {
+    m_TailFlameCurrentSpeed = lerp(m_TailFlameCurrentSpeed, tailFlamesMaxSpeed, dt * tailFlamesSpeedDamping * 10);
+    m_TailMaterialCurrentAlphaValue = lerp(m_TailMaterialCurrentAlphaValue, 1.0f, dt * tailFlamesSpeedDamping);
+  } else {
+    m_TailFlameCurrentSpeed = lerp(m_TailFlameCurrentSpeed, 0.0f, dt * tailFlamesSpeedDamping);
+    m_TailMaterialCurrentAlphaValue = lerp(m_TailMaterialCurrentAlphaValue, 0.0f, dt * tailFlamesSpeedDamping * 5);
+  }
+  for (TailFlame& f : tailFlames) {
+    if (!f.tailFlame_PS_MainModle || !f.tailFlameParticleSystem) continue;
+    f.tailFlame_PS_MainModle->startSpeed = m_TailFlameCurrentSpeed;
+    f.tailFlame_PS_MainModle->startColor = f.TailFlameStartColor;
+    const eng::Color c = f.TailFlameMaterialColor;
+    f.TailFlameRenderMaterial->setColor("_TintColor", {c.r, c.g, c.b, m_TailMaterialCurrentAlphaValue});
+  }
+}
+
+}  // namespace Korvane::FighterGame

@@ -1,0 +1,60 @@
+// The arcade flight model: the plane always travels exactly along its nose at a commanded
+// speed, with no gravity, lift or drag. Four inputs (throttle, yaw, pitch, roll, each -1..1)
+// choose a target speed and three turn rates; the body's orientation chases an accumulated
+// target orientation. Runs once per physics step; the control hub writes the inputs once per
+// rendered frame and each step uses the latest values.
+//
+// Speeds are km/h; the velocity handed to the body is m/s. Angles are degrees.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace eng { class Rigidbody; }
+
+namespace Korvane::FighterGame {
+
+class FighterSimpleFlightSystem : public eng::Component {
+ public:
+  static constexpr float MPS_To_KMPH = 3.6f;
+  static constexpr float KMPH_To_MPS = 0.2777778f;   // the float nearest 1/3.6
+
+  // Tuning (the plane templates may override these).
+  float minFlightSpeed = 200;      // approached while the throttle input is negative
+  float neutralFlightSpeed = 500;  // approached at exactly 0 throttle; the speed at creation
+  float maxFlightSpeed = 1000;     // approached while the throttle input is positive
+  float maxPitchSpeed = 70;        // degrees per second at full input
+  float maxYawSpeed = 30;
+  float maxRollSpeed = 100;
+
+  eng::Quat m_TargetRotation{1, 0, 0, 0};   // accumulated commanded orientation
+  eng::Ref<eng::Rigidbody> m_RigidBody;     // the plane's body, on the same object
+
+  float flightSpeedDamping = 1;      // largest speed change per physics step (not per second)
+  float flightRotationDamping = 10;  // per second, body orientation towards the target
+
+  // Working state. The three turn "speeds" are angles per physics step: the per-second rate is
+  // folded in by the interpolation with the step length.
+  float m_CurrentFlightSpeed = 500;
+  float m_CurrentPitchSpeed = 0;
+  float m_CurrentYawSpeed = 0;
+  float m_CurrentRollSpeed = 0;
+  float m_EngineInput = 0;
+  float m_PitchInput = 0;
+  float m_YawInput = 0;
+  float m_RollInput = 0;
+
+  void awake() override;
+  void fixedUpdate() override;
+  void onCollisionEnter(const eng::Collision& c) override;
+  void onCollisionExit(const eng::Collision& c) override;
+
+  void FlightSystemInterface(float engineInput, float yawInput, float pitchInput, float rollInput);
+  void FlightMotionControl(float engineInput, float yawInput, float pitchInput, float rollInput);
+
+ private:
+  void resetMotionAfterContact();
+};
+
+}  // namespace Korvane::FighterGame

@@ -1,0 +1,60 @@
+#include "src/flight/fighter_tilt_input_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/world.h"
+#include "src/flight/bank_assist.h"
+#include "src/flight/my_controls.h"
+
+namespace Korvane::FighterGame {
+namespace {
+// Maps a deflection to -1..1 with a dead zone that does not make a step at its edge.
+float shape(float v, float deadZone, float full) {
+  const float a = std::abs(v);
+  if (a <= deadZone) return 0.0f;
+  return std::copysign(std::min(1.0f, (a - deadZone) / (full - deadZone)), v);
+}
+}  // namespace
+
+void FighterTiltInputSystem::start() { calibrate(); }
+
+// Gravity is read in the screen's axes as the player holds it: x to the right, y up the
+// screen, z out of the screen. Turning the device clockwise moves gravity towards +x; tipping
+// its top edge away moves gravity towards -z.
+eng::Vec2 FighterTiltInputSystem::deviceAngles() const {
+  const eng::Vec3 g = world().input().tilt();
+  return {std::atan2(g.x, -g.y) * eng::math::kRad2Deg, std::atan2(-g.z, -g.y) * eng::math::kRad2Deg};
+}
+
+void FighterTiltInputSystem::calibrate() {
+  const eng::Input& in = world().input();
+  m_CalibratedWithTilt = in.hasTilt();
+  if (m_CalibratedWithTilt) m_NeutralAngles = deviceAngles();
+  m_NeutralPointer = in.pointerPosition();
+}
+
+eng::Vec2 FighterTiltInputSystem::readSteering() const {
+  const eng::Input& in = world().input();
+  if (in.hasTilt()) {
+    const eng::Vec2 a = deviceAngles();
+    const eng::Vec2 n = m_CalibratedWithTilt ? m_NeutralAngles : eng::Vec2(0, 0);
+    return {shape(eng::math::deltaAngle(n.x, a.x), deadZoneAngle, fullTiltAngle),
+            shape(eng::math::deltaAngle(n.y, a.y), deadZoneAngle, fullTiltAngle)};
+  }
+  const float half = std::max(1.0f, in.screenSize().y * 0.5f);
+  const eng::Vec2 d = (in.pointerPosition() - m_NeutralPointer) / half;
+  // Pointer up (smaller y) lowers the nose, as pushing a stick forward would.
+  return {shape(d.x, mouseDeadZone, mouseFullOffset), shape(-d.y, mouseDeadZone, mouseFullOffset)};
+}
+
+void FighterTiltInputSystem::update() {
+  const MyControls* c = MyControls::instance.get();
+  const bool live = c && c->isActiveAndEnabled();
+  const float throttle = live ? (c->acceleratorHeld ? 1.0f : 0.0f) - (c->brakesHeld ? 1.0f : 0.0f) : 0.0f;
+  m_Engine = eng::math::moveTowards(m_Engine, throttle, sensitive * world().time().deltaTime);
+  const eng::Vec2 s = readSteering();
+  publish(m_Engine, s.x, s.y, rollToHoldBank(transform(), -turnBankAngle * s.x));
+}
+
+}  // namespace Korvane::FighterGame

@@ -1,0 +1,41 @@
+// Tilt flight input. On a device with an accelerometer the tilt steers: tilting left or right
+// (like a steering wheel) turns and banks the plane, tilting the top edge away lowers the
+// nose. Without one (a desktop) the mouse pointer stands in: its offset from where it was at
+// calibration, right to turn right, up to lower the nose. Throttle comes from the on-screen
+// accelerator and brake buttons in both cases.
+//
+// calibrate() takes the current reading as neutral; it runs when the provider starts and at
+// the start of every attempt (ControlsManager::start), so the player flies from however the
+// device is held.
+#pragma once
+
+#include "engine/core/math.h"
+#include "src/flight/fighter_base_input_system.h"
+
+namespace Korvane::FighterGame {
+
+class FighterTiltInputSystem : public FighterBaseInputSystem {
+ public:
+  float fullTiltAngle = 25;     // degrees of device tilt for full deflection
+  float deadZoneAngle = 3;      // degrees ignored around neutral
+  float mouseFullOffset = 0.4f; // pointer offset for full deflection, in half screen heights
+  float mouseDeadZone = 0.03f;  // same unit
+  float turnBankAngle = 35;     // bank held at full turn
+  float sensitive = 3;          // throttle buttons move as fast as the keyboard's
+
+  void start() override;
+  void update() override;
+  void calibrate();
+
+  // The two readings as turn and pitch values in -1..1 (exposed for tests).
+  eng::Vec2 readSteering() const;
+
+ private:
+  eng::Vec2 deviceAngles() const;   // (right tilt, forward tilt) in degrees, absolute
+  bool m_CalibratedWithTilt = false;
+  eng::Vec2 m_NeutralAngles{0, 0};
+  eng::Vec2 m_NeutralPointer{0, 0};
+  float m_Engine = 0;
+};
+
+}  // namespace Korvane::FighterGame

@@ -1,0 +1,128 @@
+#include "src/hud/fighter_hud_system.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/world.h"
+#include "src/hud/hud_math.h"
+#include "src/level/player_controller.h"
+
+namespace {
+
+// Writes a whole number into a label, rounded half away from zero ("0" number format). Short
+// numbers fit the string's own buffer, so a frame allocates nothing.
+void writeWhole(eng::ui::Text* t, long v) {
+  if (!t) return;
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%ld", v);
+  if (t->text != buf) t->text = buf;
+}
+
+long roundAway(float v) { return std::lround(v); }
+
+}  // namespace
+
+void FighterHUDSystem::awake() {
+  cockpitHUDInfo.HlineTextArray.clear();
+  if (auto* p = cockpitHUDInfo.hLinesParent.get()) p->gameObject().getComponentsInChildren(cockpitHUDInfo.HlineTextArray);
+}
+
+void FighterHUDSystem::start() {
+  PlayerController* player = PlayerController::instance.get();
+  if (!player) {
+    gameObject().setActive(false);
+    return;
+  }
+  gameObject().setActive(true);
+  jetFighter = &player->gameObject();
+  mainCamera = eng::Camera::main();
+  m_FighterLastFramePos = player->transform().position();
+  cockpitHUDInfo.HlinesFullDegreeValue = 125;
+  cockpitHUDInfo.HLinesOneDegreeValue = 125.0f / 90.0f;
+  cockpitHUDInfo.DirectionStepPerDegreeDistance = 0.25f;
+}
+
+void FighterHUDSystem::fixedUpdate() {
+  eng::GameObject* jet = jetFighter.get();
+  if (!jet) return;
+  const eng::Vec3 p = jet->transform().position();
+  m_FighterVelocity = (p - m_FighterLastFramePos) / world().time().deltaTime;
+  m_FighterLastFramePos = p;
+}
+
+void FighterHUDSystem::update() {
+  if (!jetFighter) return;
+  UpdateSpeedAndAlt();
+  Update_FPV_HUD();
+  UpdateCockpitHUD();
+}
+
+void FighterHUDSystem::UpdateSpeedAndAlt() {
+  const eng::Transform& jet = jetFighter->transform();
+  // Only the part along the nose counts: sideways and vertical drift are not airspeed.
+  const float speed = jet.inverseTransformDirection(m_FighterVelocity).z * MPS_To_KMPH;
+  writeWhole(speedAndAltInfo.speedText.get(), roundAway(speed));
+  writeWhole(speedAndAltInfo.altText.get(), roundAway(jet.position().y));
+}
+
+void FighterHUDSystem::Update_FPV_HUD() {
+  eng::Camera* cam = HUD_Camera.get();
+  eng::GameObject* canvas = HUDCanvas.get();
+  eng::ui::RectTransform* marker = vectorHUDInfo.vector.get();
+  eng::ui::RectTransform* panel = vectorHUDInfo.vectorPanel.get();
+  if (!cam || !canvas || !marker || !panel) return;
+  const eng::Transform& jet = jetFighter->transform();
+  // The direction of travel in the plane's own frame, placed next to the canvas as if it were
+  // a world direction: the HUD camera looks along world forward, so "straight along the nose"
+  // lands on the middle of the canvas and drift right or up moves the marker right or up.
+  const eng::Vec3 d = eng::math::normalize(jet.inverseTransformDirection(m_FighterVelocity * MPS_To_KMPH));
+  const eng::Vec3 p = canvas->transform().position() + d * vectorHUDInfo.vectorSensitive;
+  const eng::Vec3 screen = cam->worldToScreenPoint(p);
+  eng::Vec2 local;
+  if (eng::ui::screenPointToLocalPointInRectangle(*panel, {screen.x, screen.y}, cam, local)) marker->setAnchoredPosition(local);
+}
+
+void FighterHUDSystem::UpdateCockpitHUD() {
+  eng::GameObject* panel = cockpitHUDInfo.cockpitPanel.get();
+  if (!isInCockpit) {
+    if (panel && panel->activeInHierarchy()) panel->setActive(false);
+    return;
+  }
+  if (panel && !panel->activeSelf()) panel->setActive(true);
+  const eng::Transform& jet = jetFighter->transform();
+  const float planeRoll = jet.eulerAngles().z;
+
+  if (auto* parent = cockpitHUDInfo.hLinesParent.get()) {
+    const eng::Camera* cam = mainCamera.get();
+    const float camRoll = cam ? cam->transform().eulerAngles().z : 0.0f;
+    const eng::Vec3 e = parent->transform().localEulerAngles();
+    parent->transform().setLocalEulerAngles({e.x, e.y, -camRoll});
+  }
+  // Each label turns by the plane's roll on top of the frame's counter-roll, so in the cockpit
+  // view (the camera rolls with the plane) the numbers stay upright on screen.
+  for (eng::ui::Text* label : cockpitHUDInfo.HlineTextArray) {
+    eng::Transform& t = label->transform();
+    const eng::Vec3 e = t.localEulerAngles();
+    t.setLocalEulerAngles({e.x, e.y, planeRoll});
+  }
+  const eng::Vec3 fwd = jet.forward();
+  if (auto* strip = cockpitHUDInfo.hLinesChild.get()) {
+    const eng::Vec3 lp = strip->transform().localPosition();
+    const float y = hud::ladderOffset(fwd, cockpitHUDInfo.HLinesOneDegreeValue, cockpitHUDInfo.HlinesFullDegreeValue);
+    strip->transform().setLocalPosition({lp.x, y, lp.z});
+  }
+  m_Heading = hud::heading(fwd);
+  // Ties round to the even neighbour; from 359.5 on the label reads "360".
+  writeWhole(cockpitHUDInfo.directionText.get(), static_cast<long>(eng::math::roundHalfEven(m_Heading)));
+  for (size_t i = 0; i < cockpitHUDInfo.DirectionSteps.size(); ++i) {
+    eng::ui::RectTransform* mark = cockpitHUDInfo.DirectionSteps[i].get();
+    if (!mark) continue;
+    const float x = hud::tapeMarkX(static_cast<float>(i) * 90.0f, m_Heading, cockpitHUDInfo.DirectionStepPerDegreeDistance);
+    mark->setAnchoredPosition({x, mark->anchoredPosition().y});
+  }
+}
+
+void HUDVector::start() {
+  vector = world().findWithTag("Vector");
+  if (auto* v = vector.get()) v->setActive(false);
+}
