@@ -101,6 +101,9 @@ class MeshBuilder {
   MeshPtr build(Shading shading = Shading::Flat) const;
 
  private:
+  // One triangle in builder space with vertex normals; wound so that it faces `outward`.
+  void orientedTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& na, const Vec3& nb,
+                        const Vec3& nc, const Color& col, const Vec3& outward);
   std::string m_name;
   Mat4 m_xf{1.0f};
   std::vector<Vertex> m_vertices;

@@ -13,10 +13,11 @@ class MeshRenderer : public Renderer {
   MeshRenderer(MeshPtr mesh, MaterialPtr material) : m_mesh(std::move(mesh)) { setSharedMaterial(std::move(material)); }
 
   const MeshPtr& mesh() const { return m_mesh; }
-  void setMesh(MeshPtr m) { m_mesh = std::move(m); }
+  void setMesh(MeshPtr m) { m_mesh = std::move(m); invalidateBounds(); }
 
   Bounds worldBounds() const override;
   bool hasGeometry() const override { return m_mesh && m_mesh->triangleCount() > 0; }
+  bool hasStaticBounds() const override { return isStatic; }
 
   // Objects that never move after they are built (terrain, trees, buildings) may say so: their
   // world bounds are then computed once, which keeps large static scenes cheap to cull.

@@ -88,7 +88,8 @@ class ParticleSystem : public Renderer {
   void describe(nlohmann::ordered_json& out) const override;
 
  private:
-  void spawnOne(const Mat4& emitter, const Quat& emitterRot);
+  void spawnOne();
+  float random01();
   void ensurePool();
 
   MainModule m_main;
@@ -98,7 +99,8 @@ class ParticleSystem : public Renderer {
   std::vector<Particle> m_pool;
   int m_count = 0;
   bool m_playing = false;
-  bool m_playedOnAwake = false;
+  bool m_cycleEmitting = false;   // inside a cycle: a non-looping system stops after one
+  bool m_burstDue = false;
   float m_time = 0;
   float m_emitDebt = 0;
   std::uint32_t m_seed = 0x9E3779B9u;

@@ -87,6 +87,8 @@ class RenderScene : public Subsystem {
   std::vector<Light*> m_lights;
   std::vector<Renderer*> m_renderers;
   std::vector<Ref<Renderer>> m_pendingInvisible;   // disabled while visible: told at the next pass
+  struct Edge { Ref<Renderer> renderer; bool visible; };
+  std::vector<Edge> m_edges;
   std::vector<Frustum> m_frusta;
   std::vector<std::uint32_t> m_masks;
   std::uint64_t m_tests = 0;

@@ -28,20 +28,26 @@ class Renderer : public Component {
 
   virtual Bounds worldBounds() const = 0;   // box in world space around what is drawn
   virtual bool hasGeometry() const = 0;     // false: nothing to draw (no mesh, no live particles)
-  bool isVisible() const { return m_visible; }   // seen by some enabled camera at the last check
+  virtual bool hasStaticBounds() const { return false; }   // bounds computed once, never again
+  bool isVisible() const { return m_visible; }
+  void markMoved() { invalidateBounds(); }   // a static renderer was moved after all   // seen by some enabled camera at the last check
+  const Bounds& lastBounds() const { return m_bounds; }   // as of the last visibility or draw pass
 
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
 
-  // Kept by the RenderScene.
-  int sceneSlot = -1;
-  Bounds cachedBounds;
-  bool m_visible = false;
-
  protected:
+  void invalidateBounds() { m_boundsKnown = false; }
   MaterialPtr m_shared;
   MaterialPtr m_instance;
+
+ private:
+  friend class RenderScene;
+  int m_slot = -1;            // index in the scene's renderer list; -1 when not registered
+  Bounds m_bounds;
+  bool m_boundsKnown = false;
+  bool m_visible = false;
 };
 
 }  // namespace eng

@@ -42,6 +42,7 @@ class TrailRenderer : public Renderer {
 
  private:
   void push(const Vec3& p, float t);
+  void ensureRing();
 
   std::vector<Point> m_ring;
   int m_head = 0;    // index of the oldest point

@@ -1,0 +1,295 @@
+#include "engine/render/mesh.h"
+
+#include <cmath>
+
+namespace eng {
+
+namespace {
+constexpr float kTau = 6.28318530718f;
+
+Vec3 faceNormal(const Vec3& a, const Vec3& b, const Vec3& c) {
+  const Vec3 n = glm::cross(b - a, c - a);
+  const float len = glm::length(n);
+  return len > 1e-12f ? n / len : Vec3(0, 1, 0);
+}
+
+float signedArea(const std::vector<Vec2>& poly) {
+  float a = 0;
+  for (size_t i = 0, n = poly.size(); i < n; ++i) {
+    const Vec2& p = poly[i];
+    const Vec2& q = poly[(i + 1) % n];
+    a += p.x * q.y - q.x * p.y;
+  }
+  return a * 0.5f;
+}
+
+float cross2(const Vec2& o, const Vec2& a, const Vec2& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+bool inTriangle(const Vec2& p, const Vec2& a, const Vec2& b, const Vec2& c) {
+  return cross2(a, b, p) >= 0 && cross2(b, c, p) >= 0 && cross2(c, a, p) >= 0;
+}
+
+// Ear clipping of a simple polygon given counter-clockwise in its own (x, y); returns index triples.
+std::vector<int> triangulate(const std::vector<Vec2>& poly) {
+  std::vector<int> idx(poly.size()), out;
+  for (size_t i = 0; i < poly.size(); ++i) idx[i] = static_cast<int>(i);
+  int guard = static_cast<int>(poly.size()) * static_cast<int>(poly.size());
+  while (idx.size() > 3 && guard-- > 0) {
+    bool clipped = false;
+    for (size_t i = 0; i < idx.size(); ++i) {
+      const int ia = idx[(i + idx.size() - 1) % idx.size()], ib = idx[i], ic = idx[(i + 1) % idx.size()];
+      const Vec2 &a = poly[ia], &b = poly[ib], &c = poly[ic];
+      if (cross2(a, b, c) <= 0) continue;   // reflex corner
+      bool empty = true;
+      for (int j : idx)
+        if (j != ia && j != ib && j != ic && inTriangle(poly[j], a, b, c)) { empty = false; break; }
+      if (!empty) continue;
+      out.insert(out.end(), {ia, ib, ic});
+      idx.erase(idx.begin() + static_cast<long>(i));
+      clipped = true;
+      break;
+    }
+    if (!clipped) break;   // degenerate outline: fan the rest
+  }
+  for (size_t i = 1; i + 1 < idx.size(); ++i) out.insert(out.end(), {idx[0], idx[i], idx[i + 1]});
+  return out;
+}
+}  // namespace
+
+MeshBuilder& MeshBuilder::translate(const Vec3& d) { m_xf = glm::translate(m_xf, d); return *this; }
+MeshBuilder& MeshBuilder::rotate(const Vec3& e) { m_xf = m_xf * glm::mat4_cast(math::euler(e)); return *this; }
+MeshBuilder& MeshBuilder::scale(const Vec3& s) { m_xf = glm::scale(m_xf, s); return *this; }
+
+std::uint32_t MeshBuilder::addVertex(const Vec3& p, const Vec3& n, const Color& c) {
+  const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m_xf)));
+  Vertex v;
+  v.position = Vec3(m_xf * Vec4(p, 1.0f));
+  v.normal = math::normalize(nm * n);
+  v.color = toRgba8(c);
+  m_vertices.push_back(v);
+  return static_cast<std::uint32_t>(m_vertices.size() - 1);
+}
+
+void MeshBuilder::addTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) { m_indices.insert(m_indices.end(), {a, b, c}); }
+
+void MeshBuilder::orientedTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& na, const Vec3& nb,
+                                   const Vec3& nc, const Color& col, const Vec3& outward) {
+  const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m_xf)));
+  const Vec3 wa = Vec3(m_xf * Vec4(a, 1)), wb = Vec3(m_xf * Vec4(b, 1)), wc = Vec3(m_xf * Vec4(c, 1));
+  const Vec3 out = nm * outward;
+  const auto rgba = toRgba8(col);
+  const auto base = static_cast<std::uint32_t>(m_vertices.size());
+  m_vertices.push_back({wa, math::normalize(nm * na), rgba});
+  if (glm::dot(glm::cross(wb - wa, wc - wa), out) >= 0) {
+    m_vertices.push_back({wb, math::normalize(nm * nb), rgba});
+    m_vertices.push_back({wc, math::normalize(nm * nc), rgba});
+  } else {
+    m_vertices.push_back({wc, math::normalize(nm * nc), rgba});
+    m_vertices.push_back({wb, math::normalize(nm * nb), rgba});
+  }
+  m_indices.insert(m_indices.end(), {base, base + 1, base + 2});
+}
+
+void MeshBuilder::triangle(const Vec3& a, const Vec3& b, const Vec3& c, const Color& col) {
+  const Vec3 n = faceNormal(a, b, c);
+  orientedTriangle(a, b, c, n, n, n, col, n);
+}
+
+void MeshBuilder::quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Color& col) {
+  triangle(a, b, c, col);
+  triangle(a, c, d, col);
+}
+
+void MeshBuilder::box(const Vec3& center, const Vec3& size, const Color& c) {
+  const Vec3 h = size * 0.5f;
+  for (int axis = 0; axis < 3; ++axis)
+    for (int sign = -1; sign <= 1; sign += 2) {
+      Vec3 n(0.0f);
+      n[axis] = static_cast<float>(sign);
+      const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+      Vec3 corner[4];
+      const float su[4] = {-1, 1, 1, -1}, sv[4] = {-1, -1, 1, 1};
+      for (int k = 0; k < 4; ++k) {
+        Vec3 p = center;
+        p[axis] += sign * h[axis];
+        p[u] += su[k] * h[u];
+        p[v] += sv[k] * h[v];
+        corner[k] = p;
+      }
+      orientedTriangle(corner[0], corner[1], corner[2], n, n, n, c, n);
+      orientedTriangle(corner[0], corner[2], corner[3], n, n, n, c, n);
+    }
+}
+
+void MeshBuilder::frustumCone(const Vec3& base, float r0, float r1, float height, int segments, const Color& c, bool caps) {
+  segments = std::max(segments, 3);
+  const Vec3 top = base + Vec3(0, height, 0);
+  // Side normals lean by the slope so that smooth shading looks round.
+  const float slope = height != 0 ? (r0 - r1) / height : 0.0f;
+  for (int i = 0; i < segments; ++i) {
+    const float a0 = kTau * i / segments, a1 = kTau * (i + 1) / segments;
+    const Vec3 d0(std::sin(a0), 0, std::cos(a0)), d1(std::sin(a1), 0, std::cos(a1));
+    const Vec3 n0 = glm::normalize(d0 + Vec3(0, slope, 0)), n1 = glm::normalize(d1 + Vec3(0, slope, 0));
+    const Vec3 out = glm::normalize(d0 + d1);
+    const Vec3 b0 = base + d0 * r0, b1 = base + d1 * r0, t0 = top + d0 * r1, t1 = top + d1 * r1;
+    orientedTriangle(b0, b1, t1, n0, n1, n1, c, out);
+    if (r1 > 0) orientedTriangle(b0, t1, t0, n0, n1, n0, c, out);
+    if (caps) {
+      const Vec3 down(0, -1, 0), up(0, 1, 0);
+      if (r0 > 0) orientedTriangle(base, b0, b1, down, down, down, c, down);
+      if (r1 > 0) orientedTriangle(top, t0, t1, up, up, up, c, up);
+    }
+  }
+}
+
+void MeshBuilder::cylinder(const Vec3& base, float radius, float height, int segments, const Color& c, bool caps) {
+  frustumCone(base, radius, radius, height, segments, c, caps);
+}
+
+void MeshBuilder::cone(const Vec3& base, float radius, float height, int segments, const Color& c, bool cap) {
+  frustumCone(base, radius, 0.0f, height, segments, c, cap);
+}
+
+void MeshBuilder::sphere(const Vec3& center, float radius, int rings, int segments, const Color& c) {
+  rings = std::max(rings, 2);
+  segments = std::max(segments, 3);
+  auto at = [&](int ring, int seg) {
+    const float th = kTau * 0.5f * ring / rings, ph = kTau * seg / segments;
+    return Vec3(std::sin(th) * std::sin(ph), std::cos(th), std::sin(th) * std::cos(ph));
+  };
+  for (int r = 0; r < rings; ++r)
+    for (int s = 0; s < segments; ++s) {
+      const Vec3 n00 = at(r, s), n01 = at(r, s + 1), n10 = at(r + 1, s), n11 = at(r + 1, s + 1);
+      const Vec3 out = glm::normalize(n00 + n01 + n10 + n11);
+      if (r > 0) orientedTriangle(center + n00 * radius, center + n01 * radius, center + n11 * radius, n00, n01, n11, c, out);
+      if (r < rings - 1) orientedTriangle(center + n00 * radius, center + n11 * radius, center + n10 * radius, n00, n11, n10, c, out);
+    }
+}
+
+void MeshBuilder::torus(const Vec3& center, float R, float r, int majorSegments, int minorSegments, const Color& c) {
+  majorSegments = std::max(majorSegments, 3);
+  minorSegments = std::max(minorSegments, 3);
+  auto at = [&](int i, int j, Vec3& n) {
+    const float a = kTau * i / majorSegments, b = kTau * j / minorSegments;
+    const Vec3 radial(std::cos(a), std::sin(a), 0);
+    n = radial * std::cos(b) + Vec3(0, 0, std::sin(b));
+    return center + radial * R + n * r;
+  };
+  for (int i = 0; i < majorSegments; ++i)
+    for (int j = 0; j < minorSegments; ++j) {
+      Vec3 n00, n10, n01, n11;
+      const Vec3 p00 = at(i, j, n00), p10 = at(i + 1, j, n10), p01 = at(i, j + 1, n01), p11 = at(i + 1, j + 1, n11);
+      const Vec3 out = glm::normalize(n00 + n10 + n01 + n11);
+      orientedTriangle(p00, p10, p11, n00, n10, n11, c, out);
+      orientedTriangle(p00, p11, p01, n00, n11, n01, c, out);
+    }
+}
+
+void MeshBuilder::ring(const Vec3& center, float inner, float outer, int segments, const Color& c) {
+  segments = std::max(segments, 3);
+  for (int face = 0; face < 2; ++face) {
+    const Vec3 n(0, 0, face == 0 ? -1.0f : 1.0f);
+    for (int i = 0; i < segments; ++i) {
+      const float a0 = kTau * i / segments, a1 = kTau * (i + 1) / segments;
+      const Vec3 d0(std::cos(a0), std::sin(a0), 0), d1(std::cos(a1), std::sin(a1), 0);
+      orientedTriangle(center + d0 * inner, center + d0 * outer, center + d1 * outer, n, n, n, c, n);
+      orientedTriangle(center + d0 * inner, center + d1 * outer, center + d1 * inner, n, n, n, c, n);
+    }
+  }
+}
+
+void MeshBuilder::extrude(const std::vector<Vec2>& outline, float y0, float y1, const Color& c) {
+  if (outline.size() < 3) return;
+  std::vector<Vec2> poly = outline;
+  if (signedArea(poly) < 0) std::reverse(poly.begin(), poly.end());
+  const float lo = std::min(y0, y1), hi = std::max(y0, y1);
+  const size_t n = poly.size();
+  for (size_t i = 0; i < n; ++i) {
+    const Vec2 a = poly[i], b = poly[(i + 1) % n];
+    // Counter-clockwise in (x, z): the outward side of edge a->b is to its right.
+    const Vec3 out = math::normalize(Vec3(b.y - a.y, 0, -(b.x - a.x)));
+    const Vec3 p0(a.x, lo, a.y), p1(b.x, lo, b.y), p2(b.x, hi, b.y), p3(a.x, hi, a.y);
+    orientedTriangle(p0, p1, p2, out, out, out, c, out);
+    orientedTriangle(p0, p2, p3, out, out, out, c, out);
+  }
+  const std::vector<int> tris = triangulate(poly);
+  const Vec3 up(0, 1, 0), down(0, -1, 0);
+  for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+    const Vec2 a = poly[tris[i]], b = poly[tris[i + 1]], d = poly[tris[i + 2]];
+    orientedTriangle({a.x, hi, a.y}, {b.x, hi, b.y}, {d.x, hi, d.y}, up, up, up, c, up);
+    orientedTriangle({a.x, lo, a.y}, {b.x, lo, b.y}, {d.x, lo, d.y}, down, down, down, c, down);
+  }
+}
+
+void MeshBuilder::terrainGrid(const Vec3& origin, float sizeX, float sizeZ, int cellsX, int cellsZ,
+                              const std::function<float(float, float)>& height,
+                              const std::function<Color(float, float, float, const Vec3&)>& colour) {
+  cellsX = std::max(cellsX, 1);
+  cellsZ = std::max(cellsZ, 1);
+  const float dx = sizeX / cellsX, dz = sizeZ / cellsZ;
+  std::vector<float> h(static_cast<size_t>((cellsX + 1) * (cellsZ + 1)));
+  for (int j = 0; j <= cellsZ; ++j)
+    for (int i = 0; i <= cellsX; ++i) {
+      const float x = origin.x + i * dx, z = origin.z + j * dz;
+      h[static_cast<size_t>(j * (cellsX + 1) + i)] = origin.y + height(x, z);
+    }
+  auto P = [&](int i, int j) {
+    return Vec3(origin.x + i * dx, h[static_cast<size_t>(j * (cellsX + 1) + i)], origin.z + j * dz);
+  };
+  const Vec3 up(0, 1, 0);
+  for (int j = 0; j < cellsZ; ++j)
+    for (int i = 0; i < cellsX; ++i) {
+      // Alternate the diagonal so that slopes do not all lean the same way.
+      const bool flip = ((i + j) & 1) != 0;
+      const Vec3 a = P(i, j), b = P(i + 1, j), c = P(i + 1, j + 1), d = P(i, j + 1);
+      const Vec3 t[2][3] = {{a, b, flip ? d : c}, {flip ? b : a, c, d}};
+      for (const auto& tri : t) {
+        Vec3 n = faceNormal(tri[0], tri[1], tri[2]);
+        if (n.y < 0) n = -n;
+        const Vec3 m = (tri[0] + tri[1] + tri[2]) / 3.0f;
+        orientedTriangle(tri[0], tri[1], tri[2], n, n, n, colour(m.x, m.z, m.y, n), up);
+      }
+    }
+}
+
+void MeshBuilder::append(const Mesh& m, const Color* tint) {
+  const auto& v = m.vertices();
+  const auto& idx = m.indices();
+  const auto base = static_cast<std::uint32_t>(m_vertices.size());
+  const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m_xf)));
+  const bool mirrored = glm::determinant(glm::mat3(m_xf)) < 0;
+  for (const Vertex& src : v) {
+    Vertex d = src;
+    d.position = Vec3(m_xf * Vec4(src.position, 1.0f));
+    d.normal = math::normalize(nm * src.normal);
+    if (tint) {
+      Color c = fromRgba8(src.color);
+      d.color = toRgba8({c.r * tint->r, c.g * tint->g, c.b * tint->b, c.a * tint->a});
+    }
+    m_vertices.push_back(d);
+  }
+  for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+    if (mirrored) m_indices.insert(m_indices.end(), {base + idx[i], base + idx[i + 2], base + idx[i + 1]});
+    else m_indices.insert(m_indices.end(), {base + idx[i], base + idx[i + 1], base + idx[i + 2]});
+  }
+}
+
+MeshPtr MeshBuilder::build(Shading shading) const {
+  if (shading == Shading::Smooth) return std::make_shared<const Mesh>(m_name, m_vertices, m_indices);
+  std::vector<Vertex> verts;
+  std::vector<std::uint32_t> idx;
+  verts.reserve(m_indices.size());
+  idx.reserve(m_indices.size());
+  for (size_t i = 0; i + 2 < m_indices.size(); i += 3) {
+    if (m_indices[i] >= m_vertices.size() || m_indices[i + 1] >= m_vertices.size() || m_indices[i + 2] >= m_vertices.size()) continue;
+    Vertex a = m_vertices[m_indices[i]], b = m_vertices[m_indices[i + 1]], c = m_vertices[m_indices[i + 2]];
+    const Vec3 n = faceNormal(a.position, b.position, c.position);
+    a.normal = b.normal = c.normal = n;
+    const auto base = static_cast<std::uint32_t>(verts.size());
+    verts.insert(verts.end(), {a, b, c});
+    idx.insert(idx.end(), {base, base + 1, base + 2});
+  }
+  return std::make_shared<const Mesh>(m_name, std::move(verts), std::move(idx));
+}
+
+}  // namespace eng

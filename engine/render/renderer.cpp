@@ -1,0 +1,47 @@
+#include "engine/render/renderer.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/render/render_scene.h"
+
+namespace eng {
+
+namespace {
+const Material& defaultMaterial() {
+  static const Material m("Default-Material");
+  return m;
+}
+}  // namespace
+
+Renderer::Renderer() = default;
+Renderer::~Renderer() = default;
+
+void Renderer::setSharedMaterial(MaterialPtr m) {
+  m_shared = std::move(m);
+  m_instance.reset();
+}
+
+Material& Renderer::material() {
+  if (!m_instance) m_instance = m_shared ? m_shared->clone() : defaultMaterial().clone();
+  return *m_instance;
+}
+
+const Material& Renderer::activeMaterial() const {
+  if (m_instance) return *m_instance;
+  if (m_shared) return *m_shared;
+  return defaultMaterial();
+}
+
+MaterialPtr Renderer::activeMaterialPtr() const { return m_instance ? m_instance : m_shared; }
+
+void Renderer::onEnable() { RenderScene::of(world()).addRenderer(this); }
+
+void Renderer::onDisable() {
+  if (auto* rs = world().findSubsystem<RenderScene>()) rs->removeRenderer(this);
+}
+
+void Renderer::onDestroy() {
+  if (auto* rs = world().findSubsystem<RenderScene>()) rs->removeRenderer(this);
+}
+
+}  // namespace eng
