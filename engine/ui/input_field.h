@@ -41,6 +41,8 @@ class InputField : public Selectable {
   void describe(nlohmann::ordered_json& out) const override;
 
  private:
+  friend class UiSystem;
+  int appendFiltered(std::string_view utf8, std::string& into) const;   // characters taken
   void changed();
   void refreshLabels();
 

@@ -74,6 +74,7 @@ class UiSystem : public Subsystem {
   // The last selectable clicked and the frame it happened in (clickWidget checks it).
   Selectable* lastClicked() const;
   std::int64_t lastClickFrame() const { return m_lastClickFrame; }
+  const void* lastClickedIdentity() const { return m_lastClickedRaw; }   // never dereferenced
 
   float dragThreshold = 10.0f;                 // pixels the pointer moves before a drag starts
 
@@ -86,6 +87,9 @@ class UiSystem : public Subsystem {
   void routePointer();
   void routeKeys();
   void updateTints();
+  void sortCanvases() const;
+
+  mutable std::vector<Canvas*> m_sorted;       // enabled root canvases in drawing order
 
   World& m_world;
   std::vector<Ref<Canvas>> m_canvases;
@@ -94,8 +98,9 @@ class UiSystem : public Subsystem {
   Ref<Selectable> m_hovered;
   Ref<ScrollRect> m_dragCandidate;
   Ref<ScrollRect> m_dragging;
-  Ref<Selectable> m_focused;
+  Ref<InputField> m_focused;
   Ref<Selectable> m_lastClicked;
+  const void* m_lastClickedRaw = nullptr;
   std::int64_t m_lastClickFrame = -1;
   Vec2 m_pressPosition{0.0f};
   std::string m_typed;

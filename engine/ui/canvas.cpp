@@ -1,0 +1,176 @@
+#include "engine/ui/canvas.h"
+
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/ui/json_util.h"
+#include "engine/ui/ui_system.h"
+
+namespace eng::ui {
+
+namespace {
+// Lays out one object and everything active below it, parents first so that children are
+// placed against their parent's current size.
+void layoutTree(GameObject& go) {
+  if (auto* row = go.getComponent<HorizontalLayoutGroup>()) row->arrange();
+  for (Transform* ch : go.transform().children()) {
+    GameObject& c = ch->gameObject();
+    if (!c.activeSelf() || !c.alive()) continue;
+    if (auto* rt = c.getComponent<RectTransform>()) rt->applyLayout();
+    layoutTree(c);
+  }
+}
+}  // namespace
+
+RectTransform* Canvas::rectTransform() const {
+  return getComponent<RectTransform>();
+}
+
+void Canvas::awake() {
+  if (!getComponent<RectTransform>()) gameObject().addComponent<RectTransform>();
+}
+
+void Canvas::onEnable() {
+  auto& ui = world().subsystem<UiSystem>();
+  if (m_serial == 0) m_serial = ui.nextCanvasSerial();
+  ui.addCanvas(this);
+}
+
+void Canvas::onDisable() {
+  if (auto* ui = world().findSubsystem<UiSystem>()) ui->removeCanvas(this);
+}
+
+bool Canvas::isRootCanvas() const {
+  for (const Transform* t = transform().parent(); t; t = t->parent())
+    if (t->gameObject().getComponent<Canvas>()) return false;
+  return true;
+}
+
+Camera* Canvas::camera() const {
+  if (renderMode != RenderMode::ScreenSpaceCamera) return nullptr;
+  Camera* cam = worldCamera.get();
+  return cam && cam->isActiveAndEnabled() ? cam : nullptr;
+}
+
+Vec2 Canvas::size() const { return m_pixelSize / m_scaleFactor; }
+
+void Canvas::layout(Vec2 screenSize) {
+  RectTransform* rt = rectTransform();
+  if (!rt) {
+    rt = gameObject().addComponent<RectTransform>();
+  }
+  Camera* cam = camera();
+  if (cam) {
+    const ViewRect r = cam->pixelRect();
+    m_pixelOrigin = {r.x, r.y};
+    m_pixelSize = {r.width, r.height};
+  } else {
+    m_pixelOrigin = Vec2(0.0f);
+    m_pixelSize = screenSize;
+  }
+  if (m_pixelSize.x <= 0 || m_pixelSize.y <= 0) m_pixelSize = referenceResolution;
+
+  m_scaleFactor = 1.0f;
+  if (scaleWithScreenSize && referenceResolution.x > 0 && referenceResolution.y > 0) {
+    const float rw = m_pixelSize.x / referenceResolution.x;
+    const float rh = m_pixelSize.y / referenceResolution.y;
+    switch (screenMatchMode) {
+      case ScreenMatchMode::MatchWidthOrHeight: {
+        const float m = std::fmin(std::fmax(matchWidthOrHeight, 0.0f), 1.0f);
+        m_scaleFactor = std::exp2(std::log2(rw) * (1.0f - m) + std::log2(rh) * m);
+        break;
+      }
+      case ScreenMatchMode::Expand: m_scaleFactor = std::fmin(rw, rh); break;
+      case ScreenMatchMode::Shrink: m_scaleFactor = std::fmax(rw, rh); break;
+    }
+  }
+
+  const Vec2 units = size();
+  if (rt->sizeDelta() != units) rt->setSizeDelta(units);
+  if (rt->pivot() != Vec2(0.5f)) rt->setPivot(Vec2(0.5f));
+
+  // Pose of the canvas root in its world: overlay = screen pixels with y up; camera space =
+  // planeDistance in front of the camera, scaled to fill its view exactly.
+  Transform& t = transform();
+  float worldScale = m_scaleFactor;
+  if (cam) {
+    const Transform& ct = cam->transform();
+    const float d = planeDistance;
+    t.setPosition(ct.position() + ct.forward() * d);
+    t.setRotation(ct.rotation());
+    const float worldHeight = 2.0f * d * std::tan(cam->fieldOfView * 0.5f * math::kDeg2Rad);
+    worldScale = worldHeight / units.y;
+  } else {
+    const Vec2 c = m_pixelOrigin + m_pixelSize * 0.5f;
+    t.setPosition({c.x, screenSize.y - c.y, 0.0f});
+    t.setRotation(Quat(1, 0, 0, 0));
+  }
+  const Vec3 parentScale = t.parent() ? t.parent()->lossyScale() : Vec3(1.0f);
+  auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : a; };
+  t.setLocalScale({safeDiv(worldScale, parentScale.x), safeDiv(worldScale, parentScale.y), safeDiv(worldScale, parentScale.z)});
+
+  layoutTree(gameObject());
+}
+
+Vec2 Canvas::worldToScreen(const Vec3& w) const {
+  return worldToScreenPoint(camera(), w, world().input().screenSize().y);
+}
+
+void Canvas::describe(nlohmann::ordered_json& out) const {
+  out["renderMode"] = renderMode == RenderMode::ScreenSpaceCamera ? "ScreenSpaceCamera" : "ScreenSpaceOverlay";
+  out["sortOrder"] = sortOrder;
+}
+
+void CanvasGroup::describe(nlohmann::ordered_json& out) const {
+  out["groupAlpha"] = round3(alpha);
+  out["groupInteractable"] = interactable;
+  out["blocksRaycasts"] = blocksRaycasts;
+}
+
+void HorizontalLayoutGroup::arrange() {
+  RectTransform* rt = getComponent<RectTransform>();
+  if (!rt) return;
+  float x = paddingLeft;   // from the left edge of this rect
+  for (Transform* ch : transform().children()) {
+    GameObject& c = ch->gameObject();
+    if (!c.activeSelf() || !c.alive()) continue;
+    RectTransform* crt = c.getComponent<RectTransform>();
+    if (!crt) continue;
+    Vec2 amin = crt->anchorMin(), amax = crt->anchorMax();
+    const bool stretchY = amin.y != amax.y;
+    float ay = amin.y;
+    if (!stretchY) ay = childAlignment == Align::Top ? 1.0f : childAlignment == Align::Bottom ? 0.0f : 0.5f;
+    const Vec2 newMin{0.0f, stretchY ? amin.y : ay}, newMax{0.0f, stretchY ? amax.y : ay};
+    if (amin != newMin || amax != newMax) crt->setAnchors(newMin, newMax);
+    const Vec2 size = crt->sizeDelta();
+    const Vec2 pivot = crt->pivot();
+    Vec2 pos = crt->anchoredPosition();
+    pos.x = x + pivot.x * size.x;
+    if (!stretchY) {
+      const float h = size.y;
+      if (childAlignment == Align::Top) pos.y = -paddingTop - (1.0f - pivot.y) * h;
+      else if (childAlignment == Align::Bottom) pos.y = paddingBottom + pivot.y * h;
+      else pos.y = (paddingBottom - paddingTop) * 0.5f + (pivot.y - 0.5f) * h;
+    }
+    if (pos != crt->anchoredPosition()) crt->setAnchoredPosition(pos);
+    x += size.x + spacing;
+  }
+}
+
+float HorizontalLayoutGroup::preferredWidth() const {
+  float w = paddingLeft + paddingRight;
+  int n = 0;
+  for (Transform* ch : transform().children()) {
+    GameObject& c = ch->gameObject();
+    if (!c.activeSelf() || !c.alive()) continue;
+    if (RectTransform* crt = c.getComponent<RectTransform>()) {
+      w += crt->sizeDelta().x;
+      ++n;
+    }
+  }
+  if (n > 1) w += spacing * static_cast<float>(n - 1);
+  return w;
+}
+
+}  // namespace eng::ui

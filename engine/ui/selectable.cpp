@@ -1,0 +1,47 @@
+#include "engine/ui/selectable.h"
+
+#include "engine/core/game_object.h"
+#include "engine/ui/canvas.h"
+
+namespace eng::ui {
+
+bool Selectable::isInteractable() const {
+  if (!interactable || !isActiveAndEnabled()) return false;
+  for (const Transform* t = &transform(); t; t = t->parent()) {
+    if (auto* g = t->gameObject().getComponent<CanvasGroup>()) {
+      if (!g->enabled()) continue;
+      if (!g->interactable) return false;
+      if (g->ignoreParentGroups) break;
+    }
+  }
+  return true;
+}
+
+Graphic* Selectable::tintTarget() const {
+  if (Graphic* g = targetGraphic.get()) return g;
+  return getComponent<Graphic>();
+}
+
+Color Selectable::stateTint() const {
+  if (transition == Transition::None) return Color::white();
+  if (!isInteractable()) return colors.disabled;
+  if (m_pressed) return colors.pressed;
+  if (m_hovered) return colors.highlighted;
+  return colors.normal;
+}
+
+void Selectable::awake() {
+  if (!targetGraphic.get()) targetGraphic = getComponent<Graphic>();
+}
+
+void Selectable::onDisable() {
+  m_pressed = false;
+  m_hovered = false;
+  if (Graphic* g = tintTarget()) g->setTint(Color::white());
+}
+
+void Selectable::describe(nlohmann::ordered_json& out) const {
+  out["interactable"] = interactable;
+}
+
+}  // namespace eng::ui

@@ -1,0 +1,118 @@
+#include "engine/ui/sprite.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include <stb_image.h>
+
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+
+namespace eng {
+
+Vec2 Sprite::uvMin() const {
+  if (!texture || texture->width <= 0 || texture->height <= 0) return {0, 0};
+  return {static_cast<float>(x) / texture->width, static_cast<float>(y) / texture->height};
+}
+
+Vec2 Sprite::uvMax() const {
+  if (!texture || texture->width <= 0 || texture->height <= 0) return {1, 1};
+  return {static_cast<float>(x + width) / texture->width, static_cast<float>(y + height) / texture->height};
+}
+
+std::shared_ptr<Sprite> Sprite::fromPixels(std::string name, int w, int h, std::vector<std::uint8_t> rgba) {
+  auto tex = std::make_shared<Texture>();
+  tex->width = w;
+  tex->height = h;
+  tex->pixels = std::move(rgba);
+  tex->pixels.resize(static_cast<size_t>(std::max(0, w)) * static_cast<size_t>(std::max(0, h)) * 4, 0);
+  tex->source = name;
+  auto s = std::make_shared<Sprite>();
+  s->name = std::move(name);
+  s->texture = std::move(tex);
+  s->width = w;
+  s->height = h;
+  return s;
+}
+
+template <> std::vector<std::shared_ptr<Sprite>> Resources::loadAll<Sprite>(const std::string& folder) {
+  return ui::loadAll(folder);
+}
+
+namespace ui {
+
+SpritePtr loadSprite(const std::string& file) {
+  int w = 0, h = 0, n = 0;
+  stbi_uc* data = stbi_load(file.c_str(), &w, &h, &n, 4);
+  if (!data) {
+    log::error("Sprite: cannot read " + file + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
+    return nullptr;
+  }
+  std::vector<std::uint8_t> px(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  stbi_image_free(data);
+  auto s = Sprite::fromPixels(std::filesystem::path(file).stem().string(), w, h, std::move(px));
+  std::const_pointer_cast<Texture>(s->texture)->source = file;
+  return s;
+}
+
+namespace {
+bool isImageFile(const std::filesystem::path& p) {
+  std::string ext = p.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".bmp" || ext == ".tga";
+}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+}  // namespace
+
+std::vector<SpritePtr> loadAll(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::vector<SpritePtr> out;
+  const fs::path dir = paths::resourcePath(folder);
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    log::warning("Sprite: no resource folder " + dir.string());
+    return out;
+  }
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(dir, ec))
+    if (e.is_regular_file(ec) && isImageFile(e.path())) files.push_back(e.path());
+  std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+    const std::string sa = a.stem().string(), sb = b.stem().string();
+    if (naturalLess(sa, sb)) return true;
+    if (naturalLess(sb, sa)) return false;
+    return a.filename().string() < b.filename().string();
+  });
+  for (const auto& f : files)
+    if (SpritePtr s = loadSprite(f.string())) out.push_back(std::move(s));
+  return out;
+}
+
+bool naturalLess(std::string_view a, std::string_view b) {
+  size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (isDigit(a[i]) && isDigit(b[j])) {
+      size_t ie = i, je = j;
+      while (ie < a.size() && isDigit(a[ie])) ++ie;
+      while (je < b.size() && isDigit(b[je])) ++je;
+      size_t is = i, js = j;   // skip leading zeros: "007" equals "7" by value
+      while (is + 1 < ie && a[is] == '0') ++is;
+      while (js + 1 < je && b[js] == '0') ++js;
+      const std::string_view da = a.substr(is, ie - is), db = b.substr(js, je - js);
+      if (da.size() != db.size()) return da.size() < db.size();
+      if (da != db) return da < db;
+      if ((ie - i) != (je - j)) return (ie - i) < (je - j);   // same value: fewer zeros first
+      i = ie;
+      j = je;
+    } else {
+      if (a[i] != b[j]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]);
+      ++i;
+      ++j;
+    }
+  }
+  return (a.size() - i) < (b.size() - j);
+}
+
+}  // namespace ui
+}  // namespace eng

@@ -1,0 +1,336 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/selectable.h"
+
+namespace eng::ui {
+
+namespace {
+
+struct WalkState {
+  float alpha = 1.0f;
+  bool blocks = true;                          // the pointer may stop here
+  bool clipped = false;
+  Rect clip;                                   // screen pixels, top-left origin
+};
+
+Rect intersect(const Rect& a, const Rect& b) {
+  const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+bool screenBounds(const RectTransform& rt, Rect& out) {
+  Vec2 c[4];
+  if (!rt.getScreenCorners(c)) return false;
+  Vec2 mn = c[0], mx = c[0];
+  for (const Vec2& p : c) { mn = glm::min(mn, p); mx = glm::max(mx, p); }
+  out = {mn.x, mn.y, mx.x - mn.x, mx.y - mn.y};
+  return true;
+}
+
+// Visits every enabled graphic of an active object and of its active descendants, in drawing
+// order, with the groups and masks above it folded into the state.
+template <class Fn>
+void walk(GameObject& go, WalkState st, Fn& fn) {
+  for (const auto& c : go.components()) {
+    if (!c->alive() || !c->enabled()) continue;
+    if (auto* g = dynamic_cast<CanvasGroup*>(c.get())) {
+      st.alpha = g->ignoreParentGroups ? g->alpha : st.alpha * g->alpha;
+      st.blocks = g->ignoreParentGroups ? g->blocksRaycasts : st.blocks && g->blocksRaycasts;
+    } else if (dynamic_cast<RectMask*>(c.get())) {
+      Rect r;
+      if (auto* rt = go.getComponent<RectTransform>(); rt && screenBounds(*rt, r)) {
+        st.clip = st.clipped ? intersect(st.clip, r) : r;
+        st.clipped = true;
+      }
+    }
+  }
+  for (const auto& c : go.components()) {
+    if (!c->alive() || !c->enabled()) continue;
+    if (auto* g = dynamic_cast<Graphic*>(c.get())) fn(*g, st);
+  }
+  for (Transform* ch : go.transform().children()) {
+    GameObject& child = ch->gameObject();
+    if (child.activeSelf() && child.alive()) walk(child, st, fn);
+  }
+}
+
+WalkState rootState(const Canvas& c) {
+  WalkState st;
+  if (c.camera()) {
+    st.clipped = true;
+    st.clip = {c.pixelOrigin().x, c.pixelOrigin().y, c.pixelSize().x, c.pixelSize().y};
+  }
+  return st;
+}
+
+template <class T>
+T* nearestEnabled(GameObject& from) {
+  for (Transform* t = &from.transform(); t; t = t->parent()) {
+    for (const auto& c : t->gameObject().components())
+      if (c->alive() && c->enabled())
+        if (auto* x = dynamic_cast<T*>(c.get())) return x;
+    if (t->gameObject().getComponent<Canvas>() && !t->parent()) break;
+  }
+  return nullptr;
+}
+
+Color mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+template <class Fn>
+void forEachActive(GameObject& go, Fn& fn) {
+  fn(go);
+  for (Transform* ch : go.transform().children()) {
+    GameObject& child = ch->gameObject();
+    if (child.activeSelf() && child.alive()) forEachActive(child, fn);
+  }
+}
+
+}  // namespace
+
+void UiSystem::addCanvas(Canvas* c) {
+  for (const auto& r : m_canvases)
+    if (r.get() == c) return;
+  m_canvases.push_back(c);
+}
+
+void UiSystem::removeCanvas(Canvas* c) {
+  std::erase_if(m_canvases, [c](const Ref<Canvas>& r) { return r.get() == c || !r.get(); });
+}
+
+void UiSystem::sortCanvases() const {
+  m_sorted.clear();
+  for (const auto& r : m_canvases)
+    if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) m_sorted.push_back(c);
+  std::stable_sort(m_sorted.begin(), m_sorted.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sortOrder != b->sortOrder ? a->sortOrder < b->sortOrder : a->serial() < b->serial();
+  });
+}
+
+std::vector<Canvas*> UiSystem::canvases() const {
+  sortCanvases();
+  return m_sorted;
+}
+
+void UiSystem::layout() {
+  sortCanvases();
+  const Vec2 screen = m_world.input().screenSize();
+  for (Canvas* c : m_sorted) c->layout(screen);
+  updateTints();
+}
+
+void UiSystem::updateTints() {
+  auto fn = [](GameObject& go) {
+    for (const auto& c : go.components())
+      if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->alive() && s->enabled())
+        if (Graphic* g = s->tintTarget()) g->setTint(s->stateTint());
+  };
+  for (Canvas* c : m_sorted) forEachActive(c->gameObject(), fn);
+}
+
+Hit UiSystem::raycast(Vec2 p) const {
+  Graphic* best = nullptr;
+  auto fn = [&](Graphic& g, const WalkState& st) {
+    if (!g.raycastTarget || !st.blocks || st.alpha <= 0.0f) return;
+    if (st.clipped && !st.clip.contains(p)) return;
+    RectTransform* rt = g.rectTransform();
+    if (rt && rt->containsScreenPoint(p)) best = &g;
+  };
+  for (Canvas* c : m_sorted) walk(c->gameObject(), rootState(*c), fn);
+  Hit h;
+  if (!best) return h;
+  h.graphic = best;
+  h.selectable = nearestEnabled<Selectable>(best->gameObject());
+  h.scroll = nearestEnabled<ScrollRect>(best->gameObject());
+  return h;
+}
+
+void UiSystem::collectDrawItems(std::vector<DrawItem>& out) const {
+  out.clear();
+  for (Canvas* c : m_sorted) {
+    auto fn = [&](Graphic& g, const WalkState& st) {
+      Color col = mul(g.color, g.tint());
+      col.a *= st.alpha;
+      if (col.a <= 0.0f) return;
+      out.push_back({&g, c, col, st.clipped, st.clip});
+    };
+    walk(c->gameObject(), rootState(*c), fn);
+  }
+}
+
+InputField* UiSystem::focusedField() const {
+  InputField* f = m_focused.get();
+  return f && f->isActiveAndEnabled() ? f : nullptr;
+}
+
+void UiSystem::focus(InputField* f) {
+  InputField* old = m_focused.get();
+  if (old == f) return;
+  m_focused = f;
+  if (f) f->m_focused = true;
+  if (old) {
+    old->m_focused = false;
+    old->onEndEdit.invoke(old->text());
+  }
+}
+
+Selectable* UiSystem::pressed() const { return m_pressed.get(); }
+Selectable* UiSystem::lastClicked() const { return m_lastClicked.get(); }
+
+void UiSystem::afterLateUpdate() {
+  layout();
+  routeKeys();
+  routePointer();
+}
+
+void UiSystem::endOfFrame() {
+  std::erase_if(m_canvases, [](const Ref<Canvas>& r) { return !r.get(); });
+}
+
+void UiSystem::routeKeys() {
+  InputField* f = focusedField();
+  if (!f) { m_typed.clear(); return; }
+  const Input& in = m_world.input();
+  if (!m_typed.empty()) {
+    const std::string typed = std::move(m_typed);
+    m_typed.clear();
+    f->appendText(typed);
+  }
+  if (in.keyDown(Key::Backspace)) f->backspace();
+  if (in.keyDown(Key::Enter)) focus(nullptr);
+}
+
+void UiSystem::routePointer() {
+  const Input& in = m_world.input();
+  const Vec2 p = in.pointerPosition();
+  const Hit hit = raycast(p);
+  Selectable* under = hit.selectable && hit.selectable->isInteractable() ? hit.selectable : nullptr;
+
+  // Hover, for the highlighted tint of a mouse pointer.
+  if (m_hovered.get() != under) {
+    if (Selectable* old = m_hovered.get()) old->setHovered(false);
+    m_hovered = under;
+    if (under) under->setHovered(true);
+  }
+
+  if (in.pointerDown()) {
+    if (InputField* f = focusedField(); f && f != static_cast<Selectable*>(under)) focus(nullptr);
+    m_pressPosition = p;
+    m_dragCandidate = hit.scroll && hit.scroll->isActiveAndEnabled() ? hit.scroll : nullptr;
+    if (under) {
+      m_pressed = under;
+      under->setPressed(true);
+      under->onPointerDown();
+    }
+  }
+
+  // A press that travels over a scroll view becomes a drag of that view.
+  if (in.pointerHeld() || in.pointerUp()) {
+    ScrollRect* cand = m_dragCandidate.get();
+    if (cand && !m_dragging.get() && glm::length(p - m_pressPosition) > dragThreshold) {
+      m_dragging = cand;
+      if (Selectable* s = m_pressed.get()) {
+        m_pressed = nullptr;
+        s->setPressed(false);
+        s->onPointerUp();
+      }
+      cand->beginDrag(m_pressPosition);
+    }
+    if (ScrollRect* d = m_dragging.get()) d->drag(p);
+  }
+
+  if (in.pointerUp()) {
+    if (ScrollRect* d = m_dragging.get()) d->endDrag();
+    m_dragging = nullptr;
+    m_dragCandidate = nullptr;
+    if (Selectable* s = m_pressed.get()) {
+      Ref<Selectable> keep = s;
+      m_pressed = nullptr;
+      s->setPressed(false);
+      s->onPointerUp();
+      // Clicked only when released over the same selectable, as things stand after the
+      // release handlers ran.
+      if (Selectable* still = keep.get()) {
+        layout();
+        const Hit now = raycast(p);
+        if (now.selectable == still && still->isInteractable()) {
+          m_lastClicked = still;
+          m_lastClickedRaw = still;
+          m_lastClickFrame = m_world.frameCount();
+          still->onPointerClick();
+        }
+      }
+    }
+  }
+}
+
+std::string clickProblem(World& world, GameObject* target) {
+  if (!target || !target->alive()) return "no such object";
+  Selectable* sel = nearestEnabled<Selectable>(*target);
+  if (!sel) return "not a clickable widget";
+  if (!target->activeInHierarchy() || !sel->isActiveAndEnabled()) return "hidden";
+  RectTransform* rt = target->getComponent<RectTransform>();
+  if (!rt) rt = sel->getComponent<RectTransform>();
+  Canvas* canvas = rt ? rt->canvas() : nullptr;
+  if (!canvas || !canvas->isActiveAndEnabled()) return "hidden";
+  float alpha = 1.0f;
+  bool blocks = true;
+  for (const Transform* t = &sel->transform(); t; t = t->parent())
+    if (auto* g = t->gameObject().getComponent<CanvasGroup>(); g && g->enabled()) {
+      alpha *= g->alpha;
+      blocks = blocks && g->blocksRaycasts;
+      if (g->ignoreParentGroups) break;
+    }
+  if (alpha <= 0.0f) return "hidden";
+  if (!sel->isInteractable()) return "not interactable";
+  if (!blocks) return "does not take the pointer";
+
+  UiSystem& ui = world.subsystem<UiSystem>();
+  ui.layout();
+  Vec2 centre;
+  if (!rt->screenCenter(centre)) return "hidden";
+  const Vec2 screen = world.input().screenSize();
+  if (centre.x < 0 || centre.y < 0 || centre.x >= screen.x || centre.y >= screen.y) return "off screen";
+  const Hit hit = ui.raycast(centre);
+  if (hit.selectable == sel) return "";
+  if (hit.graphic) {
+    // Something else is on top there; a mask that cuts the widget off is reported as such.
+    for (const Transform* t = rt->transform().parent(); t; t = t->parent())
+      if (auto* m = t->gameObject().getComponent<RectMask>(); m && m->enabled())
+        if (auto* mrt = t->gameObject().getComponent<RectTransform>(); mrt && !mrt->containsScreenPoint(centre)) return "clipped";
+    return "covered by " + hit.graphic->gameObject().path();
+  }
+  for (const Transform* t = rt->transform().parent(); t; t = t->parent())
+    if (auto* m = t->gameObject().getComponent<RectMask>(); m && m->enabled())
+      if (auto* mrt = t->gameObject().getComponent<RectTransform>(); mrt && !mrt->containsScreenPoint(centre)) return "clipped";
+  return "nothing under the pointer takes it (no raycast target)";
+}
+
+bool clickWidget(World& world, GameObject* target, std::string& error, float frameDt) {
+  if (world.input().pointerHeld()) { error = "the pointer is already down"; return false; }
+  error = clickProblem(world, target);
+  if (!error.empty()) return false;
+  Selectable* sel = nearestEnabled<Selectable>(*target);
+  RectTransform* rt = target->getComponent<RectTransform>();
+  if (!rt) rt = sel->getComponent<RectTransform>();
+  Vec2 centre;
+  rt->screenCenter(centre);
+  UiSystem& ui = world.subsystem<UiSystem>();
+  const std::int64_t before = world.frameCount();
+  world.input().postPointer(centre, true);
+  world.tick(frameDt);
+  world.input().postPointer(centre, false);
+  world.tick(frameDt);
+  // Compared by address: the handler may have destroyed the widget it ran for.
+  if (ui.lastClickFrame() > before && ui.lastClickedIdentity() == sel) return true;
+  error = "click not delivered";
+  return false;
+}
+
+}  // namespace eng::ui
