@@ -9,6 +9,7 @@
 #include "engine/core/paths.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/ui/ui_system.h"
 #include "tools/script_runner.h"
 
 namespace tools {
@@ -42,6 +43,10 @@ int runHeadless(const CliOptions& o, std::ostream& out) {
       return 2;
     }
     ScriptRunner runner(world, out, o.frameDt);
+    const float frameDt = o.frameDt;
+    runner.setClicker([frameDt](eng::World& w, eng::GameObject* target, std::string& error) {
+      return eng::ui::clickWidget(w, target, error, frameDt);
+    });
     rc = runner.run(in);
     if (rc == 2) return rc;
   }
