@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/audio/audio_listener.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -40,10 +41,16 @@ class AudioSystem : public Subsystem {
   void setGlobalVolume(float v);
   bool listenerPaused() const { return m_listenerPaused; }
   void setListenerPaused(bool paused);
-  AudioListener* activeListener() const { return m_listener.get(); }
+  AudioListener* activeListener() const;
+
+  // Without a device nobody pulls the mixer, so the system advances it itself once a frame
+  // (applying commands and moving voices without making samples). Tests that read the
+  // mixer's samples turn this off and call mixer().mix() themselves.
+  void setManualMixing(bool on) { m_manualMixing = on; }
 
   void afterLateUpdate() override;
   void update(float unscaledDt);                    // what afterLateUpdate does; tests may call it
+  void refreshAll();                                // resends every source's gain and pan
 
   // Used by AudioSource and AudioListener.
   int acquireSlot();
@@ -59,7 +66,7 @@ class AudioSystem : public Subsystem {
 
  private:
   struct Retained { AudioClipPtr clip; int uses = 0; };
-  struct SentParams { float gain = -1, pan = 0, pitch = 1; };
+  struct SentParams { float gain = -1, pan = 0, pitch = 1; bool loop = false; };
   void drainReleased();
   void flushBacklog();
   void computeParams(const AudioSource& s, float& gain, float& pan) const;
@@ -69,13 +76,14 @@ class AudioSystem : public Subsystem {
   std::unique_ptr<AudioBackend> m_backend;
   float m_globalVolume = 1.0f;
   bool m_listenerPaused = false;
-  Ref<AudioListener> m_listener;
   std::vector<Ref<AudioListener>> m_listeners;     // enabled ones, most recent last
   std::vector<AudioSource*> m_sources;              // live sources (removed on destroy)
   std::vector<int> m_freeSlots;
   std::vector<SentParams> m_sent;                   // per slot, what the mixer was last told
   std::unordered_map<const AudioClip*, Retained> m_retained;
   std::deque<AudioCommand> m_backlog;               // commands that did not fit into the ring
+  bool m_manualMixing = false;
+  double m_advanceCarry = 0;                        // fraction of a frame not yet advanced
 };
 
 }  // namespace eng

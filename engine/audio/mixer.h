@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 #include "engine/audio/audio_clip.h"
@@ -40,6 +41,7 @@ class Mixer {
 
   // Consumer side (audio thread, or the game thread when no device runs).
   void mix(float* out, int frames);     // interleaved stereo; applies pending commands first
+  void advance(int frames);             // as mix, without making samples (no device)
 
   // Producer side (game thread).
   bool send(const AudioCommand& c) { return m_commands.push(c); }
@@ -65,7 +67,8 @@ class Mixer {
   int freeVoice();
   void endVoice(Voice& v);             // hands the clip back (or marks it finished when full)
   void retryFinished();
-  void mixVoice(Voice& v, float* out, int frames);
+  void mixVoice(Voice& v, float* out, int frames);   // out nullptr: advance only
+  void run(float* out, int frames);
 
   CommandRing m_commands;
   ReleaseRing m_released;

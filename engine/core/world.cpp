@@ -56,7 +56,7 @@ void World::tick(float unscaledDt) {
     m_time.inFixedStep = true;
     m_time.deltaTime = Time::kFixedDeltaTime;
     runPhase(1);
-    for (auto& s : m_subsystems) s->fixedStep(Time::kFixedDeltaTime);
+    for (size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i]->fixedStep(Time::kFixedDeltaTime);
     ++m_time.fixedTicks;
     m_accumulator -= Time::kFixedDeltaTime;
     ++steps;
@@ -70,7 +70,8 @@ void World::tick(float unscaledDt) {
   runInvokes();
   runRoutines();
   runPhase(2);
-  for (auto& s : m_subsystems) s->afterLateUpdate();
+  // By index: a subsystem may be made on first use from inside another one's hook.
+  for (size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i]->afterLateUpdate();
   endOfFrame();
 }
 
@@ -223,7 +224,7 @@ void World::applyActivation(GameObject& go, bool parentActive) {
         stopRoutines(c);
       }
     }
-    for (auto& s : m_subsystems) s->onObjectActivation(go, now);
+    for (size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i]->onObjectActivation(go, now);
   }
   // Children follow the state this object has now (an awake above may have changed it).
   const auto children = go.transform().children();
@@ -356,7 +357,7 @@ void World::finishDestroy() {
 }
 
 void World::endOfFrame() {
-  for (auto& s : m_subsystems) s->endOfFrame();
+  for (size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i]->endOfFrame();
   finishDestroy();
   if (!m_pendingScene.empty()) {
     std::string name;

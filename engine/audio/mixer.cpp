@@ -1,0 +1,163 @@
+#include "engine/audio/mixer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace eng {
+
+// A command may end every voice of a source; apply one only while the release ring has room
+// for all of them, so that a release never has to wait inside apply().
+static constexpr size_t kReleaseHeadroom = Mixer::kMaxVoices + 1;
+
+void Mixer::mix(float* out, int frames) {
+  std::memset(out, 0, sizeof(float) * 2 * static_cast<size_t>(frames));
+  run(out, frames);
+  for (int i = 0; i < 2 * frames; ++i) out[i] = std::clamp(out[i] * m_master, -1.0f, 1.0f);
+}
+
+void Mixer::advance(int frames) { run(nullptr, frames); }
+
+void Mixer::run(float* out, int frames) {
+  retryFinished();
+  applyCommands();
+  int active = 0;
+  for (Voice& v : m_voices) {
+    if (!v.clip || v.finished) continue;
+    ++active;
+    if (!v.paused) mixVoice(v, out, frames);
+  }
+  m_activeVoices.store(active, std::memory_order_relaxed);
+}
+
+void Mixer::applyCommands() {
+  AudioCommand c;
+  while (m_released.freeSpace() >= kReleaseHeadroom && m_commands.pop(c)) apply(c);
+}
+
+void Mixer::apply(const AudioCommand& c) {
+  if (c.type == AudioCommand::Type::Master) {
+    m_master = c.gain;
+    return;
+  }
+  if (c.source >= kMaxSources) return;
+  auto mainVoice = [&]() -> Voice* {
+    for (Voice& v : m_voices)
+      if (v.clip && !v.finished && v.main && v.source == c.source) return &v;
+    return nullptr;
+  };
+  switch (c.type) {
+    case AudioCommand::Type::SourceParams: {
+      SourceSlot& s = m_sources[c.source];
+      s.gain = c.gain;
+      s.pan = c.pan;
+      s.pitch = c.pitch;
+      if (Voice* v = mainVoice()) v->loop = c.loop;
+      break;
+    }
+    case AudioCommand::Type::Play:
+    case AudioCommand::Type::OneShot: {
+      const bool main = c.type == AudioCommand::Type::Play;
+      if (main)
+        if (Voice* v = mainVoice()) endVoice(*v);
+      int i = freeVoice();
+      if (i < 0 && main) {
+        // The music matters more than one more overlapping effect: take an effect's voice.
+        for (Voice& v : m_voices)
+          if (v.clip && !v.finished && !v.main) { endVoice(v); break; }
+        i = freeVoice();
+      }
+      if (i < 0 || !c.clip) {
+        if (c.clip) m_released.push(c.clip);   // headroom was checked before apply
+        break;
+      }
+      Voice& v = m_voices[i];
+      v = Voice{};
+      v.clip = c.clip;
+      v.source = c.source;
+      v.main = main;
+      v.loop = main && c.loop;
+      v.scale = main ? 1.0f : c.gain;
+      break;
+    }
+    case AudioCommand::Type::Stop:
+      if (Voice* v = mainVoice()) endVoice(*v);
+      break;
+    case AudioCommand::Type::Pause:
+      if (Voice* v = mainVoice()) v->paused = true;
+      break;
+    case AudioCommand::Type::UnPause:
+      if (Voice* v = mainVoice()) v->paused = false;
+      break;
+    case AudioCommand::Type::ReleaseSource:
+      for (Voice& v : m_voices)
+        if (v.clip && !v.finished && v.source == c.source) endVoice(v);
+      m_sources[c.source] = SourceSlot{};
+      break;
+    case AudioCommand::Type::Master:
+      break;
+  }
+}
+
+int Mixer::freeVoice() {
+  for (int i = 0; i < kMaxVoices; ++i)
+    if (!m_voices[i].clip) return i;
+  return -1;
+}
+
+void Mixer::endVoice(Voice& v) {
+  if (m_released.push(v.clip)) v = Voice{};
+  else v.finished = true;   // the game has not taken back the last releases yet; try next time
+}
+
+void Mixer::retryFinished() {
+  for (Voice& v : m_voices)
+    if (v.clip && v.finished && m_released.push(v.clip)) v = Voice{};
+}
+
+void Mixer::mixVoice(Voice& v, float* out, int frames) {
+  const SourceSlot& s = m_sources[v.source];
+  const AudioClip& clip = *v.clip;
+  const int n = clip.frames();
+  if (n == 0) {
+    endVoice(v);
+    return;
+  }
+  const double step = s.pitch;
+  if (!out) {
+    v.position += step * frames;
+    if (v.loop) v.position = std::fmod(v.position, static_cast<double>(n));
+    else if (v.position >= n) endVoice(v);
+    return;
+  }
+  const float gain = s.gain * v.scale;
+  // Balance, not constant power: a centred source plays at its full level in both ears.
+  const float gl = gain * (s.pan > 0 ? 1.0f - s.pan : 1.0f);
+  const float gr = gain * (s.pan < 0 ? 1.0f + s.pan : 1.0f);
+  const float* d = clip.data();
+  const bool stereo = clip.channels() == 2;
+  for (int f = 0; f < frames; ++f) {
+    if (v.position >= n) {
+      if (!v.loop) {
+        endVoice(v);
+        return;
+      }
+      v.position = std::fmod(v.position, static_cast<double>(n));
+    }
+    const int i0 = static_cast<int>(v.position);
+    const float t = static_cast<float>(v.position - i0);
+    const int i1 = i0 + 1 < n ? i0 + 1 : (v.loop ? 0 : i0);
+    float l, r;
+    if (stereo) {
+      l = d[2 * i0] + (d[2 * i1] - d[2 * i0]) * t;
+      r = d[2 * i0 + 1] + (d[2 * i1 + 1] - d[2 * i0 + 1]) * t;
+    } else {
+      l = r = d[i0] + (d[i1] - d[i0]) * t;
+    }
+    out[2 * f] += l * gl;
+    out[2 * f + 1] += r * gr;
+    v.position += step;
+  }
+}
+
+}  // namespace eng
