@@ -187,6 +187,7 @@ void UiSystem::afterLateUpdate() {
   layout();
   routeKeys();
   routePointer();
+  updateTints();   // the states the routing just changed
 }
 
 void UiSystem::endOfFrame() {

@@ -1,0 +1,56 @@
+// Sprites loaded from resource folders, by name, in natural order.
+#include <gtest/gtest.h>
+
+#include <stb/stb_image_write.h>
+
+#include <filesystem>
+
+#include "engine/core/log.h"
+#include "engine/core/paths.h"
+#include "engine/ui/sprite.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+void writePng(const std::string& path, int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  std::vector<std::uint8_t> px(static_cast<size_t>(w * h * 4));
+  for (size_t i = 0; i < px.size(); i += 4) { px[i] = r; px[i + 1] = g; px[i + 2] = b; px[i + 3] = 255; }
+  ASSERT_NE(stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4), 0);
+}
+
+std::vector<std::string> names(const std::vector<eng::SpritePtr>& v) {
+  std::vector<std::string> out;
+  for (const auto& s : v) out.push_back(s->name);
+  return out;
+}
+
+TEST(SpriteTest, TheSampleSheetLoadsEverySpriteByName) {
+  // The committed sheet under resources/_SHEETS/Test.
+  const auto sprites = eng::Resources::loadAll<eng::Sprite>("_SHEETS/Test");
+  EXPECT_EQ(names(sprites), (std::vector<std::string>{"0", "1", "2", "10"}));
+  ASSERT_EQ(sprites.size(), 4u);
+  EXPECT_EQ(sprites[3]->width, 32);
+  EXPECT_EQ(sprites[3]->height, 16);
+  const auto& px = sprites[1]->texture->pixels;   // "1" is green inside a white frame
+  const size_t inside = (5 * 16 + 5) * 4;
+  EXPECT_EQ(px[inside + 1], 200);
+  EXPECT_EQ(px[0], 255);
+}
+
+TEST(SpriteTest, FolderIsReadInNaturalOrderSkippingWhatIsNotAnImage) {
+  testkit::TempDir dir;
+  const std::string saved = eng::paths::resourceDir();
+  eng::paths::setResourceDir(dir.path());
+  std::filesystem::create_directories(dir.file("_SHEETS/Mixed"));
+  for (const char* n : {"10", "2", "1", "b", "a2", "a10", "007"}) writePng(dir.file(std::string("_SHEETS/Mixed/") + n + ".png"), 2, 3, 9, 8, 7);
+  testkit::writeFile(dir.file("_SHEETS/Mixed/readme.txt"), "not a sprite");
+  testkit::writeFile(dir.file("_SHEETS/Mixed/broken.png"), "not a png either");
+  eng::LogCapture logs;
+  const auto sprites = eng::ui::loadAll("_SHEETS/Mixed");
+  EXPECT_EQ(names(sprites), (std::vector<std::string>{"1", "2", "007", "10", "a2", "a10", "b"}));
+  EXPECT_TRUE(logs.containsPart("broken.png"));
+  EXPECT_TRUE(eng::ui::loadAll("_SHEETS/Nowhere").empty());
+  eng::paths::setResourceDir(saved);
+}
+
+}  // namespace
