@@ -10,7 +10,7 @@ namespace eng {
 class Light : public Component {
  public:
   Color color{1.0f, 0.96f, 0.88f, 1.0f};
-  float intensity = 1.0f;
+  float intensity = 0.85f;   // with the default ambient, a white face square to the sun is just white
 
   Vec3 direction() const;          // unit vector the light travels along (world)
 

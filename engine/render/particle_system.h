@@ -66,6 +66,9 @@ class ParticleSystem : public Renderer {
   EmissionModule& emission() { return m_emission; }
   ShapeModule& shape() { return m_shape; }
   LifetimeModule& lifetime() { return m_lifetime; }
+  const LifetimeModule& lifetime() const { return m_lifetime; }
+  const EmissionModule& emission() const { return m_emission; }
+  const ShapeModule& shape() const { return m_shape; }
 
   void play();
   void stop(bool clearParticles = false);

@@ -29,7 +29,7 @@ struct RenderSettings {
   Color skyTopColor{0.23f, 0.45f, 0.82f, 1.0f};
   Color skyHorizonColor{0.72f, 0.83f, 0.93f, 1.0f};
   Color groundColor{0.42f, 0.45f, 0.40f, 1.0f};     // the sky dome below the horizon
-  Color ambientLight{0.45f, 0.48f, 0.55f, 1.0f};    // added to the sun on every lit surface
+  Color ambientLight{0.34f, 0.36f, 0.42f, 1.0f};    // added to the sun on every lit surface
   bool fog = true;
   Color fogColor{0.72f, 0.83f, 0.93f, 1.0f};
   float fogStartDistance = 300.0f;                  // linear fog, world units from the camera

@@ -1,0 +1,41 @@
+#include "engine/window/dev_overlay.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+
+namespace eng::window {
+
+namespace {
+// A short history so the frame time shown is steady enough to read.
+std::array<float, 60> g_frames{};
+int g_next = 0;
+}  // namespace
+
+void drawDevOverlay(const FrameStats& s, int /*fbWidth*/, int fbHeight) {
+  g_frames[static_cast<size_t>(g_next)] = static_cast<float>(s.frameMs);
+  g_next = (g_next + 1) % static_cast<int>(g_frames.size());
+  float sum = 0, worst = 0;
+  for (float f : g_frames) {
+    sum += f;
+    worst = std::max(worst, f);
+  }
+  const float avg = sum / static_cast<float>(g_frames.size());
+
+  ImGui::SetNextWindowPos(ImVec2(10, 10));
+  ImGui::SetNextWindowBgAlpha(0.6f);
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                                 ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoSavedSettings |
+                                 ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav;
+  if (ImGui::Begin("##devoverlay", nullptr, flags)) {
+    ImGui::SetWindowFontScale(std::max(1.0f, static_cast<float>(fbHeight) / 720.0f));
+    ImGui::Text("frame %.2f ms (%.0f fps), worst %.2f ms", avg, avg > 0 ? 1000.0f / avg : 0.0f, worst);
+    ImGui::Text("tick %.2f  cull %.2f  build %.2f  submit %.2f ms", s.tickMs, s.cullMs, s.buildMs, s.submitMs);
+    ImGui::Text("draw calls %d   triangles %d", s.drawCalls, s.triangles);
+    ImGui::Text("visible renderers %d   particles %d", s.visibleRenderers, s.particles);
+  }
+  ImGui::End();
+}
+
+}  // namespace eng::window

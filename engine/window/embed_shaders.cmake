@@ -1,0 +1,15 @@
+# Turns every shaders/*.glsl file into a string constant of one generated header, so the
+# binary carries its shaders. Run with -DSHADER_DIR=... -DOUTPUT=...
+file(GLOB files ${SHADER_DIR}/*.glsl)
+list(SORT files)
+set(text "// Generated from engine/window/shaders/*.glsl by embed_shaders.cmake. Do not edit.\n#pragma once\n\nnamespace eng::window::shaders {\n")
+foreach(f ${files})
+  get_filename_component(name ${f} NAME)
+  string(REPLACE ".glsl" "" name ${name})
+  string(REPLACE "." "_" name ${name})
+  file(READ ${f} body)
+  string(APPEND text "inline constexpr const char* ${name} = R\"glsl(${body})glsl\";\n")
+endforeach()
+string(APPEND text "}  // namespace eng::window::shaders\n")
+file(WRITE ${OUTPUT}.tmp "${text}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${OUTPUT}.tmp ${OUTPUT})

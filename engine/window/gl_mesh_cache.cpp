@@ -1,0 +1,51 @@
+#include "engine/window/gl_mesh_cache.h"
+
+#include <cstddef>
+
+#include "engine/window/gl_renderer.h"
+
+namespace eng::window {
+
+GlMesh::~GlMesh() {
+  // Names of a context that is gone are not ours to delete any more.
+  if (generation == 0 || generation != glContextGeneration()) return;
+  glDeleteVertexArrays(1, &vao);
+  const GLuint b[] = {vbo, ibo};
+  glDeleteBuffers(2, b);
+}
+
+const GlMesh* GlMesh::get(const Mesh& mesh) {
+  const std::uint32_t gen = glContextGeneration();
+  if (gen == 0) return nullptr;
+  if (auto* have = dynamic_cast<GlMesh*>(mesh.backendData()); have && have->generation == gen) return have;
+
+  auto gm = std::make_unique<GlMesh>();
+  gm->generation = gen;
+  gm->indexCount = static_cast<GLsizei>(mesh.indices().size());
+  glGenVertexArrays(1, &gm->vao);
+  glGenBuffers(1, &gm->vbo);
+  glGenBuffers(1, &gm->ibo);
+  glBindVertexArray(gm->vao);
+  glBindBuffer(GL_ARRAY_BUFFER, gm->vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices().size() * sizeof(Vertex)), mesh.vertices().data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+  // Instance attributes: enabled with a divisor here, pointed into the instance buffer per batch.
+  for (GLuint a = 3; a <= 9; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm->ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices().size() * sizeof(std::uint32_t)),
+               mesh.indices().data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  const GlMesh* raw = gm.get();
+  mesh.setBackendData(std::move(gm));
+  return raw;
+}
+
+}  // namespace eng::window
