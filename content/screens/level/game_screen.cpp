@@ -1,0 +1,109 @@
+// The game manager's template: the attempt controller on a root that stays active for the whole
+// run, and below it the in-level screen (GameManager and GameView on its canvas, shown only
+// while a level is on screen).
+//
+// Layout, at the 1280x720 reference: the level's name top left, the countdown top centre, the
+// gate counter and the pause button top right, the map legend on the left, the speed between
+// the flight controls at the bottom; result cards in the middle. Nothing sits in the outer 24
+// units, so 20:9 phones with rounded corners keep every control.
+#include "content/boot/boot_templates.h"
+#include "content/screens/level/level_screen_layout.h"
+#include "engine/core/world.h"
+#include "src/level/game_controller.h"
+#include "src/level/game_manager.h"
+#include "src/level/game_view.h"
+#include "src/level/loading_bar.h"
+
+namespace content {
+
+namespace ui = eng::ui;
+using namespace levelui;
+
+namespace {
+
+eng::GameObject* legend(eng::GameObject* parent) {
+  auto* panel = &ui::panel(parent, "LegendPanel", ui::at(ui::anchor::Left, {24, -20}, {250, 196}), ui::theme().panel)->gameObject();
+  ui::label(panel, "Title", "LEGEND", ui::at(ui::anchor::Top, {0, -8}, {230, 30}), 22, yellow());
+  struct Row { const char* name; const char* text; eng::Color colour; bool hollow; };
+  const Row rows[] = {{"You", "YOU", {1, 1, 1, 1}, false},
+                      {"Current", "CURRENT GATE", yellow(), false},
+                      {"Next", "NEXT GATE", {1, 1, 1, 1}, true},
+                      {"Mine", "MINE", danger(), false}};
+  float y = -48;
+  for (const Row& r : rows) {
+    auto* row = ui::node(panel, r.name, ui::at(ui::anchor::Top, {0, y}, {230, 34}));
+    auto* swatch = ui::panel(row, "Swatch", ui::at(ui::anchor::Left, {8, 0}, {24, 24}), r.colour);
+    if (r.hollow) ui::panel(&swatch->gameObject(), "Hole", ui::centered({14, 14}), {0.04f, 0.05f, 0.08f, 1});
+    ui::label(row, "Text", r.text, ui::at(ui::anchor::Left, {44, 0}, {180, 30}), 20, {1, 1, 1, 1}, ui::TextAnchor::MiddleLeft);
+    y -= 36;
+  }
+  return panel;
+}
+
+eng::GameObject* loadingCover(eng::GameObject* parent, GameView& view) {
+  auto* cover = &ui::panel(parent, "LoadingPanel", ui::fill(), {0.03f, 0.04f, 0.07f, 1})->gameObject();
+  ui::label(cover, "Caption", "GET READY", ui::centered({700, 40}, {0, 96}), 28, {1, 1, 1, 0.7f});
+  view.levelNumberB = ui::label(cover, "LevelName", "", ui::centered({800, 90}, {0, 30}), 72, yellow());
+  ui::label(cover, "Hint", "FLY THROUGH EVERY GATE BEFORE THE CLOCK RUNS OUT", ui::centered({1000, 40}, {0, -40}), 24);
+  ui::panel(cover, "BarBack", ui::centered({420, 10}, {0, -110}), {1, 1, 1, 0.15f});
+  auto* bar = ui::panel(cover, "Bar", ui::centered({420, 10}, {0, -110}), yellow());
+  bar->type = ui::ImageType::Filled;
+  bar->fillAmount = 0;
+  auto* lb = cover->addComponent<LoadingBar>();
+  lb->fill = bar;
+  lb->seconds = 1.0f;
+  return cover;
+}
+
+}  // namespace
+
+eng::GameObject* makeGameManagerTemplate(eng::World& w) {
+  auto* root = w.createObject("GameManager");
+  auto* controller = root->addComponent<GameController>();
+
+  auto* screen = ui::canvas(w, "GameView", 5);
+  screen->transform().setParent(&root->transform(), false);
+  // GameManager before GameView: the view closes its own object while it registers.
+  auto* manager = screen->addComponent<GameManager>();
+  auto* view = screen->addComponent<GameView>();
+  manager->controller = controller;
+  manager->view = view;
+
+  // Top bar.
+  view->levelNumberA = readout(screen, "Level", "LEVEL", "", ui::at(ui::anchor::TopLeft, {24, -20}, {210, 80}), 32);
+  view->time = readout(screen, "Time", "TIME", "00:00", ui::at(ui::anchor::Top, {0, -20}, {200, 80}), 44);
+  view->checkpoints = readout(screen, "Gates", "GATES", "0/0", ui::at(ui::anchor::TopRight, {-120, -20}, {160, 80}), 40);
+  view->pauseButton = ui::button(screen, "PauseButton", "II", ui::at(ui::anchor::TopRight, {-24, -20}, {80, 80}));
+
+  view->legendPanel = legend(screen);
+
+  auto* controls = ui::node(screen, "TouchControlsPanel", ui::fill());
+  view->touchControlsPanel = controls;
+  auto* speedPill = ui::panel(controls, "Speed", ui::at(ui::anchor::Bottom, {0, 20}, {240, 64}), ui::theme().panel);
+  speedPill->raycastTarget = false;
+  view->kmhText = ui::label(&speedPill->gameObject(), "Value", "0 KMH", ui::fill(), 34);
+
+  // Results.
+  auto complete = resultCard(screen, "LevelCompletePanel", "LEVEL COMPLETE", yellow(), "");
+  ui::label(complete.card, "Caption", "REWARD", ui::centered({400, 36}, {0, 30}), 26, {1, 1, 1, 0.8f});
+  view->levelCompletionReward = ui::label(complete.card, "Reward", "$0", ui::centered({500, 90}, {0, -40}), 80, yellow());
+  view->levelCompletePanel = complete.root;
+  view->levelFailedPanel = resultCard(screen, "LevelFailedPanel", "TIME'S UP", danger(), "The clock ran out before the last gate.").root;
+  view->wastedPanel = resultCard(screen, "WastedPanel", "WASTED", danger(), "Your plane was destroyed.").root;
+  auto revivable = resultCard(screen, "WastedPanelRevivable", "WASTED", danger(), "Watch a video to fly on from your last checkpoint.",
+                              {680, 380});
+  view->reviveButton = ui::button(revivable.card, "ReviveButton", "REVIVE", ui::at(ui::anchor::Bottom, {0, 28}, {300, 72}));
+  revivable.root->setActive(false);
+  view->wastedPanelRevivable = revivable.root;
+  view->outOfAreaPanel =
+      resultCard(screen, "OutOfAreaPanel", "OUT OF AREA", danger(), "You left the flight zone. The level restarts.").root;
+
+  // Covers, last so that they are drawn over everything.
+  auto* fading = ui::panel(screen, "FadingPanel", ui::fill(), eng::Color::black());
+  view->fadingPanel = &fading->gameObject();
+  view->fadingImage = fading;
+  view->loadingPanel = loadingCover(screen, *view);
+  return root;
+}
+
+}  // namespace content
