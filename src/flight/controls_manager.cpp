@@ -5,6 +5,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "src/app/sound_manager.h"
+#include "src/data/data_manager.h"
 #include "src/flight/dashboard_speed_display.h"
 #include "src/flight/fighter_tilt_input_system.h"
 #include "src/level/game_manager.h"
@@ -32,6 +33,11 @@ void ControlsManager::start() {
     d->label = label;
   }
   if (auto* c = controlsCanvas.get()) c->setActive(true);
+  // Tilt steers with the device; its players keep only the throttle and view buttons.
+  if (auto* steer = steeringButtons.get()) {
+    const DataManager* dm = DataManager::instance.get();
+    steer->setActive(!dm || dm->data.controlType != ControlType::Tilt);
+  }
   // Tilt flies from however the device is held when the attempt begins.
   if (PlayerController* pc = PlayerController::instance.get())
     if (auto* tilt = pc->getComponent<Korvane::FighterGame::FighterTiltInputSystem>()) tilt->calibrate();

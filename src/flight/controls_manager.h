@@ -13,6 +13,7 @@ class ControlsManager : public eng::Component {
   static eng::Ref<ControlsManager> instance;   // first live copy; a later copy does not replace it
 
   eng::Ref<eng::GameObject> controlsCanvas;    // the on-screen controls
+  eng::Ref<eng::GameObject> steeringButtons;   // turn and pitch buttons: shown for the touch scheme only
   eng::Ref<DashboardSpeedDisplay> display;     // on the same object
   eng::Ref<eng::ui::Text> fallbackSpeedLabel;  // used when no in-level screen offers its label
 

@@ -1,0 +1,14 @@
+// The tutorial view camera of the first level: placed by the plane each time it is shown.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+
+class CameraRotater : public eng::Component {
+ public:
+  static eng::Ref<CameraRotater> instance;   // the live one; a second copy does not replace it
+
+  void awake() override;
+  void onEnable() override;                  // take up the tutorial pose by the current plane
+  void show(bool value);                     // show or hide the camera's object
+};
