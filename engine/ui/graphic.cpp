@@ -13,7 +13,7 @@ void Image::setNativeSize() {
   rt->setSizeDelta(sprite->size());
 }
 
-Rect Image::drawRect() const {
+Rect Image::fittedRect() const {
   RectTransform* rt = rectTransform();
   if (!rt) return {};
   Rect r = rt->rect();
@@ -30,6 +30,11 @@ Rect Image::drawRect() const {
       r.width = w;
     }
   }
+  return r;
+}
+
+Rect Image::drawRect() const {
+  Rect r = fittedRect();
   if (type == ImageType::Filled) {
     const float f = std::clamp(fillAmount, 0.0f, 1.0f);
     if (fillMethod == FillMethod::Horizontal) {

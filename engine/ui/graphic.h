@@ -41,7 +41,8 @@ class Image : public Graphic {
   bool fillFromEnd = false;                    // Filled: from the right / top instead
 
   void setNativeSize();                        // sizeDelta = the sprite's pixel size
-  Rect drawRect() const;                       // the part of rect() drawn (aspect, fill)
+  Rect fittedRect() const;                     // rect(), fitted to the sprite if preserveAspect
+  Rect drawRect() const;                       // the part of fittedRect() drawn (fill)
   void describe(nlohmann::ordered_json& out) const override;
 };
 

@@ -196,6 +196,8 @@ void UiSystem::endOfFrame() {
 
 void UiSystem::routeKeys() {
   InputField* f = focusedField();
+  const int repeats = m_backspaces;
+  m_backspaces = 0;
   if (!f) { m_typed.clear(); return; }
   const Input& in = m_world.input();
   if (!m_typed.empty()) {
@@ -203,7 +205,7 @@ void UiSystem::routeKeys() {
     m_typed.clear();
     f->appendText(typed);
   }
-  if (in.keyDown(Key::Backspace)) f->backspace();
+  for (int i = (in.keyDown(Key::Backspace) ? -1 : 0); i < repeats; ++i) f->backspace();
   if (in.keyDown(Key::Enter)) focus(nullptr);
 }
 

@@ -66,6 +66,7 @@ class UiSystem : public Subsystem {
 
   // Text typed into the window (UTF-8), for the focused field.
   void postText(std::string_view utf8) { m_typed += utf8; }
+  void postBackspace() { ++m_backspaces; }   // a held Backspace's key repeats
   InputField* focusedField() const;
   bool wantsTextInput() const { return focusedField() != nullptr; }   // the window opens an IME
   void focus(InputField* f);                   // nullptr ends the edit
@@ -104,6 +105,7 @@ class UiSystem : public Subsystem {
   std::int64_t m_lastClickFrame = -1;
   Vec2 m_pressPosition{0.0f};
   std::string m_typed;
+  int m_backspaces = 0;
 };
 
 // Clicks a widget the way a player would, for the scenario runner's `click PATH` and tests.

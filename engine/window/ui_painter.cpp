@@ -1,0 +1,345 @@
+#include "engine/window/ui_painter.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include <backends/imgui_impl_opengl3.h>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/ui_system.h"
+#include "engine/window/window.h"
+
+namespace eng::window {
+
+namespace {
+
+using ui::Rect;
+using ui::RectTransform;
+
+constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// Atlas sizes in pixels. Text is drawn from the smallest size not much below what it needs
+// (scaled to fit), so it stays sharp from small labels at 720p to big numbers at 1440p.
+constexpr std::array<float, 4> kSizes{18.0f, 28.0f, 42.0f, 64.0f};
+
+struct State {
+  int setupId = 0, painterId = 0, eventId = 0;
+  int context = 0;                             // counts GL contexts, for texture handles
+  std::array<ImFont*, kSizes.size()> bold{}, regular{};
+  struct Upload { std::weak_ptr<const Texture> texture; GLuint id; };
+  std::vector<Upload> uploads;
+  std::vector<ui::DrawItem> items;             // reused every frame
+  struct Line { size_t begin, end; float width; };
+  std::vector<Line> lines;
+};
+State& state() {
+  static State s;
+  return s;
+}
+
+// --- Fonts -----------------------------------------------------------------------------------
+
+const ImWchar* glyphRanges() {
+  // Latin-1 and Latin Extended-A (most European names), Greek and Cyrillic.
+  static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0370, 0x03FF, 0x0400, 0x045F, 0x2010, 0x2030, 0x20AC, 0x20AC, 0};
+  return ranges;
+}
+
+void setupFonts() {
+  State& s = state();
+  ++s.context;
+  s.uploads.clear();   // a new context: every old texture handle is gone with the old one
+  ImGuiIO& io = ImGui::GetIO();
+  const bool wasBuilt = io.Fonts->IsBuilt();
+  if (io.Fonts->Fonts.empty()) io.Fonts->AddFontDefault();   // the developer overlay keeps its font
+  const bool haveBold = std::filesystem::exists(kBoldFont), haveRegular = std::filesystem::exists(kRegularFont);
+  if (!haveBold) log::warning(std::string("UI: no font at ") + kBoldFont + " (install fonts-dejavu-core); using ImGui's own");
+  for (size_t i = 0; i < kSizes.size(); ++i) {
+    ImFontConfig cfg;
+    cfg.OversampleH = kSizes[i] < 30 ? 2 : 1;   // big glyphs need no horizontal oversampling
+    cfg.OversampleV = 1;
+    cfg.PixelSnapH = true;
+    s.bold[i] = haveBold ? io.Fonts->AddFontFromFileTTF(kBoldFont, kSizes[i], &cfg, glyphRanges()) : io.Fonts->Fonts[0];
+    s.regular[i] = haveRegular ? io.Fonts->AddFontFromFileTTF(kRegularFont, kSizes[i], &cfg, glyphRanges()) : s.bold[i];
+    if (!s.bold[i]) s.bold[i] = io.Fonts->Fonts[0];
+    if (!s.regular[i]) s.regular[i] = s.bold[i];
+  }
+  if (wasBuilt) {   // the window was already open: upload the grown atlas now
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+  }
+}
+
+ImFont* pickFont(bool bold, float pixels) {
+  const State& s = state();
+  const auto& set = bold ? s.bold : s.regular;
+  for (size_t i = 0; i < kSizes.size(); ++i)
+    if (kSizes[i] >= pixels * 0.9f) return set[i];
+  return set.back();
+}
+
+// --- Textures --------------------------------------------------------------------------------
+
+ImTextureID textureFor(const std::shared_ptr<const Texture>& tex) {
+  State& s = state();
+  if (!tex || tex->width <= 0 || tex->height <= 0) return nullptr;
+  if (tex->gpuHandle != 0 && tex->gpuContext == s.context)
+    return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex->gpuHandle));
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, tex->pixels.data());
+  glBindTexture(GL_TEXTURE_2D, 0);
+  tex->gpuHandle = id;
+  tex->gpuContext = s.context;
+  s.uploads.push_back({tex, id});
+  return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(id));
+}
+
+void releaseUnusedTextures() {
+  auto& u = state().uploads;
+  for (size_t i = 0; i < u.size();) {
+    if (u[i].texture.expired()) {
+      glDeleteTextures(1, &u[i].id);
+      u[i] = u.back();
+      u.pop_back();
+    } else {
+      ++i;
+    }
+  }
+}
+
+// --- Geometry --------------------------------------------------------------------------------
+
+ImU32 toU32(const Color& c) {
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f),
+                                               std::clamp(c.a, 0.0f, 1.0f)));
+}
+
+// Local rect coordinates of one widget to screen pixels.
+struct Mapper {
+  Mat4 toWorld;
+  const ui::Canvas* canvas;
+  Camera* camera;
+  float screenHeight;
+  bool behind = false;                         // set when a point fell behind the camera
+  ImVec2 operator()(float x, float y) {
+    const Vec3 w = Vec3(toWorld * Vec4(x, y, 0.0f, 1.0f));
+    if (camera) {
+      const Vec3 s = camera->worldToScreenPoint(w);
+      if (s.z <= 0) behind = true;
+      return {s.x, s.y};
+    }
+    return {w.x, screenHeight - w.y};
+  }
+};
+
+void drawImage(ImDrawList* dl, const ui::Image& img, Mapper& map, ImU32 col) {
+  const Rect r = img.drawRect();
+  if (r.width <= 0 || r.height <= 0) return;
+  const ImVec2 tl = map(r.x, r.y + r.height), tr = map(r.x + r.width, r.y + r.height);
+  const ImVec2 br = map(r.x + r.width, r.y), bl = map(r.x, r.y);
+  if (map.behind) return;
+  const SpritePtr& sp = img.sprite;
+  ImTextureID tex = sp ? textureFor(sp->texture) : nullptr;
+  if (!tex) {
+    dl->AddQuadFilled(tl, tr, br, bl, col);
+    return;
+  }
+  // Texture coordinates of the drawn part within the fitted rect (a filled image shows part).
+  const Rect f = img.fittedRect();
+  const Vec2 u0 = sp->uvMin(), u1 = sp->uvMax();
+  auto uv = [&](float x, float y) {
+    const float fx = f.width > 0 ? (x - f.x) / f.width : 0.0f;
+    const float fy = f.height > 0 ? (f.y + f.height - y) / f.height : 0.0f;   // v grows downwards
+    return ImVec2(u0.x + (u1.x - u0.x) * fx, u0.y + (u1.y - u0.y) * fy);
+  };
+  dl->AddImageQuad(tex, tl, tr, br, bl, uv(r.x, r.y + r.height), uv(r.x + r.width, r.y + r.height), uv(r.x + r.width, r.y),
+                   uv(r.x, r.y), col);
+}
+
+// Breaks text into lines (at newlines, and at spaces past maxWidth when wrapping), in font pixels.
+void breakLines(const ImFont* font, const std::string& text, bool wrap, float maxWidth) {
+  auto& lines = state().lines;
+  lines.clear();
+  size_t begin = 0, lastSpace = std::string::npos;
+  float width = 0, widthAtSpace = 0;
+  for (size_t i = 0; i < text.size();) {
+    char32_t cp = 0;
+    int len = ui::utf8::sequenceLength(text, i, &cp);
+    if (len == 0) { len = 1; cp = 0xFFFD; }
+    if (cp == '\n') {
+      lines.push_back({begin, i, width});
+      i += 1;
+      begin = i;
+      width = 0;
+      lastSpace = std::string::npos;
+      continue;
+    }
+    const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(cp <= 0xFFFF ? cp : 0xFFFD));
+    const float adv = g ? g->AdvanceX : 0.0f;
+    if (cp == ' ') {
+      lastSpace = i;
+      widthAtSpace = width;
+    }
+    if (wrap && width + adv > maxWidth && cp != ' ' && lastSpace != std::string::npos) {
+      lines.push_back({begin, lastSpace, widthAtSpace});
+      begin = lastSpace + 1;
+      width -= widthAtSpace + font->FindGlyph(' ')->AdvanceX;
+      lastSpace = std::string::npos;
+    }
+    width += adv;
+    i += static_cast<size_t>(len);
+  }
+  lines.push_back({begin, text.size(), width});
+}
+
+// Draws a label glyph by glyph; returns the local point after its last character (the caret).
+Vec2 drawText(ImDrawList* dl, const ui::Text& t, Mapper& map, ImU32 col, float& lineHeightOut) {
+  const RectTransform* rt = t.rectTransform();
+  const Rect r = rt->rect();
+  // Pixels per local unit, measured up the rect's side (rotation and camera included).
+  const ImVec2 a = map(r.x, r.y), b = map(r.x, r.y + 1.0f);
+  const float pxPerUnit = std::max(1e-4f, std::hypot(b.x - a.x, b.y - a.y));
+  ImFont* font = pickFont(t.bold, t.fontSize * pxPerUnit);
+  const float scale = t.fontSize / font->FontSize;   // local units per atlas pixel
+  const float lineH = font->FontSize * t.lineSpacing;
+  lineHeightOut = t.fontSize * t.lineSpacing;
+  breakLines(font, t.text, t.wrap, r.width / scale);
+  const auto& lines = state().lines;
+  const float blockH = static_cast<float>(lines.size()) * lineH * scale;
+  const int col3 = static_cast<int>(t.alignment) % 3, row3 = static_cast<int>(t.alignment) / 3;
+  float top = r.y + r.height;                               // upper
+  if (row3 == 1) top = r.y + (r.height + blockH) * 0.5f;    // middle
+  if (row3 == 2) top = r.y + blockH;                        // lower
+
+  // Straight mapping for glyph corners: origin and the local x and y axes in pixels.
+  const ImVec2 o = map(0, 0), ux = map(1, 0), uy = map(0, 1);
+  const ImVec2 ax{ux.x - o.x, ux.y - o.y}, ay{uy.x - o.x, uy.y - o.y};
+  auto toScreen = [&](float x, float y) { return ImVec2(o.x + ax.x * x + ay.x * y, o.y + ax.y * x + ay.y * y); };
+
+  dl->PushTextureID(font->ContainerAtlas->TexID);
+  Vec2 caret{r.x, top};
+  for (size_t li = 0; li < lines.size(); ++li) {
+    const auto& line = lines[li];
+    float x0 = r.x;
+    if (col3 == 1) x0 = r.x + (r.width - line.width * scale) * 0.5f;
+    if (col3 == 2) x0 = r.x + r.width - line.width * scale;
+    const float lineTop = top - static_cast<float>(li) * lineH * scale;
+    float pen = 0;
+    for (size_t i = line.begin; i < line.end;) {
+      char32_t cp = 0;
+      int len = ui::utf8::sequenceLength(t.text, i, &cp);
+      if (len == 0) { len = 1; cp = 0xFFFD; }
+      i += static_cast<size_t>(len);
+      const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(cp <= 0xFFFF ? cp : 0xFFFD));
+      if (!g) continue;
+      if (g->Visible) {
+        const float gx0 = x0 + (pen + g->X0) * scale, gx1 = x0 + (pen + g->X1) * scale;
+        const float gy0 = lineTop - g->Y0 * scale, gy1 = lineTop - g->Y1 * scale;
+        dl->PrimReserve(6, 4);
+        dl->PrimQuadUV(toScreen(gx0, gy0), toScreen(gx1, gy0), toScreen(gx1, gy1), toScreen(gx0, gy1), ImVec2(g->U0, g->V0),
+                       ImVec2(g->U1, g->V0), ImVec2(g->U1, g->V1), ImVec2(g->U0, g->V1), col);
+      }
+      pen += g->AdvanceX;
+    }
+    caret = {x0 + pen * scale, lineTop};
+  }
+  dl->PopTextureID();
+  return caret;
+}
+
+// --- The frame -------------------------------------------------------------------------------
+
+void paint(int fbWidth, int fbHeight) {
+  World* world = World::currentOrNull();
+  ui::UiSystem* ui = world ? world->findSubsystem<ui::UiSystem>() : nullptr;
+  if (!ui) return;
+  State& s = state();
+  if (!s.bold[0]) return;   // fonts not loaded: the setup hook has not run
+
+  // Typing needs the platform's text input (the on-screen keyboard on a phone).
+  const bool wantText = ui->wantsTextInput();
+  if (wantText != (SDL_IsTextInputActive() == SDL_TRUE)) {
+    if (wantText) SDL_StartTextInput();
+    else SDL_StopTextInput();
+  }
+
+  ui->layout();
+  ui->collectDrawItems(s.items);
+  ImDrawList* dl = ImGui::GetBackgroundDrawList();
+  const ui::InputField* focused = ui->focusedField();
+  const ui::Text* caretText = focused ? focused->textComponent.get() : nullptr;
+  const bool caretOn = std::fmod(world->time().unscaledTime, 1.0) < 0.5;
+  const float screenH = world->input().screenSize().y;
+
+  for (const ui::DrawItem& item : s.items) {
+    const RectTransform* rt = item.graphic->rectTransform();
+    if (!rt) continue;
+    if (item.clipped) {
+      if (item.clip.width <= 0 || item.clip.height <= 0) continue;
+      dl->PushClipRect(ImVec2(item.clip.x, item.clip.y), ImVec2(item.clip.x + item.clip.width, item.clip.y + item.clip.height), true);
+    } else {
+      dl->PushClipRect(ImVec2(0, 0), ImVec2(static_cast<float>(fbWidth), static_cast<float>(fbHeight)), false);
+    }
+    Mapper map{rt->transform().localToWorldMatrix(), item.canvas, item.canvas->camera(), screenH};
+    const ImU32 col = toU32(item.color);
+    if (const auto* img = dynamic_cast<const ui::Image*>(item.graphic)) {
+      drawImage(dl, *img, map, col);
+    } else if (const auto* txt = dynamic_cast<const ui::Text*>(item.graphic)) {
+      float lineH = 0;
+      const Vec2 caret = drawText(dl, *txt, map, col, lineH);
+      if (txt == caretText && caretOn && !map.behind) {
+        const float w = std::max(1.0f, lineH * 0.08f);
+        dl->AddLine(map(caret.x + w, caret.y - lineH * 0.1f), map(caret.x + w, caret.y - lineH * 0.95f), col, std::max(1.5f, w));
+      }
+    }
+    dl->PopClipRect();
+  }
+  releaseUnusedTextures();
+}
+
+void onEvent(const SDL_Event& e) {
+  World* world = World::currentOrNull();
+  ui::UiSystem* ui = world ? world->findSubsystem<ui::UiSystem>() : nullptr;
+  if (!ui || !ui->wantsTextInput()) return;
+  if (e.type == SDL_TEXTINPUT) ui->postText(e.text.text);
+  // The first Backspace comes through eng::Input; a held key's repeats come from here.
+  if (e.type == SDL_KEYDOWN && e.key.repeat && e.key.keysym.sym == SDLK_BACKSPACE) ui->postBackspace();
+}
+
+}  // namespace
+
+void installUiPainter() {
+  State& s = state();
+  if (s.painterId) return;
+  s.setupId = addImGuiSetup(setupFonts);
+  s.painterId = addOverlayPainter(paint);
+  s.eventId = addEventHook(onEvent);
+}
+
+void uninstallUiPainter() {
+  State& s = state();
+  if (!s.painterId) return;
+  removeImGuiSetup(s.setupId);
+  removeOverlayPainter(s.painterId);
+  removeEventHook(s.eventId);
+  s.setupId = s.painterId = s.eventId = 0;
+}
+
+}  // namespace eng::window
