@@ -25,6 +25,6 @@ int main(int argc, char** argv) {
     }
     return tools::runHeadless(o, std::cout);
   }
-  std::cerr << "zindrel: the window is not built in yet; use --headless\n";
-  return 1;
+  if (!o.screenshot.empty()) return tools::runScreenshot(o, std::cerr);
+  return tools::runWindowed(o);
 }

@@ -10,6 +10,9 @@
 #include "engine/core/random.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui_system.h"
+#include "engine/window/ui_painter.h"
+#include "engine/window/window.h"
+#include "tools/level_starter.h"
 #include "tools/script_runner.h"
 
 namespace tools {
@@ -25,6 +28,29 @@ void bootWorld(eng::World& world, const CliOptions& o) {
   world.tick(0.0f);   // builds the start scene
 }
 
+int runWindowed(const CliOptions& o) {
+  eng::World world;
+  bootWorld(world, o);
+  if (o.level) addLevelStarter(world, *o.level);
+  eng::window::installUiPainter();
+  eng::window::Options wo;
+  wo.fullscreen = o.fullscreen;
+  if (o.runFor) wo.runFor = *o.runFor;
+  return eng::window::runWindowed(world, wo);
+}
+
+int runScreenshot(const CliOptions& o, std::ostream& out) {
+  eng::World world;
+  bootWorld(world, o);
+  if (o.level) addLevelStarter(world, *o.level);
+  eng::window::installUiPainter();
+  if (!eng::window::renderScreenshot(world, o.screenshot, o.at)) {
+    out << "error: could not render " << o.screenshot << "\n";
+    return 1;
+  }
+  return 0;
+}
+
 int runHeadless(const CliOptions& o, std::ostream& out) {
   eng::World world;
   if (!o.scene.empty()) {
@@ -35,6 +61,15 @@ int runHeadless(const CliOptions& o, std::ostream& out) {
     }
   }
   bootWorld(world, o);
+  if (o.level) {
+    // The scenario starts once the level has been asked for.
+    eng::Ref<CommandLineLevelStarter> starter(addLevelStarter(world, *o.level));
+    for (int i = 0; i < 60 * 30 && starter; ++i) world.tick(o.frameDt);
+    if (starter) {
+      out << "error: the game never reached the menu, so the level could not be started\n";
+      return 1;
+    }
+  }
   int rc = 0;
   if (!o.script.empty()) {
     std::ifstream in(o.script);

@@ -18,4 +18,10 @@ void bootWorld(eng::World& world, const CliOptions& o);
 // Returns the process exit code.
 int runHeadless(const CliOptions& o, std::ostream& out);
 
+// In a window until the player quits (or --run-for seconds of real time pass).
+int runWindowed(const CliOptions& o);
+
+// Boots, advances to --at seconds of game time, writes the frame to --screenshot as PNG.
+int runScreenshot(const CliOptions& o, std::ostream& out);
+
 }  // namespace tools
