@@ -85,9 +85,10 @@ class ScriptedAds : public AdProvider {
   void load(AdKind kind) override { ++loads[static_cast<int>(kind)]; }
   void show(AdKind kind) override;
   bool isShowing() const override { return m_showing; }
+  void update(float unscaledDt) override;   // raises the failures of show()
 
-  void complete();                      // the advertisement on screen was watched to its end
-  void skipShown();                     // it was closed early
+  void complete();                      // the advertisement on screen was watched to its end (raised at once)
+  void skipShown();                     // it was closed early (raised at once)
   bool ready[2] = {true, true};
   int loads[2] = {0, 0};
   int shows[2] = {0, 0};
@@ -96,6 +97,7 @@ class ScriptedAds : public AdProvider {
   bool m_initialized = false;
   bool m_showing = false;
   AdKind m_kind = AdKind::Interstitial;
+  std::vector<AdEvent> m_failures;
 };
 
 }  // namespace eng::platform

@@ -64,6 +64,7 @@ class NotificationCenter : public LocalNotifications {
   Clock m_clock;
   bool m_notes;
   bool m_initialized = false;
+  bool m_loaded = false;
   int m_nextId = 1;
   std::vector<LocalNotification> m_pending;
   std::vector<LocalNotification> m_delivered;

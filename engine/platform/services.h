@@ -75,13 +75,16 @@ class ScopedServices {
 
 // Pumps services() once a frame (after lateUpdate) and, for the desktop set, keeps the
 // overlays (advertisement, store dialog, alerts and notes) in the world.
+class OverlayViews;
 class PlatformFrame : public Subsystem {
  public:
   explicit PlatformFrame(World& world) : m_world(world) {}
+  ~PlatformFrame() override;
   void afterLateUpdate() override;
 
  private:
   World& m_world;
+  OverlayViews* m_views = nullptr;      // overlays.h
 };
 void ensureFrame();                      // makes the current world's PlatformFrame, if a world exists
 
