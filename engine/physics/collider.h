@@ -17,6 +17,7 @@
 // contacts it had end with exit events (see physics_world.h).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,7 @@ namespace eng {
 class Rigidbody;
 class PhysicsWorld;
 class CollisionMesh;
+namespace phys { class ContactTracker; }
 
 class Collider : public Component {
  public:
@@ -50,6 +52,7 @@ class Collider : public Component {
   Rigidbody* attachedRigidbody() const { return m_body; }   // nullptr for static colliders
   Aabb bounds() const;                        // world-space box around the shape as last synced
   void syncTransform();                       // re-read pose, scale and parenting now
+  virtual Vec3 shapeCenter() const { return Vec3(0.0f); }   // offset in the object's local space (scales with it)
 
   btCollisionObject* bulletObject() const { return m_object; }   // own object (static or riding trigger), else nullptr
 
@@ -60,14 +63,15 @@ class Collider : public Component {
   // Builds the shape in the collider object's frame, scale baked in, `center` offset excluded.
   // convexOnly: the shape will move (on a body), so a triangle mesh must become its hull.
   virtual std::unique_ptr<btCollisionShape> buildShape(const Vec3& scale, bool convexOnly) const = 0;
-  virtual Vec3 shapeCenter() const { return Vec3(0.0f); }   // in the object's unscaled frame
   void shapeChanged();                        // a shape parameter changed: rebuild before the next step
 
  private:
   friend class PhysicsWorld;
   friend class Rigidbody;
+  friend class phys::ContactTracker;
 
   PhysicsWorld* m_physics = nullptr;
+  std::uint32_t m_serial;               // stable order of pairs and events
   Rigidbody* m_body = nullptr;          // home body (live), nullptr when static
   bool m_trigger = false;
   bool m_movable = false;
@@ -77,14 +81,17 @@ class Collider : public Component {
   // Bullet side (managed by PhysicsWorld).
   btCollisionShape* m_shape = nullptr;  // owned; handed to the world's graveyard when replaced
   btCollisionObject* m_object = nullptr;   // static collider or trigger riding a body
+  int m_objectGroup = 0;                // its collision group
   Vec3 m_builtScale{1.0f};
   bool m_builtConvexOnly = false;
+  bool m_builtTrigger = false;
   bool m_inWorld = false;               // live and placed in Bullet (own object or compound child)
   bool m_queued = false;                // waiting in the world's change queue
   bool m_shapeDirty = true;
   Rigidbody* m_compoundOf = nullptr;    // the body whose compound holds m_shape
   Pose m_localPose;                     // pose relative to the body (when on a body), with center
   Pose m_syncedPose;                    // world pose last given to Bullet (static colliders)
+  float m_sweepSize = 0;                // smallest extent of the shape: sweeps start above half of it
   int m_movableIndex = -1;
   int m_pairCount = 0;                  // contact pairs it is in: skips the search on removal
 };
@@ -183,6 +190,7 @@ class MeshCollider : public Collider {
 
  private:
   std::shared_ptr<const CollisionMesh> m_mesh;
+  mutable std::shared_ptr<const CollisionMesh> m_builtMesh;   // the one the current shape points into
   bool m_convex = false;
 };
 

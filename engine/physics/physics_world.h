@@ -92,8 +92,10 @@ class PhysicsWorld : public Subsystem {
   Vec3 gravity() const { return m_gravity; }
   void setGravity(const Vec3& g);                 // default (0, -9.81, 0)
 
-  // Queries against the world as of now (pending changes applied first). direction need not be
-  // unit length; maxDistance is along it in metres. Triggers are skipped unless asked for.
+  // Queries against the world as of the last step, with the changes made since applied first
+  // (colliders added, removed, syncTransform(), teleports; a kinematic body or movable collider
+  // moved through its Transform counts from the next step). direction need not be unit length;
+  // maxDistance is along it in metres. Triggers are skipped unless asked for.
   bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                LayerMask layerMask = kAllLayers, bool includeTriggers = false);
   bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
@@ -109,7 +111,6 @@ class PhysicsWorld : public Subsystem {
   // Subsystem.
   void fixedStep(float dt) override;
   void endOfFrame() override;
-  void onObjectActivation(GameObject& go, bool active) override;
 
   // Internal: called by Collider and Rigidbody.
   void colliderEnabled(Collider& c);
@@ -127,6 +128,18 @@ class PhysicsWorld : public Subsystem {
 
  private:
   struct Impl;
+  int sweepBody(Rigidbody& rb);
+  void moveRidingTriggers(Rigidbody& rb, const Pose& bodyPose, bool updateAabb);
+  void queueCollider(Collider& c);
+  void queueBody(Rigidbody& rb);
+  void placeCollider(Collider& c);
+  void rebuildBody(Rigidbody& rb);
+  void removeOwnObject(Collider& c);
+  void clearCompound(Rigidbody& rb);
+  void ensureShape(Collider& c, bool convexOnly);
+  void rehome(Collider& c, Rigidbody* home);
+  Rigidbody* findHome(const Collider& c, const Rigidbody* excluding = nullptr) const;
+
   World& m_world;
   Vec3 m_gravity{0.0f, -9.81f, 0.0f};
   PhysicsStats m_stats;

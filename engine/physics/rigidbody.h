@@ -29,6 +29,7 @@ namespace eng {
 
 class Collider;
 class PhysicsWorld;
+namespace phys { class ContactTracker; }
 
 enum class ForceMode {
   Force,            // newtons, applied over the next step
@@ -99,8 +100,10 @@ class Rigidbody : public Component {
  private:
   friend class PhysicsWorld;
   friend class Collider;
+  friend class phys::ContactTracker;
 
   void applySettings();            // pushes the fields into m_body
+  bool ensureBuilt();              // in Bullet now (pending changes applied); false when kinematic or off
   void refreshDamping();
   bool simulated() const { return m_body != nullptr && m_inWorld; }
 
@@ -121,9 +124,12 @@ class Rigidbody : public Component {
   btCompoundShape* m_compound = nullptr;
   btCollisionShape* m_placeholder = nullptr;   // stands in for an empty compound
   bool m_inWorld = false;
+  bool m_builtKinematic = false;   // as last added to Bullet
   bool m_shapeDirty = false;       // queued for a compound rebuild
   bool m_queued = false;
   bool m_awakeLastStep = false;
+  bool m_teleported = false;       // setPosition/setRotation since the last step: no sweep across it
+  int m_serial;                    // tells Bullet's filter which objects ride the same body
   int m_listIndex = -1;            // place in PhysicsWorld's body list
 
   std::vector<Collider*> m_colliders;        // homed here, solid and trigger

@@ -1,0 +1,295 @@
+// Contact pairs per collider, diffed per step, delivered to the components on both sides.
+#include "engine/physics/contact_tracker.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+
+namespace eng::phys {
+namespace {
+
+std::uint64_t keyOf(const Collider* a, const Collider* b, std::uint32_t sa, std::uint32_t sb) {
+  (void)a;
+  (void)b;
+  return (static_cast<std::uint64_t>(sa) << 32) | sb;
+}
+
+}  // namespace
+
+ContactTracker::ContactTracker() {
+  m_state.reserve(256);
+  m_next.reserve(256);
+  m_raw.reserve(1024);
+  m_contacts.reserve(256);
+  m_flipped.reserve(16);
+  for (auto* v : {&m_exits, &m_enters, &m_stays, &m_collisionExits, &m_collisionEnters}) v->reserve(64);
+  m_pendingExits.reserve(32);
+  m_deliveringExits.reserve(32);
+}
+
+Collider* ContactTracker::colliderOf(const btCollisionObject* o, int childIndex) {
+  switch (o->getUserIndex()) {
+    case kColliderObject: return static_cast<Collider*>(o->getUserPointer());
+    case kBodyObject: {
+      const auto* rb = static_cast<const Rigidbody*>(o->getUserPointer());
+      const auto& children = rb->m_compoundChildren;
+      if (childIndex >= 0 && childIndex < static_cast<int>(children.size())) return children[static_cast<size_t>(childIndex)];
+      return children.size() == 1 ? children[0] : nullptr;
+    }
+    default: return nullptr;
+  }
+}
+
+bool ContactTracker::pairAllowed(const Collider& a, const Collider& b, bool& trigger) {
+  trigger = a.m_trigger || b.m_trigger;
+  if (!a.m_body && !b.m_body) return false;                 // scenery against scenery
+  if (a.m_body && a.m_body == b.m_body) return false;       // parts of one body
+  if (trigger) return true;
+  return (a.m_body && !a.m_body->m_kinematic) || (b.m_body && !b.m_body->m_kinematic);
+}
+
+void ContactTracker::beginStep() {
+  m_raw.clear();
+  m_seq = 0;
+}
+
+void ContactTracker::addRaw(Collider* a, Collider* b, bool trigger, const ContactPoint* pt) {
+  Raw r{};
+  r.trigger = trigger;
+  r.hasPoint = pt != nullptr;
+  if (pt) r.point = *pt;
+  if (a->m_serial > b->m_serial) {
+    std::swap(a, b);
+    r.point.normal = -r.point.normal;
+  }
+  r.a = a;
+  r.b = b;
+  r.key = keyOf(a, b, a->m_serial, b->m_serial);
+  r.seq = m_seq++;
+  m_raw.push_back(r);
+}
+
+void ContactTracker::readManifolds(btDispatcher& dispatcher) {
+  const int n = dispatcher.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const int points = m->getNumContacts();
+    if (points == 0) continue;
+    const btCollisionObject* o0 = m->getBody0();
+    const btCollisionObject* o1 = m->getBody1();
+    const bool sensor = !o0->hasContactResponse() || !o1->hasContactResponse();
+    Collider* lastA = nullptr;
+    Collider* lastB = nullptr;
+    for (int p = 0; p < points; ++p) {
+      const btManifoldPoint& pt = m->getContactPoint(p);
+      if (pt.getDistance() > (sensor ? kTriggerSlop : kCollisionSlop)) continue;
+      Collider* a = colliderOf(o0, pt.m_index0);
+      Collider* b = colliderOf(o1, pt.m_index1);
+      if (!a || !b) continue;
+      if (sensor && a == lastA && b == lastB) continue;   // one entry per pair is enough for a trigger
+      bool trigger = false;
+      if (!pairAllowed(*a, *b, trigger) || trigger != sensor) continue;
+      if (sensor) {
+        addRaw(a, b, true, nullptr);
+      } else {
+        ContactPoint cp;
+        cp.point = toGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+        cp.normal = toGlm(pt.m_normalWorldOnB);   // from b towards a
+        cp.separation = pt.getDistance();
+        addRaw(a, b, false, &cp);
+      }
+      lastA = a;
+      lastB = b;
+    }
+    // Bullet keeps a manifold's points until the bounding boxes part, which would hold a
+    // trigger's exit back for several steps; the next step recomputes what really overlaps.
+    if (sensor) m->clearManifold();
+  }
+}
+
+void ContactTracker::addSweepHit(Collider& a, Collider& b) {
+  bool trigger = false;
+  if (pairAllowed(a, b, trigger) && trigger) addRaw(&a, &b, true, nullptr);
+}
+
+namespace {
+const btCollisionObject* hostOf(const Collider& c) {
+  if (c.bulletObject()) return c.bulletObject();
+  const Rigidbody* rb = c.attachedRigidbody();
+  return rb ? rb->bulletBody() : nullptr;
+}
+}  // namespace
+
+void ContactTracker::finishStep(PhysicsStats& stats) {
+  // Trigger pairs whose two sides both sleep were not tested by Bullet this step (and their
+  // manifolds were cleared last step): they still touch.
+  for (const Pair& p : m_state) {
+    if (!p.trigger) continue;
+    const btCollisionObject* ha = hostOf(*p.a);
+    const btCollisionObject* hb = hostOf(*p.b);
+    if (ha && hb && !ha->isActive() && !hb->isActive()) addRaw(p.a, p.b, true, nullptr);
+  }
+
+  std::sort(m_raw.begin(), m_raw.end(), [](const Raw& x, const Raw& y) { return x.key != y.key ? x.key < y.key : x.seq < y.seq; });
+  m_next.clear();
+  for (std::uint32_t i = 0; i < m_raw.size();) {
+    std::uint32_t j = i + 1;
+    while (j < m_raw.size() && m_raw[j].key == m_raw[i].key) ++j;
+    const Raw& r = m_raw[i];
+    m_next.push_back({r.key, r.a, r.b, r.trigger, false, i, j});
+    i = j;
+  }
+
+  m_exits.clear();
+  m_enters.clear();
+  m_stays.clear();
+  m_collisionExits.clear();
+  m_collisionEnters.clear();
+  m_contacts.clear();
+  auto event = [](const Pair& p) { return Event{p.key, p.a, p.b, p.trigger, 0, 0}; };
+  size_t o = 0, n = 0;
+  int triggers = 0;
+  while (o < m_state.size() || n < m_next.size()) {
+    if (n == m_next.size() || (o < m_state.size() && m_state[o].key < m_next[n].key)) {
+      Pair& old = m_state[o++];
+      --old.a->m_pairCount;
+      --old.b->m_pairCount;
+      if (old.delivered) (old.trigger ? m_exits : m_collisionExits).push_back(event(old));
+      continue;
+    }
+    Pair& now = m_next[n++];
+    const bool existed = o < m_state.size() && m_state[o].key == now.key;
+    if (existed) {
+      now.delivered = m_state[o].delivered;
+      ++o;
+    } else {
+      ++now.a->m_pairCount;
+      ++now.b->m_pairCount;
+      if (now.trigger) {
+        m_enters.push_back(event(now));
+      } else {
+        Event e = event(now);
+        e.contactBegin = static_cast<std::uint32_t>(m_contacts.size());
+        for (std::uint32_t k = now.rawBegin; k < now.rawEnd; ++k)
+          if (m_raw[k].hasPoint) m_contacts.push_back(m_raw[k].point);
+        e.contactCount = static_cast<std::uint32_t>(m_contacts.size()) - e.contactBegin;
+        m_collisionEnters.push_back(e);
+      }
+    }
+    if (now.trigger) {
+      m_stays.push_back(event(now));
+      ++triggers;
+    }
+  }
+  m_state.swap(m_next);
+  stats.triggerPairs = triggers;
+  stats.collisionPairs = static_cast<int>(m_state.size()) - triggers;
+}
+
+ContactTracker::Pair* ContactTracker::findPair(std::uint64_t key) {
+  auto it = std::lower_bound(m_state.begin(), m_state.end(), key, [](const Pair& p, std::uint64_t k) { return p.key < k; });
+  return it != m_state.end() && it->key == key ? &*it : nullptr;
+}
+
+void ContactTracker::deliver(PhysicsStats& stats) {
+  m_events = 0;
+  deliverPendingExits();
+  for (const Event& e : m_exits) sendPair(Kind::TriggerExit, *e.a, *e.b, e.a->m_body, e.b->m_body, {});
+  for (const Event& e : m_enters) {
+    Pair* p = findPair(e.key);
+    if (!p) continue;   // a collider left the world during an earlier callback
+    p->delivered = true;
+    sendPair(Kind::TriggerEnter, *e.a, *e.b, e.a->m_body, e.b->m_body, {});
+  }
+  for (const Event& e : m_stays) {
+    const Pair* p = findPair(e.key);
+    if (!p || !p->delivered) continue;
+    sendPair(Kind::TriggerStay, *e.a, *e.b, e.a->m_body, e.b->m_body, {});
+  }
+  for (const Event& e : m_collisionExits) sendPair(Kind::CollisionExit, *e.a, *e.b, e.a->m_body, e.b->m_body, {});
+  for (const Event& e : m_collisionEnters) {
+    Pair* p = findPair(e.key);
+    if (!p) continue;
+    p->delivered = true;
+    sendPair(Kind::CollisionEnter, *e.a, *e.b, e.a->m_body, e.b->m_body,
+             std::span<const ContactPoint>(m_contacts.data() + e.contactBegin, e.contactCount));
+  }
+  stats.events = m_events;
+}
+
+void ContactTracker::deliverPendingExits() {
+  // Exits raised by these callbacks wait for the next delivery (next step or end of frame).
+  if (m_pendingExits.empty()) return;
+  m_deliveringExits.swap(m_pendingExits);
+  for (const Exit& e : m_deliveringExits)
+    sendPair(e.trigger ? Kind::TriggerExit : Kind::CollisionExit, *e.a, *e.b, e.bodyA.get(), e.bodyB.get(), {});
+  m_deliveringExits.clear();
+}
+
+void ContactTracker::sendPair(Kind kind, Collider& a, Collider& b, Rigidbody* bodyA, Rigidbody* bodyB,
+                              std::span<const ContactPoint> contacts) {
+  sendTo(kind, a, bodyA, b, bodyB, contacts, false);
+  sendTo(kind, b, bodyB, a, bodyA, contacts, true);
+}
+
+void ContactTracker::sendTo(Kind kind, Collider& self, Rigidbody* selfBody, Collider& other, Rigidbody* otherBody,
+                            std::span<const ContactPoint> contacts, bool flip) {
+  Collision col;
+  const bool collision = kind == Kind::CollisionEnter || kind == Kind::CollisionExit;
+  if (collision) {
+    col.collider = &other;
+    col.rigidbody = otherBody;
+    col.gameObject = otherBody ? &otherBody->gameObject() : &other.gameObject();
+    col.thisCollider = &self;
+    if (flip && !contacts.empty()) {
+      m_flipped.assign(contacts.begin(), contacts.end());
+      for (ContactPoint& c : m_flipped) c.normal = -c.normal;
+      col.contacts = m_flipped;
+    } else {
+      col.contacts = contacts;
+    }
+    const Vec3 vo = otherBody ? otherBody->m_preStepVelocity : Vec3(0.0f);
+    const Vec3 vs = selfBody ? selfBody->m_preStepVelocity : Vec3(0.0f);
+    col.relativeVelocity = vo - vs;
+  }
+  auto dispatch = [&](GameObject& go) {
+    const auto& comps = go.components();
+    const size_t n = comps.size();
+    for (size_t i = 0; i < n && i < comps.size(); ++i) {
+      Component* c = comps[i].get();
+      if (!c->isActiveAndEnabled()) continue;
+      switch (kind) {
+        case Kind::TriggerEnter: c->onTriggerEnter(other); break;
+        case Kind::TriggerStay: c->onTriggerStay(other); break;
+        case Kind::TriggerExit: c->onTriggerExit(other); break;
+        case Kind::CollisionEnter: c->onCollisionEnter(col); break;
+        case Kind::CollisionExit: c->onCollisionExit(col); break;
+      }
+      ++m_events;
+    }
+  };
+  GameObject& go = self.gameObject();
+  dispatch(go);
+  if (selfBody && &selfBody->gameObject() != &go) dispatch(selfBody->gameObject());
+}
+
+void ContactTracker::forget(Collider& c, bool owedExits) {
+  if (c.m_pairCount > 0) {
+    std::erase_if(m_state, [&](const Pair& p) {
+      if (p.a != &c && p.b != &c) return false;
+      if (owedExits && p.delivered) m_pendingExits.push_back({p.a, p.b, Ref<Rigidbody>(p.a->m_body), Ref<Rigidbody>(p.b->m_body), p.trigger});
+      --p.a->m_pairCount;
+      --p.b->m_pairCount;
+      return true;
+    });
+  }
+  if (!owedExits) std::erase_if(m_pendingExits, [&](const Exit& e) { return e.a == &c || e.b == &c; });
+}
+
+void ContactTracker::colliderRemoved(Collider& c) { forget(c, true); }
+void ContactTracker::colliderDestroyed(Collider& c) { forget(c, false); }
+
+}  // namespace eng::phys

@@ -1,0 +1,99 @@
+// Internal to the physics module: turns Bullet's manifolds into per-collider contact pairs,
+// diffs them with the last step and delivers enter, stay and exit events (order: see
+// physics_world.h). Every container is kept between steps, so a steady step allocates nothing.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/object.h"
+#include "engine/physics/bullet_util.h"
+#include "engine/physics/collision.h"
+
+namespace eng {
+class Collider;
+class Rigidbody;
+struct PhysicsStats;
+}
+
+namespace eng::phys {
+
+class ContactTracker {
+ public:
+  ContactTracker();
+
+  // After a step: gather pairs from the dispatcher's manifolds (trigger manifolds are cleared
+  // after reading, so that their stale points cannot delay an exit) and from sweeps.
+  void beginStep();
+  void readManifolds(btDispatcher& dispatcher);
+  void addSweepHit(Collider& a, Collider& b);
+  void finishStep(PhysicsStats& stats);   // carries sleeping pairs, sorts, diffs
+  void deliver(PhysicsStats& stats);      // runs game callbacks
+  void deliverPendingExits();             // exits of colliders taken out since the last delivery
+
+  void colliderRemoved(Collider& c);      // taken out of the world: its pairs end with exits
+  void colliderDestroyed(Collider& c);    // about to be freed: forget every mention
+  int pairCount() const { return static_cast<int>(m_state.size()); }
+
+  // The collider a Bullet object (and compound child index) stands for; nullptr if none.
+  static Collider* colliderOf(const btCollisionObject* o, int childIndex);
+  // Whether the two may form a pair at all (the same rules as the collision groups).
+  static bool pairAllowed(const Collider& a, const Collider& b, bool& trigger);
+
+ private:
+  struct Pair {
+    std::uint64_t key;   // the two serials, smaller first
+    Collider* a;
+    Collider* b;
+    bool trigger;
+    bool delivered;      // its enter went out (an exit is owed)
+    std::uint32_t rawBegin = 0;   // while diffing: its run in m_raw
+    std::uint32_t rawEnd = 0;
+  };
+  struct Raw {
+    std::uint64_t key;
+    std::uint32_t seq;
+    Collider* a;
+    Collider* b;
+    bool trigger;
+    bool hasPoint;
+    ContactPoint point;  // as seen from a
+  };
+  struct Exit {
+    Collider* a;
+    Collider* b;
+    Ref<Rigidbody> bodyA;
+    Ref<Rigidbody> bodyB;
+    bool trigger;
+  };
+  struct Event {
+    std::uint64_t key;
+    Collider* a;
+    Collider* b;
+    bool trigger;
+    std::uint32_t contactBegin;
+    std::uint32_t contactCount;
+  };
+  enum class Kind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit };
+
+  void addRaw(Collider* a, Collider* b, bool trigger, const ContactPoint* pt);
+  Pair* findPair(std::uint64_t key);
+  void sendPair(Kind kind, Collider& a, Collider& b, Rigidbody* bodyA, Rigidbody* bodyB,
+                std::span<const ContactPoint> contacts);
+  void sendTo(Kind kind, Collider& self, Rigidbody* selfBody, Collider& other, Rigidbody* otherBody,
+              std::span<const ContactPoint> contacts, bool flip);
+  void forget(Collider& c, bool owedExits);
+
+  std::vector<Pair> m_state;       // pairs touching after the last step, sorted by key
+  std::vector<Pair> m_next;
+  std::vector<Raw> m_raw;
+  std::vector<ContactPoint> m_contacts;   // of this step's collision pairs, in event order
+  std::vector<ContactPoint> m_flipped;    // the same, seen from the other side
+  std::vector<Event> m_exits, m_enters, m_stays, m_collisionExits, m_collisionEnters;
+  std::vector<Exit> m_pendingExits;
+  std::vector<Exit> m_deliveringExits;
+  std::uint32_t m_seq = 0;
+  int m_events = 0;
+};
+
+}  // namespace eng::phys

@@ -1,0 +1,365 @@
+// PhysicsWorld: which body each collider belongs to, and putting colliders and bodies into
+// Bullet. Game code's changes are queued and applied in one place, before a step or a query.
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/physics_world_impl.h"
+#include "engine/physics/rigidbody.h"
+
+namespace eng {
+
+// ---------------------------------------------------------------------------------------------
+// Homes: the nearest live Rigidbody on the collider's object or above it.
+
+Rigidbody* PhysicsWorld::findHome(const Collider& c, const Rigidbody* excluding) const {
+  for (const Transform* t = &c.transform(); t; t = t->parent()) {
+    for (auto& comp : t->gameObject().components()) {
+      auto* rb = dynamic_cast<Rigidbody*>(comp.get());
+      if (rb && rb != excluding && rb->isActiveAndEnabled() && rb->m_physics == this) return rb;
+    }
+  }
+  return nullptr;
+}
+
+void PhysicsWorld::rehome(Collider& c, Rigidbody* home) {
+  if (c.m_body == home) return;
+  if (c.m_body) {
+    std::erase(c.m_body->m_colliders, &c);
+    queueBody(*c.m_body);
+  }
+  c.m_body = home;
+  if (home) {
+    home->m_colliders.push_back(&c);
+    queueBody(*home);
+  }
+  queueCollider(c);
+}
+
+void PhysicsWorld::queueCollider(Collider& c) {
+  if (c.m_queued) return;
+  c.m_queued = true;
+  m->colliderQueue.push_back(&c);
+}
+
+void PhysicsWorld::queueBody(Rigidbody& rb) {
+  if (rb.m_queued) return;
+  rb.m_queued = true;
+  m->bodyQueue.push_back(&rb);
+}
+
+void PhysicsWorld::retireShape(btCollisionShape* shape) {
+  if (shape) m->graveyard.push_back(shape);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Colliders
+
+void PhysicsWorld::colliderEnabled(Collider& c) {
+  rehome(c, findHome(c));
+  queueCollider(c);
+  if (c.m_movable) setColliderMovable(c, true);
+}
+
+void PhysicsWorld::colliderDisabled(Collider& c) {
+  m->tracker.colliderRemoved(c);   // while it still knows its body
+  removeOwnObject(c);
+  if (c.m_compoundOf) {
+    // Its shape may be freed with it before the compound is rebuilt: hand it over now.
+    retireShape(c.m_shape);
+    c.m_shape = nullptr;
+    c.m_shapeDirty = true;
+    queueBody(*c.m_compoundOf);
+  }
+  if (c.m_body) {
+    std::erase(c.m_body->m_colliders, &c);
+    queueBody(*c.m_body);
+    c.m_body = nullptr;
+  }
+  c.m_inWorld = false;
+  setColliderMovable(c, false);
+}
+
+void PhysicsWorld::colliderChanged(Collider& c) {
+  // A switch between trigger and solid changes what its pairs are: they end here and start
+  // again as the other kind.
+  if (c.m_inWorld && c.m_trigger != c.m_builtTrigger) m->tracker.colliderRemoved(c);
+  rehome(c, findHome(c));
+  queueCollider(c);
+}
+
+void PhysicsWorld::colliderDestroyed(Collider& c) {
+  m->tracker.colliderDestroyed(c);
+  if (c.m_queued) std::erase(m->colliderQueue, &c);
+  c.m_queued = false;
+  removeOwnObject(c);
+  if (c.m_compoundOf) queueBody(*c.m_compoundOf);
+  if (c.m_body) std::erase(c.m_body->m_colliders, &c);
+  retireShape(c.m_shape);
+  c.m_shape = nullptr;
+  setColliderMovable(c, false);
+}
+
+void PhysicsWorld::setColliderMovable(Collider& c, bool on) {
+  if (on && c.m_movableIndex < 0) {
+    c.m_movableIndex = static_cast<int>(m->movable.size());
+    m->movable.push_back(&c);
+  } else if (!on && c.m_movableIndex >= 0) {
+    Collider* last = m->movable.back();
+    m->movable[static_cast<size_t>(c.m_movableIndex)] = last;
+    last->m_movableIndex = c.m_movableIndex;
+    m->movable.pop_back();
+    c.m_movableIndex = -1;
+  }
+}
+
+void PhysicsWorld::removeOwnObject(Collider& c) {
+  if (!c.m_object) return;
+  m->world.removeCollisionObject(c.m_object);
+  if (c.m_objectGroup == phys::kStatic) --m_stats.staticColliders;
+  else --m_stats.triggers;
+  std::erase(m->movedStatics, c.m_object);
+  delete c.m_object;
+  c.m_object = nullptr;
+}
+
+void PhysicsWorld::ensureShape(Collider& c, bool convexOnly) {
+  const Vec3 scale = c.transform().lossyScale();
+  if (c.m_shape && !c.m_shapeDirty && scale == c.m_builtScale && convexOnly == c.m_builtConvexOnly) return;
+  retireShape(c.m_shape);
+  c.m_shape = c.buildShape(scale, convexOnly).release();
+  c.m_builtScale = scale;
+  c.m_builtConvexOnly = convexOnly;
+  c.m_shapeDirty = false;
+  btVector3 mn, mx;
+  c.m_shape->getAabb(btTransform::getIdentity(), mn, mx);
+  const btVector3 size = mx - mn;
+  c.m_sweepSize = std::max(0.0f, std::min({size.x(), size.y(), size.z()}));
+  if (c.m_compoundOf) queueBody(*c.m_compoundOf);
+}
+
+void PhysicsWorld::placeCollider(Collider& c) {
+  c.m_queued = false;
+  removeOwnObject(c);
+  if (c.m_compoundOf && (c.m_compoundOf != c.m_body || c.m_trigger)) queueBody(*c.m_compoundOf);
+  if (!c.isActiveAndEnabled()) {
+    c.m_inWorld = false;
+    return;
+  }
+  ensureShape(c, c.m_body != nullptr);
+  c.m_builtTrigger = c.m_trigger;
+  const Pose objectPose = phys::worldPose(c.transform());
+  const Pose pose = phys::colliderPose(c, objectPose, c.m_builtScale);
+  c.m_syncedPose = objectPose;
+  c.m_inWorld = true;
+  if (c.m_body) {
+    c.m_localPose = phys::relative(phys::worldPose(c.m_body->transform()), pose);
+    if (!c.m_trigger) {
+      queueBody(*c.m_body);   // the rebuilt compound takes the new shape and offset
+      return;
+    }
+  }
+
+  auto* o = new btCollisionObject();
+  o->setCollisionShape(c.m_shape);
+  o->setUserIndex(phys::kColliderObject);
+  o->setUserPointer(&c);
+  o->setFriction(c.m_friction);
+  o->setRestitution(c.m_bounciness);
+  int group;
+  if (c.m_body) {
+    // A trigger riding a body: moved with it after every step, asleep when it sleeps.
+    Rigidbody& rb = *c.m_body;
+    o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    o->setWorldTransform(phys::toBt(phys::compose(phys::worldPose(rb.transform()), c.m_localPose)));
+    o->setUserIndex2(rb.m_serial);
+    const bool awake = !rb.m_body || rb.m_body->isActive();
+    o->forceActivationState(rb.m_kinematic || !rb.m_sleepingAllowed ? DISABLE_DEACTIVATION : awake ? ACTIVE_TAG : ISLAND_SLEEPING);
+    group = phys::kRidingTrigger;
+  } else {
+    // Scenery: asleep for good, so Bullet never refreshes its box or tests it against sleepers.
+    o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | (c.m_trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    o->setWorldTransform(phys::toBt(pose));
+    o->forceActivationState(ISLAND_SLEEPING);
+    group = c.m_trigger ? phys::kStaticTrigger : phys::kStatic;
+  }
+  m->world.addCollisionObject(o, group, phys::maskOf(group));
+  c.m_object = o;
+  c.m_objectGroup = group;
+  if (group == phys::kStatic) ++m_stats.staticColliders;
+  else ++m_stats.triggers;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bodies
+
+void PhysicsWorld::bodyEnabled(Rigidbody& rb) {
+  if (rb.m_listIndex < 0) {
+    rb.m_listIndex = static_cast<int>(m->bodies.size());
+    m->bodies.push_back(&rb);
+  }
+  // Claim the colliders below that now belong here (static ones, or a farther body's).
+  m->scratch.clear();
+  rb.gameObject().getComponentsInChildren<Collider>(m->scratch);
+  for (Collider* c : m->scratch)
+    if (c->isActiveAndEnabled() && c->m_physics == this && findHome(*c) == &rb) rehome(*c, &rb);
+  queueBody(rb);
+}
+
+void PhysicsWorld::bodyDisabled(Rigidbody& rb) {
+  if (rb.m_inWorld) {
+    m->world.removeRigidBody(rb.m_body);
+    rb.m_inWorld = false;
+  }
+  clearCompound(rb);
+  if (rb.m_listIndex >= 0) {
+    Rigidbody* last = m->bodies.back();
+    m->bodies[static_cast<size_t>(rb.m_listIndex)] = last;
+    last->m_listIndex = rb.m_listIndex;
+    m->bodies.pop_back();
+    rb.m_listIndex = -1;
+  }
+  // Its colliders fall to the next body up, or become scenery.
+  m->scratch.assign(rb.m_colliders.begin(), rb.m_colliders.end());
+  for (Collider* c : m->scratch) rehome(*c, findHome(*c, &rb));
+  rb.m_colliders.clear();
+  rb.m_awakeLastStep = false;
+}
+
+void PhysicsWorld::bodyChanged(Rigidbody& rb) { queueBody(rb); }
+
+void PhysicsWorld::bodyDestroyed(Rigidbody& rb) {
+  if (rb.m_queued) std::erase(m->bodyQueue, &rb);
+  rb.m_queued = false;
+  if (rb.m_inWorld) m->world.removeRigidBody(rb.m_body);
+  clearCompound(rb);
+  delete rb.m_body;
+  delete rb.m_compound;
+  rb.m_body = nullptr;
+  rb.m_compound = nullptr;
+  rb.m_inWorld = false;
+}
+
+void PhysicsWorld::teleported(Rigidbody& rb) {
+  if (!rb.simulated()) return;
+  const Pose pose = phys::worldPose(rb.transform());
+  const btTransform x = phys::toBt(pose);
+  rb.m_body->setWorldTransform(x);
+  rb.m_body->setInterpolationWorldTransform(x);
+  rb.m_body->activate();
+  m->world.updateSingleAabb(rb.m_body);   // queries before the next step see it there
+  rb.m_syncedPose = pose;
+  rb.m_teleported = true;
+  moveRidingTriggers(rb, pose, true);
+}
+
+void PhysicsWorld::clearCompound(Rigidbody& rb) {
+  for (Collider* c : rb.m_compoundChildren)
+    if (c->m_compoundOf == &rb) c->m_compoundOf = nullptr;
+  rb.m_compoundChildren.clear();
+  if (rb.m_compound)
+    while (rb.m_compound->getNumChildShapes() > 0) rb.m_compound->removeChildShapeByIndex(rb.m_compound->getNumChildShapes() - 1);
+}
+
+void PhysicsWorld::rebuildBody(Rigidbody& rb) {
+  rb.m_queued = false;
+  const bool wasInWorld = rb.m_inWorld;
+  if (rb.m_inWorld) {
+    m->world.removeRigidBody(rb.m_body);
+    rb.m_inWorld = false;
+  }
+  clearCompound(rb);
+  if (!rb.isActiveAndEnabled()) return;
+
+  if (!rb.m_compound) rb.m_compound = new btCompoundShape(true, static_cast<int>(rb.m_colliders.size()));
+  float smallest = std::numeric_limits<float>::max();
+  Collider* first = nullptr;
+  for (Collider* c : rb.m_colliders) {
+    if (c->m_trigger || !c->m_inWorld || !c->m_shape) continue;
+    rb.m_compound->addChildShape(phys::toBt(c->m_localPose), c->m_shape);
+    c->m_compoundOf = &rb;
+    rb.m_compoundChildren.push_back(c);
+    smallest = std::min(smallest, c->m_sweepSize);
+    if (!first) first = c;
+  }
+  const bool empty = rb.m_compoundChildren.empty();
+  btCollisionShape* shape = empty ? static_cast<btCollisionShape*>(&m->placeholder) : rb.m_compound;
+
+  const bool kinematic = rb.m_kinematic;
+  const btScalar mass = kinematic ? 0.0f : rb.m_mass;
+  btVector3 inertia(0, 0, 0);
+  if (!kinematic) shape->calculateLocalInertia(mass, inertia);
+  const bool fresh = rb.m_body == nullptr;
+  if (fresh) {
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+    rb.m_body = new btRigidBody(info);
+    rb.m_body->setUserIndex(phys::kBodyObject);
+    rb.m_body->setUserPointer(&rb);
+    rb.m_body->setUserIndex2(rb.m_serial);
+  } else {
+    rb.m_body->setCollisionShape(shape);
+    rb.m_body->setMassProps(mass, inertia);
+  }
+  btRigidBody* b = rb.m_body;
+  // setMassProps marks a massless body static; a kinematic one is not.
+  int flags = b->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+  if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  b->setCollisionFlags(flags);
+  b->setFlags(BT_DISABLE_WORLD_GRAVITY);   // gravity is per body (useGravity)
+  b->updateInertiaTensor();
+  if (first) {
+    b->setFriction(first->m_friction);
+    b->setRestitution(first->m_bounciness);
+  }
+
+  const Pose pose = phys::worldPose(rb.transform());
+  const btTransform x = phys::toBt(pose);
+  b->setWorldTransform(x);
+  b->setInterpolationWorldTransform(x);
+  rb.m_syncedPose = pose;
+  if (fresh || !wasInWorld) {
+    rb.m_prevPose = pose;
+    rb.m_currPose = pose;
+  }
+  if (fresh || rb.m_builtKinematic != kinematic) {
+    b->setLinearVelocity(kinematic ? btVector3(0, 0, 0) : phys::toBt(rb.m_pendingVelocity));
+    b->setAngularVelocity(kinematic ? btVector3(0, 0, 0) : phys::toBt(rb.m_pendingAngular));
+    b->setInterpolationLinearVelocity(b->getLinearVelocity());
+    b->setInterpolationAngularVelocity(b->getAngularVelocity());
+  }
+  rb.m_builtKinematic = kinematic;
+
+  if (rb.m_ccd == CollisionDetection::Continuous && !empty) {
+    b->setCcdMotionThreshold(0.5f * smallest);
+    b->setCcdSweptSphereRadius(0.4f * smallest);
+  } else {
+    b->setCcdMotionThreshold(0);
+    b->setCcdSweptSphereRadius(0);
+  }
+
+  const int group = empty ? phys::kNothing : kinematic ? phys::kKinematic : phys::kDynamic;
+  m->world.addRigidBody(b, group, empty ? 0 : phys::maskOf(group));
+  rb.m_inWorld = true;
+  rb.applySettings();     // gravity and sleeping, after addRigidBody (which overwrites gravity)
+  rb.refreshDamping();
+  if (!kinematic) b->activate(true);
+  rb.m_awakeLastStep = b->isActive();
+  for (Collider* c : rb.m_colliders)
+    if (c->m_object) c->m_object->forceActivationState(kinematic || !rb.m_sleepingAllowed ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+}
+
+void PhysicsWorld::applyChanges() {
+  if (m->colliderQueue.empty() && m->bodyQueue.empty() && m->graveyard.empty()) return;
+  // Colliders first: they settle their homes and shapes, then every touched body rebuilds its
+  // compound once, then the replaced shapes can go.
+  for (size_t i = 0; i < m->colliderQueue.size(); ++i) placeCollider(*m->colliderQueue[i]);
+  m->colliderQueue.clear();
+  for (size_t i = 0; i < m->bodyQueue.size(); ++i) rebuildBody(*m->bodyQueue[i]);
+  m->bodyQueue.clear();
+  for (btCollisionShape* s : m->graveyard) delete s;
+  m->graveyard.clear();
+}
+
+}  // namespace eng

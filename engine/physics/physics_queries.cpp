@@ -1,0 +1,150 @@
+// PhysicsWorld queries: rays, sphere sweeps and sphere overlaps, filtered by layer and trigger.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/physics_world_impl.h"
+
+namespace eng {
+namespace {
+
+constexpr float kMaxQueryDistance = 1e6f;   // "infinite" rays stay finite for Bullet
+
+bool proxyWanted(const btBroadphaseProxy* proxy, bool includeTriggers) {
+  const int g = proxy->m_collisionFilterGroup;
+  if (g & phys::kNothing) return false;
+  return includeTriggers || !(g & (phys::kStaticTrigger | phys::kRidingTrigger));
+}
+
+bool colliderWanted(const Collider* c, LayerMask mask, bool includeTriggers) {
+  return c && (mask & layerBit(c->gameObject().layer())) && (includeTriggers || !c->isTrigger());
+}
+
+int childOf(const btCollisionWorld::LocalShapeInfo* info) { return info ? info->m_triangleIndex : -1; }
+
+struct RayCallback : btCollisionWorld::RayResultCallback {
+  RayCallback(LayerMask m, bool t) : mask(m), triggers(t) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return proxyWanted(proxy, triggers); }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    Collider* c = phys::ContactTracker::colliderOf(r.m_collisionObject, childOf(r.m_localShapeInfo));
+    if (!colliderWanted(c, mask, triggers) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    collider = c;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return r.m_hitFraction;
+  }
+  LayerMask mask;
+  bool triggers;
+  Collider* collider = nullptr;
+  btVector3 normal{0, 0, 0};
+};
+
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+  SweepCallback(LayerMask m, bool t) : mask(m), triggers(t) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return proxyWanted(proxy, triggers); }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    Collider* c = phys::ContactTracker::colliderOf(r.m_hitCollisionObject, childOf(r.m_localShapeInfo));
+    if (!colliderWanted(c, mask, triggers) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    collider = c;
+    point = r.m_hitPointLocal;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return r.m_hitFraction;
+  }
+  LayerMask mask;
+  bool triggers;
+  Collider* collider = nullptr;
+  btVector3 point{0, 0, 0};
+  btVector3 normal{0, 0, 0};
+};
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+  OverlapCallback(const btCollisionObject* q, std::vector<Collider*>& o, LayerMask m, bool t) : query(q), out(o), mask(m), triggers(t) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override { return proxyWanted(proxy, triggers); }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    if (cp.getDistance() > 0) return 0;
+    const bool firstIsQuery = w0->getCollisionObject() == query;
+    Collider* c = phys::ContactTracker::colliderOf(firstIsQuery ? w1->getCollisionObject() : w0->getCollisionObject(),
+                                                   firstIsQuery ? index1 : index0);
+    if (colliderWanted(c, mask, triggers) && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+    return 0;
+  }
+  const btCollisionObject* query;
+  std::vector<Collider*>& out;
+  LayerMask mask;
+  bool triggers;
+};
+
+bool direction(const Vec3& d, float maxDistance, Vec3& unit, float& length) {
+  const float len = glm::length(d);
+  if (!(len > 0.0f) || !(maxDistance > 0.0f)) return false;
+  unit = d / len;
+  length = std::min(maxDistance, kMaxQueryDistance);
+  return true;
+}
+
+}  // namespace
+
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& dir, float maxDistance, RaycastHit& hit, LayerMask layerMask,
+                           bool includeTriggers) {
+  Vec3 unit;
+  float length;
+  if (!direction(dir, maxDistance, unit, length)) return false;
+  applyChanges();
+  const btVector3 from = phys::toBt(origin);
+  const btVector3 to = phys::toBt(origin + unit * length);
+  RayCallback cb(layerMask, includeTriggers);
+  m->world.rayTest(from, to, cb);
+  if (!cb.collider) return false;
+  hit.distance = cb.m_closestHitFraction * length;
+  hit.point = origin + unit * hit.distance;
+  hit.normal = math::normalize(phys::toGlm(cb.normal));
+  hit.collider = cb.collider;
+  hit.rigidbody = cb.collider->attachedRigidbody();
+  return true;
+}
+
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& dir, float maxDistance, LayerMask layerMask, bool includeTriggers) {
+  RaycastHit hit;
+  return raycast(origin, dir, maxDistance, hit, layerMask, includeTriggers);
+}
+
+bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& dir, float maxDistance, RaycastHit& hit,
+                              LayerMask layerMask, bool includeTriggers) {
+  Vec3 unit;
+  float length;
+  if (!direction(dir, maxDistance, unit, length) || !(radius > 0.0f)) return false;
+  applyChanges();
+  btSphereShape sphere(radius);
+  const btTransform from(btQuaternion::getIdentity(), phys::toBt(origin));
+  const btTransform to(btQuaternion::getIdentity(), phys::toBt(origin + unit * length));
+  SweepCallback cb(layerMask, includeTriggers);
+  m->world.convexSweepTest(&sphere, from, to, cb);
+  if (!cb.collider) return false;
+  hit.distance = cb.m_closestHitFraction * length;
+  hit.point = phys::toGlm(cb.point);
+  hit.normal = math::normalize(phys::toGlm(cb.normal));
+  hit.collider = cb.collider;
+  hit.rigidbody = cb.collider->attachedRigidbody();
+  return true;
+}
+
+int PhysicsWorld::overlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out, LayerMask layerMask,
+                                bool includeTriggers) {
+  out.clear();
+  if (!(radius > 0.0f)) return 0;
+  applyChanges();
+  btSphereShape sphere(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), phys::toBt(center)));
+  OverlapCallback cb(&probe, out, layerMask, includeTriggers);
+  m->world.contactTest(&probe, cb);
+  return static_cast<int>(out.size());
+}
+
+}  // namespace eng

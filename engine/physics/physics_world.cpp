@@ -1,0 +1,195 @@
+// PhysicsWorld: the step (sync in, Bullet, sync out, sweeps, contacts) and the change queues.
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world_impl.h"
+#include "engine/physics/rigidbody.h"
+
+namespace eng {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double micros(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::micro>(b - a).count(); }
+
+// Collects every trigger a moving collider passes between its previous and current pose.
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+  SweepCallback(phys::ContactTracker& t, Collider& c, int body) : tracker(t), self(c), bodySerial(body) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!ConvexResultCallback::needsCollision(proxy)) return false;
+    return static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex2() != bodySerial;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+    const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    if (Collider* other = phys::ContactTracker::colliderOf(r.m_hitCollisionObject, child))
+      if (other != &self) tracker.addSweepHit(self, *other);
+    return m_closestHitFraction;   // keep going: every trigger on the way counts
+  }
+  phys::ContactTracker& tracker;
+  Collider& self;
+  int bodySerial;
+};
+
+}  // namespace
+
+Pose phys::worldPose(const Transform& t) { return {t.position(), t.rotation()}; }
+
+Pose phys::colliderPose(const Collider& c, const Pose& objectPose, const Vec3& scale) {
+  return {objectPose.position + objectPose.rotation * (c.shapeCenter() * scale), objectPose.rotation};
+}
+
+PhysicsWorld::PhysicsWorld(World& world) : m_world(world), m(std::make_unique<Impl>()) {
+  m->world.setGravity(phys::toBt(m_gravity));
+  // Only objects that moved get new bounding boxes: static scenery is never revisited.
+  m->world.setForceUpdateAllAabbs(false);
+  m->world.getPairCache()->setOverlapFilterCallback(&m->filter);
+  m->bodies.reserve(128);
+  m->movedStatics.reserve(32);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Components are gone by now (World destroys objects before subsystems); free what is left.
+  for (btCollisionShape* s : m->graveyard) delete s;
+  m->graveyard.clear();
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return m->world; }
+
+void PhysicsWorld::setGravity(const Vec3& g) {
+  m_gravity = g;
+  m->world.setGravity(phys::toBt(g));
+  for (Rigidbody* rb : m->bodies) rb->applySettings();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The step
+
+void PhysicsWorld::fixedStep(float dt) {
+  const auto t0 = Clock::now();
+  applyChanges();
+
+  // Sync in: game code's moves since the last step.
+  for (Rigidbody* rb : m->bodies) {
+    btRigidBody* b = rb->m_body;
+    rb->m_prevPose = rb->m_currPose;
+    const Pose pose = phys::worldPose(rb->transform());
+    if (rb->m_teleported) {
+      rb->m_prevPose = pose;   // a teleport is not a path: nothing is swept or drawn along it
+      rb->m_teleported = false;
+    } else if (pose != rb->m_syncedPose) {
+      const btTransform x = phys::toBt(pose);
+      b->setWorldTransform(x);
+      if (!rb->m_kinematic) {
+        b->setInterpolationWorldTransform(x);
+        b->activate();
+        rb->m_prevPose = pose;
+      }
+      rb->m_syncedPose = pose;
+      moveRidingTriggers(*rb, pose, true);
+    }
+    rb->m_preStepVelocity = phys::toGlm(b->getLinearVelocity());
+  }
+  for (Collider* c : m->movable) {
+    if (c->m_body || !c->m_object) continue;
+    const Pose pose = phys::worldPose(c->transform());
+    if (pose == c->m_syncedPose) continue;
+    c->m_syncedPose = pose;
+    c->m_object->setWorldTransform(phys::toBt(phys::colliderPose(*c, pose, c->m_builtScale)));
+    // Awake for this step, so that Bullet tests it against sleeping bodies too.
+    c->m_object->setActivationState(ACTIVE_TAG);
+    m->world.updateSingleAabb(c->m_object);
+    m->movedStatics.push_back(c->m_object);
+  }
+  const auto t1 = Clock::now();
+
+  m->world.stepSimulation(dt, 0, dt);
+  const auto t2 = Clock::now();
+
+  // Sync out: awake dynamic bodies write their pose back.
+  int awake = 0;
+  for (Rigidbody* rb : m->bodies) {
+    btRigidBody* b = rb->m_body;
+    const bool active = b->isActive();
+    if (rb->m_kinematic) {
+      rb->m_currPose = rb->m_syncedPose;
+      ++awake;
+    } else if (active) {
+      const Pose p = phys::toPose(b->getWorldTransform());
+      Transform& t = rb->transform();
+      t.setPosition(p.position);
+      t.setRotation(p.rotation);
+      rb->m_syncedPose = phys::worldPose(t);   // as the transform holds it, rounding included
+      rb->m_currPose = p;
+      moveRidingTriggers(*rb, p, false);
+      ++awake;
+    }
+    if (active != rb->m_awakeLastStep) {
+      rb->m_awakeLastStep = active;
+      for (Collider* c : rb->m_colliders)
+        if (c->m_object) c->m_object->forceActivationState(active ? (rb->m_kinematic || !rb->m_sleepingAllowed ? DISABLE_DEACTIVATION : ACTIVE_TAG) : ISLAND_SLEEPING);
+    }
+  }
+  for (btCollisionObject* o : m->movedStatics) o->setActivationState(ISLAND_SLEEPING);
+  m->movedStatics.clear();
+
+  // Contacts.
+  m->tracker.beginStep();
+  int sweeps = 0;
+  for (Rigidbody* rb : m->bodies)
+    if (rb->m_ccd == CollisionDetection::Continuous) sweeps += sweepBody(*rb);
+  m->tracker.readManifolds(m->dispatcher);
+  m->tracker.finishStep(m_stats);
+  const auto t3 = Clock::now();
+
+  m->tracker.deliver(m_stats);
+  const auto t4 = Clock::now();
+
+  ++m_stats.steps;
+  m_stats.bodies = static_cast<int>(m->bodies.size());
+  m_stats.bodiesAwake = awake;
+  m_stats.movableColliders = static_cast<int>(m->movable.size());
+  m_stats.broadphasePairs = m->world.getPairCache()->getNumOverlappingPairs();
+  m_stats.manifolds = m->dispatcher.getNumManifolds();
+  m_stats.sweeps = sweeps;
+  m_stats.syncMicros = micros(t0, t1);
+  m_stats.bulletMicros = micros(t1, t2);
+  m_stats.deriveMicros = micros(t2, t3);
+  m_stats.deliverMicros = micros(t3, t4);
+}
+
+int PhysicsWorld::sweepBody(Rigidbody& rb) {
+  const float moved = glm::length(rb.m_currPose.position - rb.m_prevPose.position);
+  int n = 0;
+  for (Collider* c : rb.m_colliders) {
+    // A collider that moved less than half its own size overlaps, at one of the two poses,
+    // anything it passed; only faster ones can skip a trigger.
+    if (!c->m_inWorld || !c->m_shape || !c->m_shape->isConvex() || moved <= 0.5f * c->m_sweepSize) continue;
+    SweepCallback cb(m->tracker, *c, rb.m_serial);
+    cb.m_collisionFilterGroup = c->m_trigger ? phys::kRidingTrigger : rb.m_kinematic ? phys::kKinematic : phys::kDynamic;
+    cb.m_collisionFilterMask = c->m_trigger ? phys::maskOf(phys::kRidingTrigger) : (phys::kStaticTrigger | phys::kRidingTrigger);
+    const btTransform from = phys::toBt(phys::compose(rb.m_prevPose, c->m_localPose));
+    const btTransform to = phys::toBt(phys::compose(rb.m_currPose, c->m_localPose));
+    m->world.convexSweepTest(static_cast<const btConvexShape*>(c->m_shape), from, to, cb);
+    ++n;
+  }
+  return n;
+}
+
+void PhysicsWorld::moveRidingTriggers(Rigidbody& rb, const Pose& bodyPose, bool updateAabb) {
+  for (Collider* c : rb.m_colliders) {
+    if (!c->m_object) continue;
+    c->m_object->setWorldTransform(phys::toBt(phys::compose(bodyPose, c->m_localPose)));
+    // Awake triggers get new boxes in Bullet's next step; a teleport may move a sleeping one.
+    if (updateAabb) m->world.updateSingleAabb(c->m_object);
+  }
+}
+
+void PhysicsWorld::endOfFrame() {
+  // Before the world frees what was destroyed this frame.
+  m->tracker.deliverPendingExits();
+}
+
+}  // namespace eng

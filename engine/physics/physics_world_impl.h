@@ -1,0 +1,49 @@
+// Internal to the physics module: what PhysicsWorld keeps behind its public face.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/physics/bullet_util.h"
+#include "engine/physics/contact_tracker.h"
+#include "engine/physics/physics_world.h"
+
+namespace eng {
+
+// Bullet's group test, plus: the objects of one body never pair with each other (a trigger
+// riding a body against the body's own compound, or two triggers of one body).
+struct BodyAwareFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+      return false;
+    const int b0 = static_cast<const btCollisionObject*>(p0->m_clientObject)->getUserIndex2();
+    const int b1 = static_cast<const btCollisionObject*>(p1->m_clientObject)->getUserIndex2();
+    return b0 == 0 || b0 != b1;
+  }
+};
+
+struct PhysicsWorld::Impl {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  BodyAwareFilter filter;
+  btSphereShape placeholder{0.01f};   // the shape of a body without solid colliders
+
+  phys::ContactTracker tracker;
+  std::vector<Collider*> colliderQueue;     // to (re)place in Bullet before the next step
+  std::vector<Rigidbody*> bodyQueue;        // compounds to rebuild
+  std::vector<btCollisionShape*> graveyard; // shapes to free after the queues ran
+  std::vector<Rigidbody*> bodies;           // simulated
+  std::vector<Collider*> movable;           // live colliders flagged movable
+  std::vector<btCollisionObject*> movedStatics;
+  std::vector<Collider*> scratch;
+};
+
+namespace phys {
+Pose worldPose(const Transform& t);
+Pose colliderPose(const Collider& c, const Pose& objectPose, const Vec3& scale);   // with its center offset
+}
+
+}  // namespace eng
