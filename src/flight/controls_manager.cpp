@@ -15,7 +15,10 @@
 eng::Ref<ControlsManager> ControlsManager::instance;
 
 void ControlsManager::awake() {
-  if (!instance) instance = this;
+  if (!instance) {
+    instance = this;
+    m_IsInstance = true;
+  }
   display = getComponent<DashboardSpeedDisplay>();
   if (SoundManager* s = SoundManager::instance.get())
     if (eng::AudioSource* src = s->audioSource.get()) m_VolumeAtStart = src->volume();
@@ -71,10 +74,10 @@ void ControlsManager::fixedUpdate() {
 }
 
 // The sound source outlives the level (it also plays the menu music and the taps), so the
-// loudness of the last flight moment must not follow the player into the menus.
+// loudness of the last flight moment must not follow the player into the menus. Only the live
+// manager sets the loudness, so only it gives the volume back.
 void ControlsManager::onDestroy() {
-  if (instance.get() == this) instance = nullptr;
-  if (m_VolumeAtStart < 0) return;
+  if (!m_IsInstance || m_VolumeAtStart < 0) return;
   if (SoundManager* s = SoundManager::instance.get())
     if (eng::AudioSource* src = s->audioSource.get()) src->setVolume(m_VolumeAtStart);
 }

@@ -30,4 +30,5 @@ class ControlsManager : public eng::Component {
 
  private:
   float m_VolumeAtStart = -1;   // the sound source's volume when the level began
+  bool m_IsInstance = false;
 };

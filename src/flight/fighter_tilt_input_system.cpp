@@ -21,10 +21,11 @@ void FighterTiltInputSystem::start() { calibrate(); }
 
 // Gravity is read in the screen's axes as the player holds it: x to the right, y up the
 // screen, z out of the screen. Turning the device clockwise moves gravity towards +x; tipping
-// its top edge away moves gravity towards -z.
+// its top edge away moves gravity towards -z. The forward tilt is gravity's elevation out of
+// the screen plane, so turning the device like a wheel does not change it.
 eng::Vec2 FighterTiltInputSystem::deviceAngles() const {
   const eng::Vec3 g = world().input().tilt();
-  return {std::atan2(g.x, -g.y) * eng::math::kRad2Deg, std::atan2(-g.z, -g.y) * eng::math::kRad2Deg};
+  return {std::atan2(g.x, -g.y) * eng::math::kRad2Deg, std::atan2(-g.z, std::hypot(g.x, g.y)) * eng::math::kRad2Deg};
 }
 
 void FighterTiltInputSystem::calibrate() {
