@@ -11,10 +11,12 @@
 namespace eng::phys {
 namespace {
 
-std::uint64_t keyOf(const Collider* a, const Collider* b, std::uint32_t sa, std::uint32_t sb) {
-  (void)a;
-  (void)b;
-  return (static_cast<std::uint64_t>(sa) << 32) | sb;
+std::uint64_t keyOf(std::uint32_t sa, std::uint32_t sb) { return (static_cast<std::uint64_t>(sa) << 32) | sb; }
+
+const btCollisionObject* hostOf(const Collider& c) {
+  if (c.bulletObject()) return c.bulletObject();
+  const Rigidbody* rb = c.attachedRigidbody();
+  return rb ? rb->bulletBody() : nullptr;
 }
 
 }  // namespace
@@ -22,7 +24,8 @@ std::uint64_t keyOf(const Collider* a, const Collider* b, std::uint32_t sa, std:
 ContactTracker::ContactTracker() {
   m_state.reserve(256);
   m_next.reserve(256);
-  m_raw.reserve(1024);
+  m_raw.reserve(512);
+  m_points.reserve(1024);
   m_contacts.reserve(256);
   m_flipped.reserve(16);
   for (auto* v : {&m_exits, &m_enters, &m_stays, &m_collisionExits, &m_collisionEnters}) v->reserve(64);
@@ -51,25 +54,30 @@ bool ContactTracker::pairAllowed(const Collider& a, const Collider& b, bool& tri
   return (a.m_body && !a.m_body->m_kinematic) || (b.m_body && !b.m_body->m_kinematic);
 }
 
-void ContactTracker::beginStep() {
+void ContactTracker::beginStep(int stamp) {
   m_raw.clear();
+  m_points.clear();
   m_seq = 0;
+  m_stamp = stamp;
 }
 
-void ContactTracker::addRaw(Collider* a, Collider* b, bool trigger, const ContactPoint* pt) {
-  Raw r{};
+ContactTracker::Raw& ContactTracker::addRaw(Collider* a, Collider* b, bool trigger) {
+  Raw& r = m_raw.emplace_back();
   r.trigger = trigger;
-  r.hasPoint = pt != nullptr;
-  if (pt) r.point = *pt;
-  if (a->m_serial > b->m_serial) {
-    std::swap(a, b);
-    r.point.normal = -r.point.normal;
-  }
+  r.flip = a->m_serial > b->m_serial;
+  if (r.flip) std::swap(a, b);
   r.a = a;
   r.b = b;
-  r.key = keyOf(a, b, a->m_serial, b->m_serial);
+  r.key = keyOf(a->m_serial, b->m_serial);
   r.seq = m_seq++;
-  m_raw.push_back(r);
+  r.pointBegin = static_cast<std::uint32_t>(m_points.size());
+  r.pointCount = 0;
+  return r;
+}
+
+bool ContactTracker::tested(const Collider& c) const {
+  const btCollisionObject* h = hostOf(c);
+  return h && h->getUserIndex3() == m_stamp;
 }
 
 void ContactTracker::readManifolds(btDispatcher& dispatcher) {
@@ -80,29 +88,31 @@ void ContactTracker::readManifolds(btDispatcher& dispatcher) {
     if (points == 0) continue;
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();
+    // Two sleepers were not tested: their old points say nothing new, finishStep carries the pair.
+    if (o0->getUserIndex3() != m_stamp && o1->getUserIndex3() != m_stamp) continue;
     const bool sensor = !o0->hasContactResponse() || !o1->hasContactResponse();
+    const float slop = sensor ? kTriggerSlop : kCollisionSlop;
     Collider* lastA = nullptr;
     Collider* lastB = nullptr;
+    Raw* run = nullptr;
     for (int p = 0; p < points; ++p) {
       const btManifoldPoint& pt = m->getContactPoint(p);
-      if (pt.getDistance() > (sensor ? kTriggerSlop : kCollisionSlop)) continue;
+      if (pt.getDistance() > slop) continue;
       Collider* a = colliderOf(o0, pt.m_index0);
       Collider* b = colliderOf(o1, pt.m_index1);
       if (!a || !b) continue;
-      if (sensor && a == lastA && b == lastB) continue;   // one entry per pair is enough for a trigger
-      bool trigger = false;
-      if (!pairAllowed(*a, *b, trigger) || trigger != sensor) continue;
-      if (sensor) {
-        addRaw(a, b, true, nullptr);
-      } else {
-        ContactPoint cp;
-        cp.point = toGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-        cp.normal = toGlm(pt.m_normalWorldOnB);   // from b towards a
-        cp.separation = pt.getDistance();
-        addRaw(a, b, false, &cp);
+      if (a != lastA || b != lastB) {
+        lastA = a;
+        lastB = b;
+        bool trigger = false;
+        run = pairAllowed(*a, *b, trigger) && trigger == sensor ? &addRaw(a, b, trigger) : nullptr;
       }
-      lastA = a;
-      lastB = b;
+      if (!run || sensor) continue;
+      ContactPoint& cp = m_points.emplace_back();
+      cp.point = toGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+      cp.normal = toGlm(pt.m_normalWorldOnB);   // from the manifold's second object towards its first
+      cp.separation = pt.getDistance();
+      ++run->pointCount;
     }
     // Bullet keeps a manifold's points until the bounding boxes part, which would hold a
     // trigger's exit back for several steps; the next step recomputes what really overlaps.
@@ -112,26 +122,14 @@ void ContactTracker::readManifolds(btDispatcher& dispatcher) {
 
 void ContactTracker::addSweepHit(Collider& a, Collider& b) {
   bool trigger = false;
-  if (pairAllowed(a, b, trigger) && trigger) addRaw(&a, &b, true, nullptr);
+  if (pairAllowed(a, b, trigger) && trigger) addRaw(&a, &b, true);
 }
-
-namespace {
-const btCollisionObject* hostOf(const Collider& c) {
-  if (c.bulletObject()) return c.bulletObject();
-  const Rigidbody* rb = c.attachedRigidbody();
-  return rb ? rb->bulletBody() : nullptr;
-}
-}  // namespace
 
 void ContactTracker::finishStep(PhysicsStats& stats) {
-  // Trigger pairs whose two sides both sleep were not tested by Bullet this step (and their
-  // manifolds were cleared last step): they still touch.
-  for (const Pair& p : m_state) {
-    if (!p.trigger) continue;
-    const btCollisionObject* ha = hostOf(*p.a);
-    const btCollisionObject* hb = hostOf(*p.b);
-    if (ha && hb && !ha->isActive() && !hb->isActive()) addRaw(p.a, p.b, true, nullptr);
-  }
+  // Pairs whose two sides both slept through the step were not tested by Bullet (a trigger's
+  // manifold was even cleared last step): they still touch.
+  for (const Pair& p : m_state)
+    if (!tested(*p.a) && !tested(*p.b)) addRaw(p.a, p.b, p.trigger);
 
   std::sort(m_raw.begin(), m_raw.end(), [](const Raw& x, const Raw& y) { return x.key != y.key ? x.key < y.key : x.seq < y.seq; });
   m_next.clear();
@@ -173,8 +171,14 @@ void ContactTracker::finishStep(PhysicsStats& stats) {
       } else {
         Event e = event(now);
         e.contactBegin = static_cast<std::uint32_t>(m_contacts.size());
-        for (std::uint32_t k = now.rawBegin; k < now.rawEnd; ++k)
-          if (m_raw[k].hasPoint) m_contacts.push_back(m_raw[k].point);
+        for (std::uint32_t k = now.rawBegin; k < now.rawEnd; ++k) {
+          const Raw& r = m_raw[k];
+          for (std::uint32_t q = 0; q < r.pointCount; ++q) {
+            ContactPoint cp = m_points[r.pointBegin + q];
+            if (r.flip) cp.normal = -cp.normal;
+            m_contacts.push_back(cp);
+          }
+        }
         e.contactCount = static_cast<std::uint32_t>(m_contacts.size()) - e.contactBegin;
         m_collisionEnters.push_back(e);
       }

@@ -24,7 +24,9 @@ class ContactTracker {
 
   // After a step: gather pairs from the dispatcher's manifolds (trigger manifolds are cleared
   // after reading, so that their stale points cannot delay an exit) and from sweeps.
-  void beginStep();
+  // stamp: the value every Bullet object that Bullet tested this step (awake at its start)
+  // carries in its user index 3; pairs of objects that were both asleep are carried over.
+  void beginStep(int stamp);
   void readManifolds(btDispatcher& dispatcher);
   void addSweepHit(Collider& a, Collider& b);
   void finishStep(PhysicsStats& stats);   // carries sleeping pairs, sorts, diffs
@@ -53,11 +55,12 @@ class ContactTracker {
   struct Raw {
     std::uint64_t key;
     std::uint32_t seq;
+    std::uint32_t pointBegin;   // its points in m_points, as seen from the manifold's first object
+    std::uint32_t pointCount;
     Collider* a;
     Collider* b;
     bool trigger;
-    bool hasPoint;
-    ContactPoint point;  // as seen from a
+    bool flip;           // a is the manifold's second object: normals turn round
   };
   struct Exit {
     Collider* a;
@@ -76,7 +79,8 @@ class ContactTracker {
   };
   enum class Kind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit };
 
-  void addRaw(Collider* a, Collider* b, bool trigger, const ContactPoint* pt);
+  Raw& addRaw(Collider* a, Collider* b, bool trigger);
+  bool tested(const Collider& c) const;
   Pair* findPair(std::uint64_t key);
   void sendPair(Kind kind, Collider& a, Collider& b, Rigidbody* bodyA, Rigidbody* bodyB,
                 std::span<const ContactPoint> contacts);
@@ -87,12 +91,14 @@ class ContactTracker {
   std::vector<Pair> m_state;       // pairs touching after the last step, sorted by key
   std::vector<Pair> m_next;
   std::vector<Raw> m_raw;
+  std::vector<ContactPoint> m_points;     // of this step's raw entries
   std::vector<ContactPoint> m_contacts;   // of this step's collision pairs, in event order
   std::vector<ContactPoint> m_flipped;    // the same, seen from the other side
   std::vector<Event> m_exits, m_enters, m_stays, m_collisionExits, m_collisionEnters;
   std::vector<Exit> m_pendingExits;
   std::vector<Exit> m_deliveringExits;
   std::uint32_t m_seq = 0;
+  int m_stamp = 0;
   int m_events = 0;
 };
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
@@ -70,6 +71,7 @@ void PhysicsWorld::setGravity(const Vec3& g) {
 void PhysicsWorld::fixedStep(float dt) {
   const auto t0 = Clock::now();
   applyChanges();
+  m_stamp = m_stamp == std::numeric_limits<int>::max() ? 1 : m_stamp + 1;
 
   // Sync in: game code's moves since the last step.
   for (Rigidbody* rb : m->bodies) {
@@ -91,6 +93,15 @@ void PhysicsWorld::fixedStep(float dt) {
       moveRidingTriggers(*rb, pose, true);
     }
     rb->m_preStepVelocity = phys::toGlm(b->getLinearVelocity());
+    // Mark what Bullet will test this step; a woken body wakes the triggers riding it.
+    if (b->isActive()) {
+      b->setUserIndex3(m_stamp);
+      for (Collider* c : rb->m_colliders) {
+        if (!c->m_object) continue;
+        if (!c->m_object->isActive()) c->m_object->forceActivationState(ACTIVE_TAG);
+        c->m_object->setUserIndex3(m_stamp);
+      }
+    }
   }
   for (Collider* c : m->movable) {
     if (c->m_body || !c->m_object) continue;
@@ -100,6 +111,7 @@ void PhysicsWorld::fixedStep(float dt) {
     c->m_object->setWorldTransform(phys::toBt(phys::colliderPose(*c, pose, c->m_builtScale)));
     // Awake for this step, so that Bullet tests it against sleeping bodies too.
     c->m_object->setActivationState(ACTIVE_TAG);
+    c->m_object->setUserIndex3(m_stamp);
     m->world.updateSingleAabb(c->m_object);
     m->movedStatics.push_back(c->m_object);
   }
@@ -136,7 +148,7 @@ void PhysicsWorld::fixedStep(float dt) {
   m->movedStatics.clear();
 
   // Contacts.
-  m->tracker.beginStep();
+  m->tracker.beginStep(m_stamp);
   int sweeps = 0;
   for (Rigidbody* rb : m->bodies)
     if (rb->m_ccd == CollisionDetection::Continuous) sweeps += sweepBody(*rb);

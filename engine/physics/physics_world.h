@@ -141,6 +141,7 @@ class PhysicsWorld : public Subsystem {
   Rigidbody* findHome(const Collider& c, const Rigidbody* excluding = nullptr) const;
 
   World& m_world;
+  int m_stamp = 0;                                // counts steps; marks the Bullet objects tested in one
   Vec3 m_gravity{0.0f, -9.81f, 0.0f};
   PhysicsStats m_stats;
   std::unique_ptr<Impl> m;
