@@ -75,6 +75,7 @@ void FighterCenterControlSystem::update() {
   add(m_FighterInputSystem.get());
   add(schemeProvider());
   add(m_GamepadInputSystem.get());
+  add(m_AssistInputSystem.get());
   m_Engine = std::clamp(e, -1.0f, 1.0f);
   m_Yaw = std::clamp(y, -1.0f, 1.0f);
   m_Pitch = std::clamp(p, -1.0f, 1.0f);

@@ -44,6 +44,9 @@ class FighterCenterControlSystem : public eng::Component {
   eng::Ref<FighterTouchInputSystem> m_TouchInputSystem;
   eng::Ref<FighterTiltInputSystem> m_TiltInputSystem;
   eng::Ref<FighterGamepadInputSystem> m_GamepadInputSystem;
+  // A further provider set from outside the plane (developer tooling such as the autopilot);
+  // added like the others.
+  eng::Ref<FighterBaseInputSystem> m_AssistInputSystem;
 
   void awake() override;
   void start() override;
