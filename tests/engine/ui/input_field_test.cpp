@@ -17,6 +17,11 @@ class InputFieldTest : public UiFixture {
     field->onValueChanged.addListener([this](const std::string& s) { changes.push_back(s); });
     field->onEndEdit.addListener([this](const std::string& s) { ends.push_back(s); });
   }
+  // The world outlives this fixture's members and ends the edit as it closes: stop listening.
+  void TearDown() override {
+    field->onValueChanged.removeAllListeners();
+    field->onEndEdit.removeAllListeners();
+  }
   void type(const std::string& s) { world.subsystem<UiSystem>().postText(s); frame(); }
   void key(eng::Key k) { world.input().postKey(k, true); frame(); world.input().postKey(k, false); frame(); }
 };
