@@ -1,7 +1,7 @@
 // The cockpit HUD: its own camera, a canvas seen through it, the speed and altitude read-outs,
 // the flight-path marker and the cockpit panel with the pitch ladder and the heading tape.
 //
-// Scales: the ladder strip moves 125 units for 90 degrees of pitch, so its line for pitch p
+// Scales: the ladder strip moves 125 units for 90 degrees of pitch, so its rung for pitch p
 // sits p x 125/90 units above the strip's centre; the heading tape spans a full compass turn in
 // 90 units (a quarter unit per degree), its four marks N, E, S, W sliding in a 90-unit window.
 #include <cstdio>
@@ -46,11 +46,12 @@ eng::GameObject* marker(eng::GameObject* parent) {
   return v;
 }
 
-// The ladder: a rung every 10 degrees from -90 to 90, solid above the horizon and broken
-// below it, each numbered at both ends. The horizon rung is the long one.
+// The ladder: a rung every 15 degrees from -90 to 90, solid above the horizon and broken
+// below it, numbered at both ends every 30 degrees. The horizon rung is the long one. (At 125
+// units for 90 degrees, closer rungs would run into each other's numbers.)
 void ladder(eng::GameObject* strip) {
   const float perDegree = 125.0f / 90.0f;
-  for (int p = -90; p <= 90; p += 10) {
+  for (int p = -90; p <= 90; p += 15) {
     const float y = p * perDegree;
     const std::string tag = std::to_string(p);
     if (p == 0) {
@@ -60,14 +61,15 @@ void ladder(eng::GameObject* strip) {
     }
     const eng::Color c = p > 0 ? kHud : kHudDim;
     for (float side : {-1.0f, 1.0f}) {
+      const std::string s = side < 0 ? " L" : " R";
       if (p > 0) {
-        bar(strip, "Rung " + tag + (side < 0 ? " L" : " R"), centered({70, 2}, {side * 75, y}), c);
+        bar(strip, "Rung " + tag + s, centered({64, 2}, {side * 72, y}), c);
       } else {
-        bar(strip, "Rung " + tag + (side < 0 ? " L1" : " R1"), centered({28, 2}, {side * 54, y}), c);
-        bar(strip, "Rung " + tag + (side < 0 ? " L2" : " R2"), centered({28, 2}, {side * 96, y}), c);
+        bar(strip, "Rung " + tag + s + "1", centered({26, 2}, {side * 53, y}), c);
+        bar(strip, "Rung " + tag + s + "2", centered({26, 2}, {side * 91, y}), c);
       }
-      bar(strip, "Tick " + tag + (side < 0 ? " L" : " R"), centered({2, 8}, {side * 40, y + (p > 0 ? -4.0f : 4.0f)}), c);
-      hudText(strip, "Label " + tag + (side < 0 ? " L" : " R"), std::to_string(p < 0 ? -p : p), centered({36, 18}, {side * 132, y}), 15);
+      bar(strip, "Tick " + tag + s, centered({2, 7}, {side * 40, y + (p > 0 ? -3.5f : 3.5f)}), c);
+      if (p % 30 == 0) hudText(strip, "Label " + tag + s, std::to_string(p < 0 ? -p : p), centered({30, 16}, {side * 124, y}), 14);
     }
   }
 }

@@ -44,16 +44,16 @@ eng::ParticleSystem* addFlame(eng::GameObject* root, float nozzleRadius) {
   m.loop = true;
   m.startLifetime = 0.16f;
   m.startSpeed = 0.0f;   // the animation drives it from the throttle
-  m.startSize = nozzleRadius * 1.9f;
+  m.startSize = nozzleRadius * 1.4f;
   m.startColor = eng::Color(1.0f, 0.8f, 0.5f, 1.0f);
   m.simulationSpace = eng::SimulationSpace::Local;   // the flame rides with the nozzle
-  m.maxParticles = 64;
-  ps->emission().rateOverTime = 260.0f;
+  m.maxParticles = 96;
+  ps->emission().rateOverTime = 420.0f;
   ps->shape().shape = eng::ParticleShape::Cone;
   ps->shape().angle = 3.0f;
   ps->shape().radius = nozzleRadius * 0.55f;
   ps->lifetime().endColor = eng::Color(1.0f, 0.35f, 0.1f, 0.0f);
-  ps->lifetime().endSize = 0.35f;
+  ps->lifetime().endSize = 0.25f;
   auto mat = std::make_shared<eng::Material>("tail flame", eng::Color::white(), eng::BlendMode::Additive);
   mat->unlit = true;
   mat->setColor("_TintColor", eng::Color(1.0f, 0.62f, 0.3f, 0.0f));
