@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/services.h"
 #include "src/data/data_json.h"
 #include "src/data/data_repair.h"
 #include "src/data/save_facility.h"
@@ -71,7 +72,8 @@ void DataManager::reset() {
   if (!store.hasKey(key)) return;
   store.remove(key);
   Load();
-  // Freed memory is the platform's to reclaim; the boot scene runs again with every manager
-  // alive, so it creates nothing and opens the welcome-back popup.
+  eng::platform::services().info().reclaimMemory();
+  // The boot scene runs again with every manager alive: it creates nothing, and as the new
+  // record is already saved it opens the welcome-back popup.
   world().loadScene("Loader");
 }

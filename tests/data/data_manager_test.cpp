@@ -191,6 +191,7 @@ TEST_F(DataManagerTest, ResetStoresAFreshRecordWithNewRewardsAndBootsAgain) {
   EXPECT_EQ(store->data.totalCoins, 0.1599999964237213);
   EXPECT_NE(store->data.levels[0].reward, oldReward);
   EXPECT_EQ(storedValue()["currentLevel"], 0);
+  EXPECT_EQ(eng::platform::testInfo()->reclaims, 1);
   run.world.tick(0.016f);
   EXPECT_EQ(run.world.activeSceneName(), "Loader");
 }
