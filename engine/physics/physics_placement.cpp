@@ -95,7 +95,12 @@ void PhysicsWorld::colliderDestroyed(Collider& c) {
   if (c.m_queued) std::erase(m->colliderQueue, &c);
   c.m_queued = false;
   removeOwnObject(c);
-  if (c.m_compoundOf) queueBody(*c.m_compoundOf);
+  if (c.m_compoundOf) {
+    // The compound keeps its slot until the rebuild; nothing may reach this collider through it.
+    std::replace(c.m_compoundOf->m_compoundChildren.begin(), c.m_compoundOf->m_compoundChildren.end(), &c, static_cast<Collider*>(nullptr));
+    queueBody(*c.m_compoundOf);
+    c.m_compoundOf = nullptr;
+  }
   if (c.m_body) std::erase(c.m_body->m_colliders, &c);
   retireShape(c.m_shape);
   c.m_shape = nullptr;
@@ -182,6 +187,7 @@ void PhysicsWorld::placeCollider(Collider& c) {
     // Scenery: asleep for good, so Bullet never refreshes its box or tests it against sleepers.
     o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | (c.m_trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
     o->setWorldTransform(phys::toBt(pose));
+    o->setUserIndex2(0);
     o->forceActivationState(ISLAND_SLEEPING);
     group = c.m_trigger ? phys::kStaticTrigger : phys::kStatic;
   }
@@ -257,7 +263,7 @@ void PhysicsWorld::teleported(Rigidbody& rb) {
 
 void PhysicsWorld::clearCompound(Rigidbody& rb) {
   for (Collider* c : rb.m_compoundChildren)
-    if (c->m_compoundOf == &rb) c->m_compoundOf = nullptr;
+    if (c && c->m_compoundOf == &rb) c->m_compoundOf = nullptr;
   rb.m_compoundChildren.clear();
   if (rb.m_compound)
     while (rb.m_compound->getNumChildShapes() > 0) rb.m_compound->removeChildShapeByIndex(rb.m_compound->getNumChildShapes() - 1);

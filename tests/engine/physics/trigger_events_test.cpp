@@ -233,6 +233,48 @@ TEST_F(PhysicsTest, SleepingBodyKeepsItsTriggerPair) {
   EXPECT_EQ(zoneLog->count("exit"), 0);
 }
 
+TEST_F(PhysicsTest, ExitsComeBeforeEntersAndStaysInOneStep) {
+  box("A", {0, 0, 0}, {4, 4, 4}, true);
+  box("B", {20, 0, 0}, {4, 4, 4}, true);
+  auto* ball = box("Ball", {0, 0, 0}, {1, 1, 1});
+  auto* rb = body(ball);
+  auto* log = recorder(ball);
+  steps(2);
+  log->log.clear();
+  rb->setPosition({20, 0, 0});
+  steps(1);
+  EXPECT_EQ(log->shape(), "exit:A enter:B stay:B");
+}
+
+TEST_F(PhysicsTest, MovableTriggerMovedOntoSleepingBody) {
+  box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+  auto* crate = box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+  auto* rb = body(crate, 1, true);
+  auto* crateLog = recorder(crate);
+  auto* zone = box("Zone", {10, 1, 0}, {3, 3, 3}, true);
+  zone->getComponent<eng::Collider>()->setMovable(true);
+  steps(150);
+  ASSERT_TRUE(rb->isSleeping());
+  crateLog->log.clear();
+  zone->transform().setPosition({0, 1, 0});
+  steps(3);
+  zone->transform().setPosition({-10, 1, 0});
+  steps(3);
+  EXPECT_EQ(crateLog->shape(), "enter:Zone stay:Zone exit:Zone");
+}
+
+TEST_F(PhysicsTest, RidingTriggerAndGateTriggerMeet) {
+  auto* gate = box("Gate", {0, 0, 10}, {10, 10, 0.5f}, true);
+  auto* gateLog = recorder(gate);
+  auto* plane = world.createObject("Plane");
+  auto* rb = body(plane, 1, false);
+  rb->setCollisionDetection(eng::CollisionDetection::Continuous);
+  box("Sensor", {0, 0, 0}, {1, 1, 1}, true, &plane->transform());
+  plane->addComponent<VelocityDriver>()->velocity = {0, 0, 500 / 3.6f};
+  steps(10);
+  EXPECT_EQ(gateLog->shape(), "enter:Sensor stay:Sensor exit:Sensor");
+}
+
 TEST_F(PhysicsTest, MeshColliderSwitchedFromTriggerToSolidCollides) {
   // A car-sized slab made of triangles, as a traffic template carries it: a trigger at first.
   std::vector<Vec3> v = {{-2, -0.5f, -2}, {2, -0.5f, -2}, {2, -0.5f, 2}, {-2, -0.5f, 2},
