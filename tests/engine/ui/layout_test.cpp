@@ -88,3 +88,21 @@ TEST_F(RectLayoutTest, PositionsWrittenIntoTheTransformAreKeptAndRotationTurnsTh
 }
 
 }  // namespace
+
+namespace {
+
+// What the scenario runner's dump shows of a widget: its text, colour and state.
+TEST_F(RectLayoutTest, WidgetsDescribeWhatTheyShow) {
+  eng::ui::Button* b = eng::ui::button(root, "Buy", "BUY $1M", eng::ui::at(eng::ui::anchor::BottomRight, {-40, 40}, {200, 80}));
+  b->interactable = false;
+  nlohmann::ordered_json btn, txt;
+  for (const auto& c : b->gameObject().components()) c->describe(btn);
+  for (const auto& c : b->gameObject().transform().find("Text")->gameObject().components()) c->describe(txt);
+  EXPECT_EQ(btn["interactable"], false);
+  EXPECT_EQ(btn["size"], nlohmann::ordered_json::array({200.0, 80.0}));
+  EXPECT_EQ(btn["anchoredPosition"], nlohmann::ordered_json::array({-40.0, 40.0}));
+  EXPECT_EQ(txt["text"], "BUY $1M");
+  EXPECT_EQ(txt["textColor"], nlohmann::ordered_json::array({1.0, 1.0, 1.0, 1.0}));
+}
+
+}  // namespace
