@@ -4,6 +4,8 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <dlfcn.h>
+
 #include <cfloat>
 #include <string>
 
@@ -15,6 +17,11 @@
 namespace eng::window {
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const Options& o, bool hidden) {
+  // ImGui's GL loader opens libGL itself and closes it at shutdown; keeping one reference for
+  // the process's life saves reloading the driver for every window (a screenshot, then the
+  // game) and keeps the driver's lifetime allocations attributable for leak checkers.
+  static void* const pinnedLibGl = dlopen("libGL.so.1", RTLD_LAZY | RTLD_GLOBAL);
+  (void)pinnedLibGl;
   std::unique_ptr<SdlWindow> w(new SdlWindow());
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     log::error(std::string("Window: SDL video does not start: ") + SDL_GetError());

@@ -17,6 +17,14 @@
 #include "engine/window/window.h"
 #include "tests/support/temp_dir.h"
 
+// Mesa keeps allocations for the process's life (dispatch tables, the EGL display, llvmpipe's
+// compiled shaders); they are not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libglapi.so\nleak:libEGL_mesa.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\n"
+         "leak:libgallium\nleak:libLLVM\nleak:libX11.so\nleak:libxcb.so\nleak:libGL.so\nleak:libGLX.so\n"
+         "leak:libGLdispatch.so\nleak:libEGL.so\nleak:libdrm\n";
+}
+
 namespace {
 
 using eng::Color;
@@ -26,6 +34,7 @@ bool glAvailable() {
   static const bool ok = [] {
     if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_GL_LoadLibrary(nullptr) != 0) return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -34,7 +43,9 @@ bool glAvailable() {
     const bool made = c != nullptr;
     if (c) SDL_GL_DeleteContext(c);
     if (w) SDL_DestroyWindow(w);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // Video and the GL library stay loaded for the whole program (SDL counts references), so
+    // Mesa's driver is not unloaded between windows and its own allocations can be told
+    // apart from ours below.
     return made;
   }();
   return ok;
