@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
 #include "src/level/cameras/auto_disable.h"
+#include "src/level/cameras/cam_finder.h"
 #include "src/level/cameras/camera_follow.h"
 #include "src/level/cameras/camera_rotater.h"
 #include "src/level/cameras/camera_system.h"
@@ -74,6 +78,25 @@ TEST(CameraSystemTest, FirstRigRegistersAndShowHidesItsObject) {
   EXPECT_FALSE(rig->gameObject().activeSelf());
   rig->show(true);
   EXPECT_TRUE(rig->gameObject().activeSelf());
+}
+
+TEST(CamFinderTest, AttachesItsCanvasToTheMainCameraUnlessItHasOne) {
+  eng::World world;
+  auto* camObj = world.createObject("main camera");
+  camObj->setTag("MainCamera");
+  auto* cam = camObj->addComponent<eng::Camera>();
+  auto* other = world.createObject("other camera")->addComponent<eng::Camera>();
+  auto* free = eng::ui::canvas(world, "free");
+  free->addComponent<CamFinder>();
+  auto* taken = eng::ui::canvas(world, "taken");
+  taken->getComponent<eng::ui::Canvas>()->worldCamera = other;
+  taken->addComponent<CamFinder>();
+  world.tick(1.0f / 60.0f);
+  auto* c = free->getComponent<eng::ui::Canvas>();
+  EXPECT_EQ(c->renderMode, eng::ui::RenderMode::ScreenSpaceCamera);
+  EXPECT_EQ(c->worldCamera.get(), cam);
+  EXPECT_EQ(taken->getComponent<eng::ui::Canvas>()->worldCamera.get(), other);
+  EXPECT_EQ(taken->getComponent<eng::ui::Canvas>()->renderMode, eng::ui::RenderMode::ScreenSpaceOverlay);
 }
 
 TEST(AutoDisableTest, HidingEarlyCancelsTheTimerSoTheNextShowingGetsTheFullTime) {

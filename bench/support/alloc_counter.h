@@ -1,0 +1,25 @@
+// Counts heap allocations of the whole benchmark program: every bench/*_bench.cpp program is
+// linked with alloc_counter.cpp, whose global operator new counts each call.
+//
+//   AllocationCounter count;        // starts at zero
+//   for (auto _ : state) work();
+//   if (count.allocations() > 0) state.SkipWithError("allocates in steady state");
+#pragma once
+
+#include <cstdint>
+
+namespace bench {
+
+std::uint64_t allocationsSoFar();   // operator new calls since the program started
+
+class AllocationCounter {
+ public:
+  AllocationCounter() : m_start(allocationsSoFar()) {}
+  std::uint64_t allocations() const { return allocationsSoFar() - m_start; }
+  void reset() { m_start = allocationsSoFar(); }
+
+ private:
+  std::uint64_t m_start;
+};
+
+}  // namespace bench
