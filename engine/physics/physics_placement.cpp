@@ -328,6 +328,7 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb) {
   if (fresh || !wasInWorld) {
     rb.m_prevPose = pose;
     rb.m_currPose = pose;
+    rb.m_sweepFrom = pose;
   }
   if (fresh || rb.m_builtKinematic != kinematic) {
     b->setLinearVelocity(kinematic ? btVector3(0, 0, 0) : phys::toBt(rb.m_pendingVelocity));

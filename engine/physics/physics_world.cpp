@@ -77,9 +77,12 @@ void PhysicsWorld::fixedStep(float dt) {
   for (Rigidbody* rb : m->bodies) {
     btRigidBody* b = rb->m_body;
     rb->m_prevPose = rb->m_currPose;
+    rb->m_sweepFrom = rb->m_currPose;
     const Pose pose = phys::worldPose(rb->transform());
+    // A teleport is not a path: nothing is swept along it. Drawing still blends from the last
+    // pose, so that a body turned by code every step (the flight model) turns smoothly.
     if (rb->m_teleported) {
-      rb->m_prevPose = pose;   // a teleport is not a path: nothing is swept or drawn along it
+      rb->m_sweepFrom = pose;
       rb->m_teleported = false;
     } else if (pose != rb->m_syncedPose) {
       const btTransform x = phys::toBt(pose);
@@ -87,7 +90,7 @@ void PhysicsWorld::fixedStep(float dt) {
       if (!rb->m_kinematic) {
         b->setInterpolationWorldTransform(x);
         b->activate();
-        rb->m_prevPose = pose;
+        rb->m_sweepFrom = pose;
       }
       rb->m_syncedPose = pose;
       moveRidingTriggers(*rb, pose, true);
@@ -173,7 +176,7 @@ void PhysicsWorld::fixedStep(float dt) {
 }
 
 int PhysicsWorld::sweepBody(Rigidbody& rb) {
-  const float moved = glm::length(rb.m_currPose.position - rb.m_prevPose.position);
+  const float moved = glm::length(rb.m_currPose.position - rb.m_sweepFrom.position);
   int n = 0;
   for (Collider* c : rb.m_colliders) {
     // A collider that moved less than half its own size overlaps, at one of the two poses,
@@ -182,7 +185,7 @@ int PhysicsWorld::sweepBody(Rigidbody& rb) {
     SweepCallback cb(m->tracker, *c, rb.m_serial);
     cb.m_collisionFilterGroup = c->m_trigger ? phys::kRidingTrigger : rb.m_kinematic ? phys::kKinematic : phys::kDynamic;
     cb.m_collisionFilterMask = c->m_trigger ? phys::maskOf(phys::kRidingTrigger) : (phys::kStaticTrigger | phys::kRidingTrigger);
-    const btTransform from = phys::toBt(phys::compose(rb.m_prevPose, c->m_localPose));
+    const btTransform from = phys::toBt(phys::compose(rb.m_sweepFrom, c->m_localPose));
     const btTransform to = phys::toBt(phys::compose(rb.m_currPose, c->m_localPose));
     m->world.convexSweepTest(static_cast<const btConvexShape*>(c->m_shape), from, to, cb);
     ++n;

@@ -136,6 +136,7 @@ class Rigidbody : public Component {
   std::vector<Collider*> m_compoundChildren; // child i of m_compound
   Pose m_prevPose;
   Pose m_currPose;
+  Pose m_sweepFrom;                // where this step's sweep starts (after any teleport)
   Pose m_syncedPose;               // the Transform pose last exchanged with Bullet
   Vec3 m_preStepVelocity{0.0f};    // for Collision::relativeVelocity
 };

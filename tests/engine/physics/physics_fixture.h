@@ -54,11 +54,16 @@ struct Recorder : eng::Component {
   }
 };
 
-// Sets a body's velocity every physics step, as the flight model does.
+// Sets a body's velocity every physics step, as the flight model does (which also sets the
+// body's rotation every step: `turn`).
 struct VelocityDriver : eng::Component {
   Vec3 velocity{0.0f};
+  bool turn = false;
   void fixedUpdate() override {
-    if (auto* rb = getComponent<eng::Rigidbody>()) rb->setLinearVelocity(velocity);
+    auto* rb = getComponent<eng::Rigidbody>();
+    if (!rb) return;
+    if (turn) rb->setRotation(rb->rotation() * eng::math::euler(0, 0, 1));   // a slow roll
+    rb->setLinearVelocity(velocity);
   }
 };
 

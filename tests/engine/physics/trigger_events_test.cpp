@@ -13,6 +13,7 @@ namespace {
 struct FlyThrough {
   float kmh;
   bool continuous;
+  bool turn = false;   // rotation set every step as well
 };
 
 class GatePassTest : public PhysicsTest, public ::testing::WithParamInterface<FlyThrough> {};
@@ -31,7 +32,9 @@ TEST_P(GatePassTest, OneEnterThenStaysThenOneExit) {
   auto* plane = box("Plane", {0, 0, startZ}, {1, 1, planeLength});
   auto* rb = body(plane);
   rb->setCollisionDetection(p.continuous ? eng::CollisionDetection::Continuous : eng::CollisionDetection::Discrete);
-  plane->addComponent<VelocityDriver>()->velocity = {0, 0, speed};
+  auto* driver = plane->addComponent<VelocityDriver>();
+  driver->velocity = {0, 0, speed};
+  driver->turn = p.turn;
   auto* planeLog = recorder(plane);
 
   steps(static_cast<int>((gateZ + 20 - startZ) / perStep) + 2);
@@ -46,9 +49,10 @@ TEST_P(GatePassTest, OneEnterThenStaysThenOneExit) {
 
 INSTANTIATE_TEST_SUITE_P(Speeds, GatePassTest,
                          ::testing::Values(FlyThrough{50, false}, FlyThrough{50, true}, FlyThrough{500, true},
-                                           FlyThrough{1000, true}),
+                                           FlyThrough{1000, true}, FlyThrough{1000, true, true}),
                          [](const auto& info) {
-                           return std::to_string(static_cast<int>(info.param.kmh)) + "kmh" + (info.param.continuous ? "Swept" : "Discrete");
+                           return std::to_string(static_cast<int>(info.param.kmh)) + "kmh" + (info.param.continuous ? "Swept" : "Discrete") +
+                                  (info.param.turn ? "Turning" : "");
                          });
 
 // The fixture is sharp: without the sweep the same flight at 500 km/h never touches the gate.
