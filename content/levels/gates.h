@@ -1,0 +1,25 @@
+// Gate objects: bright rings that read from far away. The gate to fly through now is a thick
+// solid yellow ring with four white chevrons pointing into it and a tall beam above it; the
+// gate after it shows only a thin dashed white ring. Shape, not colour alone, tells them apart.
+//
+// Each gate object carries the Checkpoint, the ring (its mesh renderer) and a trigger across
+// the ring's opening; its children are, by position: 0 the chevrons, 1 the beam (shown while
+// current), 2 the dashed ring (shown while next).
+#pragma once
+
+#include <vector>
+
+#include "content/levels/course.h"
+
+namespace eng { class World; class GameObject; }
+class CheckpointManager;
+
+namespace content::levels {
+
+// Builds the course object with its CheckpointManager and one gate per pose, in flying order.
+eng::GameObject* buildCourse(eng::World& w, const std::vector<GatePose>& poses, float ringRadius);
+
+// One gate (used by buildCourse; tests build small courses with it).
+eng::GameObject* buildGate(eng::World& w, const GatePose& pose, float ringRadius, int number);
+
+}  // namespace content::levels

@@ -1,0 +1,130 @@
+// The ten level worlds and the free mode: their courses can be flown in time, they keep the
+// course clear, and each scene holds what the level's play needs. Also the direct start of a
+// level, as the command line uses it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "content/levels/course.h"
+#include "content/levels/landscape.h"
+#include "content/levels/level_world.h"
+#include "engine/physics/collider.h"
+#include "src/data/static_data.h"
+#include "src/level/checkpoint_manager.h"
+#include "src/level/game_controller.h"
+#include "src/level/game_view.h"
+#include "src/level/player_controller.h"
+#include "src/level/vehicle_container.h"
+#include "src/menus/level_selection.h"
+#include "src/menus/level_thumb_panel.h"
+#include "src/menus/notification_manager.h"
+#include "tests/level/level_run.h"
+
+using namespace leveltest;
+using namespace content::levels;
+
+namespace {
+
+class CourseDesignTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(CourseDesignTest, APerfectFlightLeavesAtLeastAFifthOfTheLimitAndStaysInTheArea) {
+  const int n = GetParam();
+  const CourseDesign& c = course(n);
+  const FlightEstimate e = perfectFlight(c);
+  const int limit = StaticData::kLevels[static_cast<size_t>(n - 1)].time;
+  EXPECT_TRUE(e.reachable);
+  EXPECT_LE(e.seconds, 0.8f * static_cast<float>(limit)) << "path " << e.pathLength << " m";
+  for (const eng::Vec3& p : idealLine(c, 20))
+    EXPECT_LT(std::max(std::fabs(p.x), std::fabs(p.z)), kPlayAreaHalfSize - 300) << "level " << n;
+}
+
+TEST_P(CourseDesignTest, TheGroundMastsAndMinesStayClearOfTheIdealLine) {
+  const int n = GetParam();
+  const CourseDesign& c = course(n);
+  const Landscape land(landscapeStyle(n), c);
+  for (const eng::Vec3& p : idealLine(c, 20)) EXPECT_LT(land.surfaceHeight(p.x, p.z), p.y - 60) << "level " << n;
+  const std::vector<eng::Vec3> line = idealLine(c, 5);
+  auto clearance = [&](const eng::Vec3& q) {
+    float best = 1e9f;
+    for (const eng::Vec3& p : line) best = std::min(best, glm::length(p - q));
+    return best;
+  };
+  const Obstacles o = placeObstacles(n, c, land);
+  for (const eng::Vec3& m : o.mines) EXPECT_GE(clearance(m), 20.0f);
+  for (size_t i = 0; i < o.mastBases.size(); ++i)
+    for (float h = 0; h <= o.mastHeights[i]; h += 5) EXPECT_GE(clearance(o.mastBases[i] + eng::Vec3(0, h, 0)), 30.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, CourseDesignTest, ::testing::Range(1, 11));
+
+TEST(CourseDesign, DifficultyGrowsFromLevel1To10) {
+  // Smaller rings and harder swings every level; more gates overall (the last two levels trade
+  // a few gates of level 8 for their tighter time limits and turns).
+  for (int n = 2; n <= 10; ++n) {
+    EXPECT_LT(course(n).gateRadius, course(n - 1).gateRadius);
+    EXPECT_GT(course(n).wiggle, course(n - 1).wiggle - 0.001f) << n;
+    EXPECT_GE(course(n).heightSwing, course(n - 1).heightSwing);
+  }
+  EXPECT_GE(course(10).gates, 2 * course(1).gates);
+  EXPECT_GT(perfectFlight(course(10)).worstTurn, 4 * perfectFlight(course(1)).worstTurn);
+}
+
+class LevelSceneTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(LevelSceneTest, TheSceneHoldsWhatPlayNeeds) {
+  const int n = GetParam();
+  LevelRun lr;
+  const std::string name = n == 0 ? "FREE MODE" : "LEVEL " + std::to_string(n);
+  ASSERT_TRUE(lr.world().hasScene(name));
+  lr.world().loadScene(name);
+  lr.advance(0.05);
+  eng::World& w = lr.world();
+  ASSERT_NE(VehicleContainer::instance.get(), nullptr);
+  EXPECT_EQ(VehicleContainer::instance->vehicles.size(), 5u);
+  ASSERT_NE(PlayerController::instance.get(), nullptr);
+  EXPECT_NE(NotificationManager::instance.get(), nullptr);
+  EXPECT_NE(w.find("Play Area"), nullptr);
+  EXPECT_GE(w.findAllWithTag("Player Killer").size(), 100u);   // ground chunks and buildings
+  if (n == 0) {
+    EXPECT_EQ(CheckpointManager::instance.get(), nullptr);
+  } else {
+    ASSERT_NE(CheckpointManager::instance.get(), nullptr);
+    EXPECT_EQ(CheckpointManager::instance->gateCount(), course(n).gates);
+  }
+  if (n >= 3) {
+    EXPECT_FALSE(w.findAllWithTag("Landmine").empty());
+  }
+  // The plane starts in the air with the ground well below.
+  const eng::Vec3 p = PlayerController::instance->transform().position();
+  EXPECT_GT(p.y, 150);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, LevelSceneTest, ::testing::Values(0, 1, 5, 10));
+
+TEST(DirectStart, TheCommandLineStartsANumberedLevelOneSecondAfterItsSceneLoads) {
+  LevelRun lr;
+  startLevelFromCommandLine(3);
+  EXPECT_EQ(lr.data().tempLevel.id, 3);
+  lr.advance(0.5);
+  EXPECT_EQ(lr.world().activeSceneName(), "LEVEL 3");
+  EXPECT_FALSE(lr.view().isVisible);
+  lr.advance(0.6);
+  EXPECT_TRUE(lr.view().isVisible);
+  EXPECT_EQ(lr.controller().state, LevelState::Playing);
+  EXPECT_FALSE(LevelSelection::instance->isVisible);
+  lr.untilUncovered();
+  EXPECT_EQ(lr.text(lr.view().checkpoints), "0/" + std::to_string(course(3).gates));
+  EXPECT_EQ(lr.text(lr.view().levelNumberA), "LEVEL 3");
+}
+
+TEST(DirectStart, FreeModeStartsAtOnce) {
+  LevelRun lr;
+  startLevelFromCommandLine(0);
+  EXPECT_TRUE(lr.view().isVisible);
+  lr.advance(0.1);
+  EXPECT_EQ(lr.world().activeSceneName(), "FREE MODE");
+  lr.untilUncovered();
+  EXPECT_EQ(lr.text(lr.view().checkpoints), "-/-");
+}
+
+}  // namespace
