@@ -76,7 +76,7 @@ void buildMenu(eng::World& w) {
 
   auto* backdrop = eng::ui::canvas(w, "Backdrop", -10);
   auto* sky = eng::ui::image(backdrop, "Sky", eng::ui::fill(), backdropSprite());
-  sky->raycastTarget = false;
+  sky->preserveAspect = false;   // the gradient stretches over the whole view
 }
 
 }  // namespace
