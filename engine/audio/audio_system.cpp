@@ -170,10 +170,11 @@ void AudioSystem::afterLateUpdate() { update(m_world.time().unscaledDeltaTime); 
 void AudioSystem::update(float unscaledDt) {
   drainReleased();
   flushBacklog();
-  const auto sources = m_sources;   // a source's bookkeeping never adds or removes sources, but stay safe
-  for (AudioSource* s : sources) {
-    s->advance(unscaledDt);
-    sendParams(*s);
+  // By index and without a copy: a frame of audio allocates nothing. Advancing a source never
+  // adds or removes one.
+  for (size_t i = 0; i < m_sources.size(); ++i) {
+    m_sources[i]->advance(unscaledDt);
+    sendParams(*m_sources[i]);
   }
   if (!m_manualMixing && !m_backend->pullsMixer()) {
     m_advanceCarry += static_cast<double>(unscaledDt) * Mixer::kSampleRate;
