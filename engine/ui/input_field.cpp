@@ -126,7 +126,7 @@ void InputField::awake() {
 
 void InputField::onDisable() {
   Selectable::onDisable();
-  deactivateInputField();
+  deactivateInputField();   // hidden or destroyed: the edit ends (onEndEdit) before it goes
 }
 
 void InputField::describe(nlohmann::ordered_json& out) const {

@@ -169,14 +169,14 @@ InputField* UiSystem::focusedField() const {
   return f && f->isActiveAndEnabled() ? f : nullptr;
 }
 
-void UiSystem::focus(InputField* f) {
+void UiSystem::focus(InputField* f, bool notify) {
   InputField* old = m_focused.get();
   if (old == f) return;
   m_focused = f;
   if (f) f->m_focused = true;
   if (old) {
     old->m_focused = false;
-    old->onEndEdit.invoke(old->text());
+    if (notify) old->onEndEdit.invoke(old->text());
   }
 }
 

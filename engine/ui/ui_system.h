@@ -69,7 +69,7 @@ class UiSystem : public Subsystem {
   void postBackspace() { ++m_backspaces; }   // a held Backspace's key repeats
   InputField* focusedField() const;
   bool wantsTextInput() const { return focusedField() != nullptr; }   // the window opens an IME
-  void focus(InputField* f);                   // nullptr ends the edit
+  void focus(InputField* f, bool notify = true);   // nullptr ends the edit (onEndEdit if notify)
 
   Selectable* pressed() const;
   // The last selectable clicked and the frame it happened in (clickWidget checks it).

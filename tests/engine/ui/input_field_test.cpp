@@ -19,9 +19,11 @@ class InputFieldTest : public UiFixture {
   }
   // The world outlives this fixture's members and ends the edit as it closes: stop listening.
   void TearDown() override {
+    if (!ref.get()) return;
     field->onValueChanged.removeAllListeners();
     field->onEndEdit.removeAllListeners();
   }
+  eng::Ref<InputField> ref = field;
   void type(const std::string& s) { world.subsystem<UiSystem>().postText(s); frame(); }
   void key(eng::Key k) { world.input().postKey(k, true); frame(); world.input().postKey(k, false); frame(); }
 };
@@ -92,6 +94,24 @@ TEST(Utf8Test, CountsAndRejectsInvalidSequences) {
   std::string s = "a€";
   utf8::popBack(s);
   EXPECT_EQ(s, "a");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(InputFieldTest, HidingOrDestroyingTheFieldEndsTheEdit) {
+  field->activateInputField();
+  type("Ana");
+  field->gameObject().setActive(false);
+  type("x");                           // a hidden field takes nothing
+  EXPECT_EQ(ends, (std::vector<std::string>{"Ana"}));
+  field->gameObject().setActive(true);
+  field->activateInputField();
+  world.destroy(&field->gameObject());
+  frame();
+  EXPECT_EQ(ends.size(), 2u);
+  EXPECT_EQ(world.subsystem<UiSystem>().focusedField(), nullptr);
 }
 
 }  // namespace
