@@ -12,6 +12,7 @@
 #include "engine/ui/ui_system.h"
 #include "engine/window/ui_painter.h"
 #include "engine/window/window.h"
+#include "tools/autopilot/autopilot_run.h"
 #include "tools/level_starter.h"
 #include "tools/script_runner.h"
 
@@ -84,6 +85,14 @@ int runHeadless(const CliOptions& o, std::ostream& out) {
     });
     rc = runner.run(in);
     if (rc == 2) return rc;
+  }
+  if (o.autopilot) {
+    // A numbered level ends on its own (its countdown at the latest); free mode flies for
+    // --run-for seconds.
+    const double limit = o.runFor ? *o.runFor : (*o.level == 0 ? 60.0 : 900.0);
+    const AutopilotReport r = flyWithAutopilot(world, limit, o.frameDt);
+    out << r.line() << "\n";
+    return r.state == LevelState::Completed ? 0 : 1;
   }
   if (o.runFor) world.advance(*o.runFor, o.frameDt);
   return rc;
