@@ -107,6 +107,9 @@ bool renderScreenshot(World& world, const std::string& path, double atSeconds, c
 
   OffscreenTarget target;
   if (!target.create(w, h)) return false;
+  // Twice: ImGui sizes auto-fitting windows (the developer overlay) in their first frame and
+  // shows them from the second. The world does not tick in between.
+  win->renderFrame(world, target.framebuffer(), w, h, false);
   win->renderFrame(world, target.framebuffer(), w, h, false);
   glFinish();
   const bool ok = writePng(path, w, h, target.readRgb());
