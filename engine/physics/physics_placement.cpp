@@ -1,6 +1,7 @@
 // PhysicsWorld: which body each collider belongs to, and putting colliders and bodies into
 // Bullet. Game code's changes are queued and applied in one place, before a step or a query.
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/core/game_object.h"
@@ -292,6 +293,16 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb) {
   }
   const bool empty = rb.m_compoundChildren.empty();
   btCollisionShape* shape = empty ? static_cast<btCollisionShape*>(&m->placeholder) : rb.m_compound;
+  // One collider sitting at the body's origin (a car's hull, a crate) needs no compound, and
+  // Bullet's compound dispatch costs a good part of the narrow phase.
+  if (rb.m_compoundChildren.size() == 1) {
+    Collider& only = *rb.m_compoundChildren[0];
+    const Pose& lp = only.m_localPose;
+    if (glm::length(lp.position) < 1e-5f && std::fabs(lp.rotation.w) > 1.0f - 1e-6f) {
+      only.m_localPose = Pose{};
+      shape = only.m_shape;
+    }
+  }
 
   const bool kinematic = rb.m_kinematic;
   const btScalar mass = kinematic ? 0.0f : rb.m_mass;
