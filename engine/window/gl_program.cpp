@@ -7,7 +7,13 @@
 namespace eng::window {
 
 namespace {
+// The shader bodies are written in the common subset of GLSL 3.30 and GLSL ES 3.00; only the
+// version line (and ES's default precision) differ.
+#ifdef ZINDREL_GLES
+constexpr const char* kPrelude = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
 constexpr const char* kPrelude = "#version 330 core\n";
+#endif
 
 GLuint compile(const char* name, GLenum type, const char* body) {
   const GLuint s = glCreateShader(type);

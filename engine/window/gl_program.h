@@ -18,12 +18,12 @@ class GlProgram {
   GlProgram(const GlProgram&) = delete;
   GlProgram& operator=(const GlProgram&) = delete;
 
-  // Prepends the version line (GLSL 3.30 core; the bodies keep to what GLSL ES 3.00 has).
+  // Prepends the version line (GLSL 3.30 core, or 3.00 ES when built with ZINDREL_GLES).
   bool build(const char* name, const char* vertexSource, const char* fragmentSource);
   void use() const { glUseProgram(m_id); }
   GLuint id() const { return m_id; }
 
-  GLint location(const char* uniform);
+  GLint location(const char* uniform);   // uniform names are string literals: cached by address
   void set(const char* u, int v) { glUniform1i(location(u), v); }
   void set(const char* u, float v) { glUniform1f(location(u), v); }
   void set(const char* u, const Vec3& v) { glUniform3f(location(u), v.x, v.y, v.z); }

@@ -322,11 +322,14 @@ void GlRenderer::renderCamera(RenderScene& rs, Camera& cam, int fbWidth, int fbH
   m_stats.buildMs += msSince(t);
 
   t = Clock::now();
-  glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
   const size_t instBytes = m_instances.size() * sizeof(InstanceData);
-  if (instBytes > m_instanceCapacity) m_instanceCapacity = std::max(instBytes, m_instanceCapacity * 2);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instanceCapacity), nullptr, GL_STREAM_DRAW);   // orphan
-  if (instBytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instBytes), m_instances.data());
+  if (instBytes) {
+    glBindBuffer(GL_ARRAY_BUFFER, m_instanceVbo);
+    if (instBytes > m_instanceCapacity) m_instanceCapacity = std::max(instBytes, m_instanceCapacity * 2);
+    // Orphan the old storage so the driver need not wait for the previous camera's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instanceCapacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instBytes), m_instances.data());
+  }
   if (!m_effectVertices.empty()) {
     ensureQuadIndices(static_cast<int>(m_effectVertices.size() / 4));
     glBindBuffer(GL_ARRAY_BUFFER, m_effectVbo);

@@ -32,9 +32,15 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& o, bool hidden) {
   if (!hidden && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) w->m_subsystems |= SDL_INIT_GAMECONTROLLER;
   if (!hidden && SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) w->m_subsystems |= SDL_INIT_SENSOR;
 
+#ifdef ZINDREL_GLES
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -71,7 +77,11 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& o, bool hidden) {
   io.LogFilename = nullptr;
   ImGui::StyleColorsDark();
   ImGui_ImplSDL2_InitForOpenGL(w->m_window, w->m_context);
+#ifdef ZINDREL_GLES
+  ImGui_ImplOpenGL3_Init("#version 300 es");
+#else
   ImGui_ImplOpenGL3_Init("#version 330 core");
+#endif
   w->m_imgui = true;
   hooks::setOpen(true);
   hooks::runImGuiSetups();
