@@ -185,11 +185,15 @@ void PhysicsWorld::placeCollider(Collider& c) {
     o->forceActivationState(rb.m_kinematic || !rb.m_sleepingAllowed ? DISABLE_DEACTIVATION : awake ? ACTIVE_TAG : ISLAND_SLEEPING);
     group = phys::kRidingTrigger;
   } else {
-    // Scenery: asleep for good, so Bullet never refreshes its box or tests it against sleepers.
+    // Scenery: asleep, so Bullet never refreshes its box or tests it against sleepers.
     o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | (c.m_trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
     o->setWorldTransform(phys::toBt(pose));
     o->setUserIndex2(0);
-    o->forceActivationState(ISLAND_SLEEPING);
+    // Awake for its first step only, so that it is tested against bodies asleep where it
+    // appears; asleep for good after that.
+    o->forceActivationState(ACTIVE_TAG);
+    o->setUserIndex3(nextStamp());
+    m->movedStatics.push_back(o);
     group = c.m_trigger ? phys::kStaticTrigger : phys::kStatic;
   }
   m->world.addCollisionObject(o, group, phys::maskOf(group));

@@ -71,7 +71,7 @@ void PhysicsWorld::setGravity(const Vec3& g) {
 void PhysicsWorld::fixedStep(float dt) {
   const auto t0 = Clock::now();
   applyChanges();
-  m_stamp = m_stamp == std::numeric_limits<int>::max() ? 1 : m_stamp + 1;
+  m_stamp = nextStamp();
 
   // Sync in: game code's moves since the last step.
   for (Rigidbody* rb : m->bodies) {
@@ -113,7 +113,7 @@ void PhysicsWorld::fixedStep(float dt) {
     c->m_syncedPose = pose;
     c->m_object->setWorldTransform(phys::toBt(phys::colliderPose(*c, pose, c->m_builtScale)));
     // Awake for this step, so that Bullet tests it against sleeping bodies too.
-    c->m_object->setActivationState(ACTIVE_TAG);
+    c->m_object->forceActivationState(ACTIVE_TAG);
     c->m_object->setUserIndex3(m_stamp);
     m->world.updateSingleAabb(c->m_object);
     m->movedStatics.push_back(c->m_object);
@@ -147,7 +147,7 @@ void PhysicsWorld::fixedStep(float dt) {
         if (c->m_object) c->m_object->forceActivationState(active ? (rb->m_kinematic || !rb->m_sleepingAllowed ? DISABLE_DEACTIVATION : ACTIVE_TAG) : ISLAND_SLEEPING);
     }
   }
-  for (btCollisionObject* o : m->movedStatics) o->setActivationState(ISLAND_SLEEPING);
+  for (btCollisionObject* o : m->movedStatics) o->forceActivationState(ISLAND_SLEEPING);
   m->movedStatics.clear();
 
   // Contacts.

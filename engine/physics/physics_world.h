@@ -142,6 +142,7 @@ class PhysicsWorld : public Subsystem {
 
   World& m_world;
   int m_stamp = 0;                                // counts steps; marks the Bullet objects tested in one
+  int nextStamp() const { return m_stamp == 0x7fffffff ? 1 : m_stamp + 1; }
   Vec3 m_gravity{0.0f, -9.81f, 0.0f};
   PhysicsStats m_stats;
   std::unique_ptr<Impl> m;

@@ -267,6 +267,25 @@ TEST_F(PhysicsTest, MovableTriggerMovedOntoSleepingBody) {
   EXPECT_EQ(crateLog->shape(), "enter:Zone stay:Zone exit:Zone");
 }
 
+TEST_F(PhysicsTest, TriggerShownAroundSleepingBodyEntersAndLeaves) {
+  box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+  auto* crate = box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+  auto* rb = body(crate, 1, true);
+  auto* crateLog = recorder(crate);
+  auto* zone = box("Zone", {0, 1, 0}, {3, 3, 3}, true);
+  zone->setActive(false);
+  steps(150);
+  ASSERT_TRUE(rb->isSleeping());
+  crateLog->log.clear();
+  zone->setActive(true);
+  steps(3);
+  zone->transform().setPosition({10, 1, 0});
+  zone->getComponent<eng::Collider>()->syncTransform();
+  steps(3);
+  EXPECT_EQ(crateLog->shape(), "enter:Zone stay:Zone exit:Zone");
+  EXPECT_TRUE(rb->isSleeping());
+}
+
 TEST_F(PhysicsTest, RidingTriggerAndGateTriggerMeet) {
   auto* gate = box("Gate", {0, 0, 10}, {10, 10, 0.5f}, true);
   auto* gateLog = recorder(gate);
