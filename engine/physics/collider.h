@@ -9,8 +9,10 @@
 // Moving static colliders: a static collider is put into Bullet at its pose when it is enabled
 // and then left alone, so that a world of static scenery costs nothing per step. A static
 // collider that game code moves either sets `movable` (its pose is compared with the last
-// synced one every step) or calls syncTransform() after moving it. syncTransform() also picks
-// up a new scale, a child collider moved relative to its body, and a re-parented collider.
+// synced one every step; a vehicle driven along a road by code, before it has a body) or calls
+// syncTransform() after moving it. syncTransform() also picks up a new scale, a child collider
+// moved relative to its body, and a re-parented collider. Colliders of a body need neither:
+// they move with it.
 //
 // isTrigger can be switched at run time (a trigger mesh collider made solid collides from the
 // next step on). Disabling a collider or hiding its object takes it out of the world; the
@@ -44,6 +46,7 @@ class Collider : public Component {
   void setTrigger(bool on);
   bool movable() const { return m_movable; }
   void setMovable(bool on);                   // static collider moved by code: synced every step
+  // Surface: a body takes those of its first solid collider.
   float friction() const { return m_friction; }
   void setFriction(float f);                  // default 0.6
   float bounciness() const { return m_bounciness; }

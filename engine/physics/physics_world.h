@@ -4,40 +4,51 @@
 //
 // One physics step, fixedStep(dt), runs after every component's fixedUpdate (world.h):
 //   1. changes     colliders and bodies enabled, disabled, re-homed, made triggers or solid,
-//                  reshaped since the last step are applied to Bullet (compounds rebuilt)
+//                  reshaped or syncTransform()ed since the last step go into Bullet
 //   2. sync in     game code's moves: every body whose Transform differs from its last synced
 //                  pose (dynamic: teleported; kinematic: moved, so Bullet derives its velocity),
-//                  every collider flagged `movable`, every collider that asked syncTransform()
+//                  every collider flagged `movable` whose Transform moved
 //   3. step        Bullet steps once by exactly dt (no substeps, no interpolation of its own)
 //   4. sync out    awake dynamic bodies write their pose into their Transform (previous and
 //                  current pose kept for drawing); triggers riding a body follow it
-//   5. sweep       bodies with continuous collision detection that moved further than their own
-//                  size are swept from the previous to the current pose against triggers, so a
-//                  plane at 1000 km/h (5.6 m a step) cannot cross a thin gate between two steps
+//   5. sweep       bodies with continuous collision detection whose colliders moved further
+//                  than half their own size are swept from the step's start to its end against
+//                  triggers (and, for riding triggers, everything), so a plane at 1000 km/h
+//                  (5.6 m a step) cannot cross a thin gate between two steps. A teleport cuts
+//                  the sweep: the step starts where it landed
 //   6. derive      contact pairs are read from Bullet's manifolds per collider (a compound's
-//                  children each count on their own), de-duplicated, diffed with the last step
+//                  children each count on their own), merged with the sweeps, de-duplicated,
+//                  diffed with the last step
 //   7. deliver     in this order:
-//                    trigger exits  (pairs that ended, and those of colliders taken out of the
-//                                    world since the last step: disabled, hidden, destroyed)
+//                    trigger exits  (first those of colliders taken out of the world since the
+//                                    last delivery: disabled, hidden, destroyed, or switched
+//                                    between trigger and solid; then pairs that came apart)
 //                    trigger enters
 //                    trigger stays  (every pair inside this step, the one just entered included)
 //                    collision exits
 //                    collision enters
-//                  Each pair once per step. Each event goes to the enabled components of the
-//                  collider's object and, when the collider sits on a child of its body, of the
-//                  body's object: first the side that sorts first, then the other. An event whose
-//                  collider was taken out of the world by an earlier callback of the same step is
-//                  dropped (an exit follows). Pending exits are also flushed in endOfFrame, so a
-//                  destroyed collider's exits are delivered before it is freed.
+//                  Each pair once per step, pairs in a fixed order (by collider creation).
+//                  Each event goes to the enabled components of the collider's object and,
+//                  when the collider sits on a child of its body, of the body's object; the
+//                  lower-numbered collider's side first. An enter or stay whose pair ended in an
+//                  earlier callback of the same step (a collider was hidden) is dropped, and its
+//                  exit follows only if its enter went out. Exits owed by colliders taken out
+//                  between steps are also delivered in endOfFrame, before destroyed objects are
+//                  freed; so an exit arrives by the next step at the latest.
 //
-// Which pairs produce what: a trigger pair needs one trigger and one side on a body, or a
-// riding trigger (triggers on bodies see static solids too); kinematic bodies against static
-// triggers count. A collision pair needs two solid colliders and at least one dynamic body.
-// A pass through a trigger found only by the sweep gives enter and stay in that step and the
-// exit in the next one. Sleeping bodies keep their pairs without re-testing them.
+// An exit whose other collider is no longer isActiveAndEnabled() means that collider was taken
+// out of the world (its object hidden or destroyed), not that it moved out of the volume.
 //
-// Costs: static colliders are never visited per step (unless `movable`); per-step work grows
-// with awake bodies and touching pairs. No heap allocation per step in steady state.
+// Which pairs produce what: a trigger pair needs one trigger and at least one side on a body
+// (a trigger riding a body also sees static solids; kinematic bodies against static triggers
+// count; two triggers count). A collision pair needs two solid colliders and at least one
+// dynamic body. A pass through a trigger found only by the sweep gives enter and stay in that
+// step and the exit in the next one. Pairs of bodies that both sleep are kept without Bullet
+// re-testing them.
+//
+// Costs: static colliders are never visited per step (unless `movable`, or in the one step
+// after they were placed); per-step work grows with awake bodies and touching pairs. No heap
+// allocation per step in steady state.
 #pragma once
 
 #include <cstdint>
