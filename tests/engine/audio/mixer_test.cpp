@@ -98,6 +98,8 @@ struct ListenerCase {
   bool positionalHeard;
 };
 
+std::ostream& operator<<(std::ostream& o, const ListenerCase& c) { return o << c.name; }
+
 class ListenerStates : public AudioWorld, public ::testing::WithParamInterface<ListenerCase> {};
 
 TEST_P(ListenerStates, SilenceOnlyThePositionalSound) {

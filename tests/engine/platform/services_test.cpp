@@ -10,6 +10,9 @@ using namespace eng::platform;
 using platformtest::PlatformTest;
 
 struct FlagCase { const char* platform; const char* ads; const char* store; bool ok; };
+std::ostream& operator<<(std::ostream& o, const FlagCase& c) {
+  return o << "'" << c.platform << "' '" << c.ads << "' '" << c.store << "'";
+}
 class Flags : public PlatformTest, public ::testing::WithParamInterface<FlagCase> {};
 
 TEST_P(Flags, AreAppliedOrRefusedWithAMessage) {

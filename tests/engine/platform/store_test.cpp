@@ -53,6 +53,7 @@ TEST_F(StoreTest, InitialisationAnswersInTheNextFrameWithTheProductData) {
 }
 
 struct AnswerCase { StoreAnswer answer; const char* outcome; };
+std::ostream& operator<<(std::ostream& o, const AnswerCase& c) { return o << c.outcome; }
 class StoreAnswers : public StoreTest, public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(StoreAnswers, ImmediateAnswersArriveAsEventsInTheNextFrame) {
