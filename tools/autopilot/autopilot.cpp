@@ -64,7 +64,7 @@ eng::Vec4 Autopilot::steer(const eng::Vec3& position, const eng::Quat& rotation,
   const float turn = std::clamp(offNose, 1.0f, 150.0f) * m::kDeg2Rad;
   const float fitRadius = distance / (2.0f * std::sin(std::min(turn, 1.5f)));
   const float rate = 55.0f * m::kDeg2Rad;
-  const float wantKmh = std::clamp(fitRadius * rate * 3.6f, 220.0f, 1000.0f);
+  const float wantKmh = std::clamp(std::min(fitRadius * rate * 3.6f, m_speedLimit), 220.0f, 1000.0f);
   const float throttle = wantKmh > speedKmh + 20.0f ? 1.0f : wantKmh < speedKmh - 20.0f ? -1.0f : 0.0f;
   return {throttle, yaw, pitch, roll};
 }
@@ -85,9 +85,9 @@ eng::Vec3 Autopilot::chooseAim(const eng::Vec3& position, const eng::Vec3& forwa
   const float before = glm::dot(g - position, n);   // metres still to fly to the gate's plane
   const float lateral = glm::length((g - position) - n * before);
   if (before < 0.0f || (before < 60.0f && lateral > 40.0f)) {
-    // Past the ring's plane beside it: fly out along its axis and come back round with room to
-    // turn.
-    return g - n * 900.0f;
+    // Past the ring's plane beside it: fly out along its axis, climbing, and come back round
+    // with room to turn (height is what keeps the turn-around away from the ground).
+    return g - n * 900.0f + eng::Vec3(0, 200.0f, 0);
   }
   if (before < 60.0f) return g + n * 60.0f;   // committed: straight through the ring
   // Far out, aim at a point on the ring's axis before it so the plane arrives lined up; in
@@ -96,40 +96,70 @@ eng::Vec3 Autopilot::chooseAim(const eng::Vec3& position, const eng::Vec3& forwa
   return g - n * lead;
 }
 
+float Autopilot::speedForNextTurn(const eng::Vec3& position, float speedKmh) const {
+  // The turn at the gate after the current one, flown at the pitch rate with a margin, caps the
+  // speed there; braking sheds 50 km/h a second, so the cap now is that plus what can be shed
+  // before the current gate.
+  CheckpointManager* course = CheckpointManager::instance.get();
+  Checkpoint* gate = course ? course->currentGate() : nullptr;
+  Checkpoint* next = course ? course->nextGate() : nullptr;
+  if (!gate || !next) return 1000.0f;
+  const eng::Vec3 g = gate->transform().position();
+  const eng::Vec3 leg = next->transform().position() - g;
+  const eng::Vec3 arrive = g - position;
+  const float legLength = glm::length(leg);
+  const float turn = std::clamp(m::angle(arrive, leg), 1.0f, 150.0f) * m::kDeg2Rad;
+  const float fitRadius = legLength / (2.0f * std::sin(std::min(turn, 1.5f)));
+  const float atGate = fitRadius * 55.0f * m::kDeg2Rad * 3.6f;
+  const float secondsToGate = glm::length(arrive) / std::max(speedKmh / 3.6f, 1.0f);
+  return atGate + 50.0f * secondsToGate;
+}
+
 bool Autopilot::pathBlocked(const eng::Vec3& position, const eng::Vec3& velocity, float& clearance) const {
   auto* physics = world().findSubsystem<eng::PhysicsWorld>();
   if (!physics) return false;
-  static thread_local std::vector<eng::Collider*> hits;
   clearance = 1e9f;
-  auto deadlyAt = [&](const eng::Vec3& p, float r) {
-    physics->overlapSphere(p, r, hits, eng::kAllLayers, true);
-    for (eng::Collider* c : hits)
-      if (isDeadly(c) && !c->gameObject().transform().isChildOf(&transform())) return true;
-    return false;
-  };
-  // Sinking towards the ground: the height that a pull-up from here needs.
-  if (velocity.y < -5.0f && deadlyAt(position - eng::Vec3(0, tuning.groundMargin, 0), tuning.obstacleMargin)) {
+  const float speed = glm::length(velocity);
+  if (speed < 1.0f) return false;
+  const eng::Vec3 dir = velocity / speed;
+
+  // Sinking towards the ground: the height that a pull-up from here needs. The ground is a
+  // surface, so it is felt with a ray.
+  eng::RaycastHit hit;
+  if (velocity.y < -5.0f && physics->raycast(position, {0, -1, 0}, tuning.groundMargin, hit) && hit.collider &&
+      isDeadly(hit.collider)) {
     clearance = 0;
     return true;
   }
-  const float radius = tuning.obstacleMargin;
-  // Look no further than just past the gate being flown to: the course guarantees its ring is
-  // clear, and what stands behind it is the next leg's business.
+
+  // Look no further than just past the gate being flown to: the course keeps its ring clear,
+  // and what stands behind it is the next leg's business.
   float horizon = tuning.lookAheadSeconds;
-  const float speed = glm::length(velocity);
   if (CheckpointManager* course = CheckpointManager::instance.get())
     if (Checkpoint* gate = course->currentGate()) {
       const eng::Vec3 toGate = gate->transform().position() - position;
-      if (speed > 1.0f && glm::dot(toGate, velocity) > 0.0f)
-        horizon = std::min(horizon, (glm::length(toGate) + 30.0f) / speed);
+      if (glm::dot(toGate, velocity) > 0.0f) horizon = std::min(horizon, (glm::length(toGate) + 30.0f) / speed);
     }
-  for (int k = 1; k <= 5; ++k) {
-    const float t = horizon * static_cast<float>(k) / 5.0f;
-    const eng::Vec3 p = position + velocity * t;
-    if (deadlyAt(p, radius)) {
-      clearance = t;
-      return true;
-    }
+  const float reach = speed * horizon;
+
+  // Solid things on the path (ground, hills, masts, buildings): a sphere swept along it, started
+  // ahead of the plane's own colliders.
+  const float skip = 15.0f;
+  if (reach > skip && physics->sphereCast(position + dir * skip, tuning.obstacleMargin, dir, reach - skip, hit) &&
+      hit.collider && isDeadly(hit.collider)) {
+    clearance = (hit.distance + skip) / speed;
+    return true;
+  }
+  // Deadly trigger volumes (mines) are not seen by the sweep: sample the path.
+  static thread_local std::vector<eng::Collider*> found;
+  for (int k = 1; k <= 4; ++k) {
+    const float t = horizon * static_cast<float>(k) / 4.0f;
+    physics->overlapSphere(position + velocity * t, tuning.obstacleMargin, found, eng::kAllLayers, true);
+    for (eng::Collider* c : found)
+      if (c->isTrigger() && isDeadly(c) && !c->gameObject().transform().isChildOf(&transform())) {
+        clearance = t;
+        return true;
+      }
   }
   return false;
 }
@@ -148,6 +178,7 @@ void Autopilot::update() {
     }
   }
 
+  m_speedLimit = speedForNextTurn(pos, speed);
   float clearance = 0;
   m_avoiding = pathBlocked(pos, velocity, clearance);
   if (m_avoiding) {

@@ -26,7 +26,7 @@ struct AutopilotTuning {
   float approachLead = 350.0f;     // metres before a far gate where the aim point sits
   float lookAheadSeconds = 2.0f;   // how far ahead the path is checked for obstacles
   float obstacleMargin = 18.0f;    // metres kept between the plane's path and deadly things
-  float groundMargin = 90.0f;      // metres of height below which a sinking plane pulls up
+  float groundMargin = 140.0f;      // metres of height below which a sinking plane pulls up
   float cruiseAltitude = 250.0f;   // metres above ground held when there is no course
   bool trace = false;              // a debug line every half second (ZINDREL_AUTOPILOT_TRACE=1)
 };
@@ -48,10 +48,12 @@ class Autopilot : public Korvane::FighterGame::FighterBaseInputSystem {
  private:
   eng::Vec3 chooseAim(const eng::Vec3& position, const eng::Vec3& forward) const;
   bool pathBlocked(const eng::Vec3& position, const eng::Vec3& velocity, float& clearance) const;
+  float speedForNextTurn(const eng::Vec3& position, float speedKmh) const;
 
   eng::Vec3 m_aim{0.0f};
   int m_frames = 0;
   bool m_avoiding = false;
+  float m_speedLimit = 1000.0f;   // km/h, from the turn at the gate after the current one
 };
 
 // Attaches an autopilot to the player plane of the running level and has the plane's control
