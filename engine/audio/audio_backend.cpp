@@ -16,6 +16,11 @@ std::string_view audioEventKindName(AudioEvent::Kind k) {
   return "?";
 }
 
+void NullAudioBackend::record(const AudioEvent& e) {
+  if (m_events.size() >= kMaxEvents) m_events.erase(m_events.begin(), m_events.begin() + kMaxEvents / 4);
+  m_events.push_back(e);
+}
+
 int NullAudioBackend::count(AudioEvent::Kind kind, std::string_view clip) const {
   int n = 0;
   for (const auto& e : m_events)

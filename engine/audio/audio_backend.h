@@ -27,10 +27,14 @@ class AudioBackend {
 };
 
 // Records every event; nothing is heard. The default backend of every world.
+// A long headless run changes the engine loudness every physics step, so the record keeps the
+// latest kMaxEvents events only (dropping the oldest quarter when full), which also keeps a
+// steady frame free of allocations once the record has reached its size.
 class NullAudioBackend : public AudioBackend {
  public:
+  static constexpr size_t kMaxEvents = 4096;
   std::string_view name() const override { return "null"; }
-  void record(const AudioEvent& e) override { m_events.push_back(e); }
+  void record(const AudioEvent& e) override;
 
   const std::vector<AudioEvent>& events() const { return m_events; }
   void clear() { m_events.clear(); }

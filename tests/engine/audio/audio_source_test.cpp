@@ -107,3 +107,13 @@ TEST(AudioSystemWithoutDevice, AdvancesTheMixerByItselfSoNothingPilesUp) {
 }
 
 }  // namespace
+
+namespace {
+TEST(NullAudioBackendTest, KeepsTheLatestEventsOfALongRun) {
+  eng::NullAudioBackend rec;
+  for (int i = 0; i < 10000; ++i) rec.record({eng::AudioEvent::Kind::Volume, "SoundManager", "", static_cast<float>(i)});
+  EXPECT_LE(rec.events().size(), eng::NullAudioBackend::kMaxEvents);
+  EXPECT_FLOAT_EQ(rec.events().back().value, 9999.0f);
+  EXPECT_FLOAT_EQ(rec.events()[rec.events().size() - 2].value, 9998.0f);
+}
+}  // namespace
