@@ -206,7 +206,8 @@ struct BulletScene {
   std::vector<Flyer> flyers;
   double time = 0;
 
-  explicit BulletScene(const Layout& l) {
+  bool parked;
+  explicit BulletScene(const Layout& l, bool moving = true) : parked(!moving) {
     world.setForceUpdateAllAabbs(false);
     auto shape = [&](const Vec3& size) {
       shapes.push_back(std::make_unique<btBoxShape>(btVector3(size.x / 2, size.y / 2, size.z / 2)));
@@ -233,11 +234,10 @@ struct BulletScene {
       btVector3 inertia;
       planeShape->calculateLocalInertia(1000, inertia);
       auto* body = new btRigidBody(1000, nullptr, planeShape, inertia);
-      const Vec3 p = flyerPos(f, 0);
+      const Vec3 p = moving ? flyerPos(f, 0) : Vec3(f.center.x, 0.5f, f.center.z);
       body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
-      body->setFlags(BT_DISABLE_WORLD_GRAVITY);
       world.addRigidBody(body);
-      body->setGravity(btVector3(0, 0, 0));
+      if (moving) body->setGravity(btVector3(0, 0, 0));
       if (f.fast) {
         body->setCcdMotionThreshold(0.5f);
         body->setCcdSweptSphereRadius(0.4f);
@@ -248,7 +248,7 @@ struct BulletScene {
     }
   }
   void step() {
-    for (size_t i = 0; i < bodies.size(); ++i) {
+    for (size_t i = 0; i < bodies.size() && !parked; ++i) {
       const Vec3 v = flyerVel(flyers[i], time);
       bodies[i]->setLinearVelocity(btVector3(v.x, v.y, v.z));
       bodies[i]->activate();
@@ -274,5 +274,15 @@ void BM_BareBulletStep(benchmark::State& state) {
   state.counters["allocs/step"] = static_cast<double>(g_allocs - a0) / static_cast<double>(steps);
 }
 BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMicrosecond);
+
+void BM_BareBulletStepAsleep(benchmark::State& state) {
+  BulletScene scene(makeLayout(), false);
+  for (int i = 0; i < 300; ++i) scene.step();
+  for (auto _ : state) scene.step();
+  int awake = 0;
+  for (auto* b : scene.bodies) awake += b->isActive();
+  state.counters["awake"] = awake;
+}
+BENCHMARK(BM_BareBulletStepAsleep)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
