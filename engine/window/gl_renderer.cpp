@@ -103,9 +103,15 @@ void GlRenderer::render(World& world, int fbWidth, int fbHeight) {
   glCullFace(GL_BACK);
   glDisable(GL_STENCIL_TEST);
 
-  // Copy: a camera list changing during drawing (it cannot, but cheaply safe) would not matter.
   const std::vector<Camera*>& cams = rs.cameras();
-  if (cams.empty()) {
+  // Nothing may be left over from the last frame: unless the first camera clears the colour of
+  // the whole screen, the screen starts black (no camera, overlay cameras that clear depth
+  // only, a first camera with a smaller rect).
+  const Camera* first = cams.empty() ? nullptr : cams.front();
+  const bool firstClearsColour =
+      first && (first->clearFlags == CameraClearFlags::Skybox || first->clearFlags == CameraClearFlags::SolidColor) &&
+      first->rect.x <= 0 && first->rect.y <= 0 && first->rect.x + first->rect.width >= 1 && first->rect.y + first->rect.height >= 1;
+  if (!firstClearsColour) {
     glScissor(0, 0, fbWidth, fbHeight);
     glViewport(0, 0, fbWidth, fbHeight);
     glClearColor(0, 0, 0, 1);

@@ -114,7 +114,10 @@ bool renderScreenshot(World& world, const std::string& path, double atSeconds, c
   glFinish();
   const bool ok = writePng(path, w, h, target.readRgb());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (ok) log::info("Screenshot: " + path + " at " + std::to_string(world.time().unscaledTime) + " s");
+  const FrameStats& st = RenderScene::of(world).stats;
+  if (ok)
+    log::info("Screenshot: " + path + " at " + std::to_string(world.time().unscaledTime) + " s (" +
+              std::to_string(st.drawCalls) + " draw calls, " + std::to_string(st.triangles) + " triangles)");
   return ok;
 }
 
