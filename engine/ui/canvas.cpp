@@ -12,13 +12,15 @@ namespace eng::ui {
 namespace {
 // Lays out one object and everything active below it, parents first so that children are
 // placed against their parent's current size.
-void layoutTree(GameObject& go) {
-  if (auto* row = go.getComponent<HorizontalLayoutGroup>()) row->arrange();
+void layoutTree(GameObject& go, RectTransform* rt) {
+  if (rt)
+    if (HorizontalLayoutGroup* row = rt->parts().row; row && row->enabled()) row->arrange();
   for (Transform* ch : go.transform().children()) {
     GameObject& c = ch->gameObject();
     if (!c.activeSelf() || !c.alive()) continue;
-    if (auto* rt = c.getComponent<RectTransform>()) rt->applyLayout();
-    layoutTree(c);
+    RectTransform* crt = c.getComponent<RectTransform>();
+    if (crt) crt->applyLayout();
+    layoutTree(c, crt);
   }
 }
 }  // namespace
@@ -42,8 +44,9 @@ void Canvas::onDisable() {
 }
 
 bool Canvas::isRootCanvas() const {
-  for (const Transform* t = transform().parent(); t; t = t->parent())
-    if (t->gameObject().getComponent<Canvas>()) return false;
+  const RectTransform* rt = rectTransform();
+  for (const RectTransform* p = rt ? rt->parentRect() : nullptr; p; p = p->parentRect())
+    if (p->parts().canvas) return false;
   return true;
 }
 
@@ -110,7 +113,7 @@ void Canvas::layout(Vec2 screenSize) {
   auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : a; };
   t.setLocalScale({safeDiv(worldScale, parentScale.x), safeDiv(worldScale, parentScale.y), safeDiv(worldScale, parentScale.z)});
 
-  layoutTree(gameObject());
+  layoutTree(gameObject(), rt);
 }
 
 Vec2 Canvas::worldToScreen(const Vec3& w) const {

@@ -6,6 +6,9 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/json_util.h"
 
 namespace eng::ui {
@@ -19,6 +22,37 @@ void refreshChain(const RectTransform& rt) {
 }
 }  // namespace
 
+const WidgetParts& RectTransform::parts() const {
+  const auto& comps = gameObject().components();
+  std::uint64_t key = comps.size();
+  for (const auto& c : comps)
+    key = key * 1000003u ^ ((static_cast<std::uint64_t>(c->handleIndex()) << 32) | c->handleGeneration()) ^ (c->alive() ? 1u : 2u);
+  if (key == m_partsKey) return m_parts;
+  m_partsKey = key;
+  m_parts = {};
+  for (const auto& c : comps) {
+    Component* raw = c.get();
+    if (!raw->alive()) continue;
+    if (auto* g = dynamic_cast<Graphic*>(raw)) {
+      if (m_parts.graphic) m_parts.severalGraphics = true;
+      else m_parts.graphic = g;
+    } else if (auto* s = dynamic_cast<Selectable*>(raw)) {
+      if (!m_parts.selectable) m_parts.selectable = s;
+    } else if (auto* cg = dynamic_cast<CanvasGroup*>(raw)) {
+      if (!m_parts.group) m_parts.group = cg;
+    } else if (auto* m = dynamic_cast<RectMask*>(raw)) {
+      if (!m_parts.mask) m_parts.mask = m;
+    } else if (auto* r = dynamic_cast<HorizontalLayoutGroup*>(raw)) {
+      if (!m_parts.row) m_parts.row = r;
+    } else if (auto* sr = dynamic_cast<ScrollRect*>(raw)) {
+      if (!m_parts.scroll) m_parts.scroll = sr;
+    } else if (auto* cv = dynamic_cast<Canvas*>(raw)) {
+      if (!m_parts.canvas) m_parts.canvas = cv;
+    }
+  }
+  return m_parts;
+}
+
 RectTransform* RectTransform::parentRect() const {
   Transform* p = transform().parent();
   return p ? p->gameObject().getComponent<RectTransform>() : nullptr;
@@ -26,8 +60,8 @@ RectTransform* RectTransform::parentRect() const {
 
 Canvas* RectTransform::canvas() const {
   Canvas* found = nullptr;
-  for (const Transform* t = &transform(); t; t = t->parent())
-    if (Canvas* c = t->gameObject().getComponent<Canvas>()) found = c;   // the outermost wins
+  for (const RectTransform* r = this; r; r = r->parentRect())
+    if (Canvas* c = r->parts().canvas) found = c;   // the outermost wins
   return found;
 }
 
@@ -65,7 +99,7 @@ void RectTransform::applyLayout() {
   if (!parentRect()) {
     // A root: nothing to be placed against. Its canvas (if any) sets the pose; otherwise the
     // anchored position is the local position.
-    if (getComponent<Canvas>()) return;
+    if (parts().canvas) return;
     m_lastReference = Vec2(0.0f);
   } else {
     m_lastReference = anchorReference();

@@ -17,6 +17,8 @@
 // its size and pose.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -25,6 +27,26 @@ namespace eng { class Camera; }
 namespace eng::ui {
 
 class Canvas;
+class CanvasGroup;
+class Graphic;
+class HorizontalLayoutGroup;
+class RectMask;
+class ScrollRect;
+class Selectable;
+
+// The other UI components on a widget's object, found once and kept while the object's
+// component list stays the same (the UI system reads them every frame, and a dynamic_cast
+// over every component of every object each frame was most of the frame's cost).
+struct WidgetParts {
+  Graphic* graphic = nullptr;
+  bool severalGraphics = false;                // then the slow path visits them all
+  Selectable* selectable = nullptr;
+  CanvasGroup* group = nullptr;
+  RectMask* mask = nullptr;
+  HorizontalLayoutGroup* row = nullptr;
+  ScrollRect* scroll = nullptr;
+  Canvas* canvas = nullptr;
+};
 
 struct Rect {
   float x = 0, y = 0;            // the corner with the smallest x and y
@@ -81,6 +103,7 @@ class RectTransform : public Component {
   void applyLayout();
 
   void describe(nlohmann::ordered_json& out) const override;
+  const WidgetParts& parts() const;            // live components only
 
  private:
   Vec2 anchorReference() const;                // the anchor box point the pivot is measured from
@@ -94,6 +117,8 @@ class RectTransform : public Component {
   mutable Vec2 m_lastReference{0.0f};          // the reference point last written with
   mutable Vec2 m_lastWritten{0.0f};            // the x, y last written into the Transform
   mutable bool m_written = false;
+  mutable WidgetParts m_parts;
+  mutable std::uint64_t m_partsKey = ~0ull;    // identifies the component list m_parts is of
 };
 
 // A screen point (top-left origin) to a rectangle's local point as seen through `camera`

@@ -7,8 +7,8 @@ namespace eng::ui {
 
 bool Selectable::isInteractable() const {
   if (!interactable || !isActiveAndEnabled()) return false;
-  for (const Transform* t = &transform(); t; t = t->parent()) {
-    if (auto* g = t->gameObject().getComponent<CanvasGroup>()) {
+  for (const RectTransform* r = getComponent<RectTransform>(); r; r = r->parentRect()) {
+    if (CanvasGroup* g = r->parts().group) {
       if (!g->enabled()) continue;
       if (!g->interactable) return false;
       if (g->ignoreParentGroups) break;
@@ -19,7 +19,8 @@ bool Selectable::isInteractable() const {
 
 Graphic* Selectable::tintTarget() const {
   if (Graphic* g = targetGraphic.get()) return g;
-  return getComponent<Graphic>();
+  const RectTransform* rt = getComponent<RectTransform>();
+  return rt ? rt->parts().graphic : getComponent<Graphic>();
 }
 
 Color Selectable::stateTint() const {

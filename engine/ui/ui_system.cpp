@@ -34,26 +34,32 @@ bool screenBounds(const RectTransform& rt, Rect& out) {
   return true;
 }
 
+void applyGroup(const CanvasGroup& g, WalkState& st) {
+  st.alpha = g.ignoreParentGroups ? g.alpha : st.alpha * g.alpha;
+  st.blocks = g.ignoreParentGroups ? g.blocksRaycasts : st.blocks && g.blocksRaycasts;
+}
+
+void applyMask(const RectTransform& rt, WalkState& st) {
+  Rect r;
+  if (!screenBounds(rt, r)) return;
+  st.clip = st.clipped ? intersect(st.clip, r) : r;
+  st.clipped = true;
+}
+
 // Visits every enabled graphic of an active object and of its active descendants, in drawing
 // order, with the groups and masks above it folded into the state.
 template <class Fn>
 void walk(GameObject& go, WalkState st, Fn& fn) {
-  for (const auto& c : go.components()) {
-    if (!c->alive() || !c->enabled()) continue;
-    if (auto* g = dynamic_cast<CanvasGroup*>(c.get())) {
-      st.alpha = g->ignoreParentGroups ? g->alpha : st.alpha * g->alpha;
-      st.blocks = g->ignoreParentGroups ? g->blocksRaycasts : st.blocks && g->blocksRaycasts;
-    } else if (dynamic_cast<RectMask*>(c.get())) {
-      Rect r;
-      if (auto* rt = go.getComponent<RectTransform>(); rt && screenBounds(*rt, r)) {
-        st.clip = st.clipped ? intersect(st.clip, r) : r;
-        st.clipped = true;
-      }
+  if (RectTransform* rt = go.getComponent<RectTransform>()) {
+    const WidgetParts p = rt->parts();
+    if (p.group && p.group->enabled()) applyGroup(*p.group, st);
+    if (p.mask && p.mask->enabled()) applyMask(*rt, st);
+    if (p.severalGraphics) {
+      for (const auto& c : go.components())
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->alive() && g->enabled()) fn(*g, st);
+    } else if (p.graphic && p.graphic->enabled()) {
+      fn(*p.graphic, st);
     }
-  }
-  for (const auto& c : go.components()) {
-    if (!c->alive() || !c->enabled()) continue;
-    if (auto* g = dynamic_cast<Graphic*>(c.get())) fn(*g, st);
   }
   for (Transform* ch : go.transform().children()) {
     GameObject& child = ch->gameObject();
@@ -70,16 +76,15 @@ WalkState rootState(const Canvas& c) {
   return st;
 }
 
-template <class T>
+// The nearest enabled selectable (or scroll view) on an object or above it, within its canvas.
+template <class T, T* WidgetParts::*Member>
 T* nearestEnabled(GameObject& from) {
-  for (Transform* t = &from.transform(); t; t = t->parent()) {
-    for (const auto& c : t->gameObject().components())
-      if (c->alive() && c->enabled())
-        if (auto* x = dynamic_cast<T*>(c.get())) return x;
-    if (t->gameObject().getComponent<Canvas>() && !t->parent()) break;
-  }
+  for (const RectTransform* r = from.getComponent<RectTransform>(); r; r = r->parentRect())
+    if (T* x = r->parts().*Member; x && x->enabled()) return x;
   return nullptr;
 }
+Selectable* nearestSelectable(GameObject& go) { return nearestEnabled<Selectable, &WidgetParts::selectable>(go); }
+ScrollRect* nearestScroll(GameObject& go) { return nearestEnabled<ScrollRect, &WidgetParts::scroll>(go); }
 
 Color mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -118,17 +123,21 @@ std::vector<Canvas*> UiSystem::canvases() const {
   return m_sorted;
 }
 
-void UiSystem::layout() {
+void UiSystem::layoutCanvases() {
   sortCanvases();
   const Vec2 screen = m_world.input().screenSize();
   for (Canvas* c : m_sorted) c->layout(screen);
+}
+
+void UiSystem::layout() {
+  layoutCanvases();
   updateTints();
 }
 
 void UiSystem::updateTints() {
   auto fn = [](GameObject& go) {
-    for (const auto& c : go.components())
-      if (auto* s = dynamic_cast<Selectable*>(c.get()); s && s->alive() && s->enabled())
+    if (const RectTransform* rt = go.getComponent<RectTransform>())
+      if (Selectable* s = rt->parts().selectable; s && s->enabled())
         if (Graphic* g = s->tintTarget()) g->setTint(s->stateTint());
   };
   for (Canvas* c : m_sorted) forEachActive(c->gameObject(), fn);
@@ -146,8 +155,8 @@ Hit UiSystem::raycast(Vec2 p) const {
   Hit h;
   if (!best) return h;
   h.graphic = best;
-  h.selectable = nearestEnabled<Selectable>(best->gameObject());
-  h.scroll = nearestEnabled<ScrollRect>(best->gameObject());
+  h.selectable = nearestSelectable(best->gameObject());
+  h.scroll = nearestScroll(best->gameObject());
   return h;
 }
 
@@ -184,7 +193,7 @@ Selectable* UiSystem::pressed() const { return m_pressed.get(); }
 Selectable* UiSystem::lastClicked() const { return m_lastClicked.get(); }
 
 void UiSystem::afterLateUpdate() {
-  layout();
+  layoutCanvases();
   routeKeys();
   routePointer();
   updateTints();   // the states the routing just changed
@@ -260,7 +269,7 @@ void UiSystem::routePointer() {
       // Clicked only when released over the same selectable, as things stand after the
       // release handlers ran.
       if (Selectable* still = keep.get()) {
-        layout();
+        layoutCanvases();
         const Hit now = raycast(p);
         if (now.selectable == still && still->isInteractable()) {
           m_lastClicked = still;
@@ -275,7 +284,7 @@ void UiSystem::routePointer() {
 
 std::string clickProblem(World& world, GameObject* target) {
   if (!target || !target->alive()) return "no such object";
-  Selectable* sel = nearestEnabled<Selectable>(*target);
+  Selectable* sel = nearestSelectable(*target);
   if (!sel) return "not a clickable widget";
   if (!target->activeInHierarchy() || !sel->isActiveAndEnabled()) return "hidden";
   RectTransform* rt = target->getComponent<RectTransform>();
@@ -319,7 +328,7 @@ bool clickWidget(World& world, GameObject* target, std::string& error, float fra
   if (world.input().pointerHeld()) { error = "the pointer is already down"; return false; }
   error = clickProblem(world, target);
   if (!error.empty()) return false;
-  Selectable* sel = nearestEnabled<Selectable>(*target);
+  Selectable* sel = nearestSelectable(*target);
   RectTransform* rt = target->getComponent<RectTransform>();
   if (!rt) rt = sel->getComponent<RectTransform>();
   Vec2 centre;

@@ -59,7 +59,7 @@ class UiSystem : public Subsystem {
   void afterLateUpdate() override;
   void endOfFrame() override;
 
-  void layout();                               // step 1 on its own (the painter calls it too)
+  void layout();                               // step 1 and the state tints (the painter calls it too)
   Hit raycast(Vec2 screen) const;              // as the pointer would hit at this point
   std::vector<Canvas*> canvases() const;       // enabled root canvases in drawing order
   void collectDrawItems(std::vector<DrawItem>& out) const;   // clears out first
@@ -85,6 +85,7 @@ class UiSystem : public Subsystem {
   int nextCanvasSerial() { return ++m_canvasSerial; }
 
  private:
+  void layoutCanvases();
   void routePointer();
   void routeKeys();
   void updateTints();
