@@ -147,7 +147,7 @@ TEST(PlayArea, AWingLeavingTheVolumeWhileTheFuselageIsInsideCountsAsLeaving) {
   lr.play(testLevel(3, "Box"));
   lr.untilUncovered();
   // The fuselage (1 m either side) stays inside; the right wing (2 to 8 m out) is wholly out.
-  moveTo(probe.get(), {95, 100, 0});
+  moveTo(probe.get(), {98.5f, 100, 0});
   lr.advance(0.1);
   EXPECT_EQ(lr.controller().state, LevelState::OutOfArea);
   EXPECT_TRUE(lr.view().outOfAreaPanel->activeSelf());
