@@ -28,28 +28,31 @@ void preferOffscreenWithoutDisplay() {
 }
 
 // Frame pacing. Vsync paces by itself when the wanted rate is the display's (or the game asks
-// for none); a lower target rate, or no working vsync, sleeps until the next frame is due.
+// for none) and swaps really wait for the display; a lower target rate, or a swap that does
+// not wait (no vsync, some virtual displays), sleeps until the next frame is due.
 class FrameLimiter {
  public:
   void wait(const SdlWindow& w, int targetFrameRate) {
     const int refresh = w.refreshRate();
     const int wanted = targetFrameRate > 0 ? targetFrameRate : refresh;
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / std::max(wanted, 1)));
     const auto now = Clock::now();
-    if (w.vsyncActive() && wanted >= refresh - 1) {
-      m_next = now;
+    const bool pacedBySwap = now - m_last > period * 8 / 10;
+    if (w.vsyncActive() && wanted >= refresh - 1 && pacedBySwap) {
+      m_next = m_last = now;
       return;
     }
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / std::max(wanted, 1)));
     if (m_next.time_since_epoch().count() == 0 || now - m_next > period * 4) m_next = now;   // fell far behind: no burst
     m_next += period;
-    // Sleep most of the way, then spin the last millisecond for an even pace.
+    // Sleep most of the way, then yield through the last millisecond for an even pace.
     const auto sleepUntil = m_next - std::chrono::milliseconds(1);
     if (sleepUntil > Clock::now()) std::this_thread::sleep_until(sleepUntil);
     while (Clock::now() < m_next) std::this_thread::yield();
+    m_last = Clock::now();
   }
 
  private:
-  Clock::time_point m_next{};
+  Clock::time_point m_next{}, m_last{};
 };
 }  // namespace
 
