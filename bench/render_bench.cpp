@@ -30,7 +30,8 @@ struct Scene {
   int objects = 0;
 };
 
-eng::MeshRenderer* place(eng::World& w, const eng::MeshPtr& mesh, const eng::MaterialPtr& mat, const Vec3& at, float yaw, Scene& s) {
+eng::MeshRenderer* place(eng::World& w, const eng::MeshPtr& mesh, const eng::MaterialPtr& mat, const Vec3& at,
+                         float yaw, Scene& s) {
   auto* go = w.createObject(mesh->name());
   go->transform().setPosition(at);
   go->transform().setEulerAngles({0, yaw, 0});
@@ -52,9 +53,12 @@ Scene buildScene(eng::World& w) {
 
   auto lit = std::make_shared<eng::Material>("Lit");
   eng::MeshBuilder terrain("terrain");
-  terrain.terrainGrid({-400, 0, -200}, 800, 800, 100, 100,
-                      [](float x, float z) { return 8.0f * std::sin(x * 0.02f) * std::cos(z * 0.015f); },
-                      [](float, float, float y, const Vec3&) { return y > 2 ? Color{0.35f, 0.6f, 0.25f} : Color{0.45f, 0.65f, 0.3f}; });
+  terrain.terrainGrid(
+      {-400, 0, -200}, 800, 800, 100, 100,
+      [](float x, float z) { return 8.0f * std::sin(x * 0.02f) * std::cos(z * 0.015f); },
+      [](float, float, float y, const Vec3&) {
+        return y > 2 ? Color{0.35f, 0.6f, 0.25f} : Color{0.45f, 0.65f, 0.3f};
+      });
   place(w, terrain.build(), lit, {0, 0, 0}, 0, s);
 
   eng::MeshBuilder tree("tree");
@@ -74,10 +78,13 @@ Scene buildScene(eng::World& w) {
   house.cone({0, 6.3f, 0}, 6, 3, 4, {0.6f, 0.2f, 0.15f});
   const eng::MeshPtr houseMesh = house.build();
 
-  for (int i = 0; i < 120; ++i) place(w, treeMesh, lit, {-350.0f + (i % 20) * 35.0f, 0, -100.0f + (i / 20) * 90.0f}, i * 37.0f, s);
-  for (int i = 0; i < 80; ++i) place(w, carMesh, lit, {-200.0f + i * 5.0f, 0, 20.0f + (i % 2) * 6.0f}, (i % 2) * 180.0f, s);
+  for (int i = 0; i < 120; ++i)
+    place(w, treeMesh, lit, {-350.0f + (i % 20) * 35.0f, 0, -100.0f + (i / 20) * 90.0f}, i * 37.0f, s);
+  for (int i = 0; i < 80; ++i)
+    place(w, carMesh, lit, {-200.0f + i * 5.0f, 0, 20.0f + (i % 2) * 6.0f}, (i % 2) * 180.0f, s);
   for (int i = 0; i < 40; ++i) place(w, gateMesh, lit, {(i % 5 - 2) * 60.0f, 30, 50.0f + (i / 5) * 60.0f}, 0, s);
-  for (int i = 0; i < 59; ++i) place(w, houseMesh, lit, {-300.0f + (i % 15) * 40.0f, 0, 200.0f + (i / 15) * 40.0f}, i * 90.0f, s);
+  for (int i = 0; i < 59; ++i)
+    place(w, houseMesh, lit, {-300.0f + (i % 15) * 40.0f, 0, 200.0f + (i / 15) * 40.0f}, i * 90.0f, s);
 
   auto flame = std::make_shared<eng::Material>("Flame", Color::white(), eng::BlendMode::Additive);
   for (int k = 0; k < 2; ++k) {
@@ -89,7 +96,7 @@ Scene buildScene(eng::World& w) {
     ps->main().startSize = 2;
     ps->main().startSpeed = 6;
     ps->main().startColor = {1, 0.6f, 0.2f, 0.8f};
-    ps->emission().rateOverTime = 100;   // 100 alive at a time each
+    ps->emission().rateOverTime = 100;  // 100 alive at a time each
     ++s.objects;
   }
   return s;
@@ -110,7 +117,7 @@ void BM_WindowedFrame(benchmark::State& state) {
     state.SkipWithError("no GL window");
     return;
   }
-  world.advance(1.0);   // particles reach their steady count
+  world.advance(1.0);  // particles reach their steady count
   std::vector<double> cpu, full, tick;
   using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
@@ -154,7 +161,7 @@ void BM_Visibility800(benchmark::State& state) {
     const float a = i * 0.45f * eng::math::kDeg2Rad;
     go->transform().setPosition({std::sin(a) * (50.0f + i), 0, std::cos(a) * (50.0f + i)});
     auto* r = go->addComponent<eng::MeshRenderer>(mesh, mat);
-    r->isStatic = (i % 4) != 0;   // a quarter of them move (traffic)
+    r->isStatic = (i % 4) != 0;  // a quarter of them move (traffic)
   }
   auto& rs = eng::RenderScene::of(world);
   float yaw = 0;

@@ -10,13 +10,19 @@ namespace eng {
 
 void Animator::addBool(std::string name, bool initial) {
   for (auto& [k, v] : m_params)
-    if (k == name) { v = initial; return; }
+    if (k == name) {
+      v = initial;
+      return;
+    }
   m_params.emplace_back(std::move(name), initial);
 }
 
 void Animator::setBool(std::string_view name, bool value) {
   for (auto& [k, v] : m_params)
-    if (k == name) { v = value; return; }
+    if (k == name) {
+      v = value;
+      return;
+    }
   log::warning(std::string("Animator: parameter '") + std::string(name) + "' does not exist on " + gameObject().name());
 }
 
@@ -41,7 +47,10 @@ int Animator::chooseState() const {
   for (size_t i = 0; i < m_states.size(); ++i) {
     bool ok = true;
     for (const auto& [param, want] : m_states[i].conditions)
-      if (getBool(param) != want) { ok = false; break; }
+      if (getBool(param) != want) {
+        ok = false;
+        break;
+      }
     if (ok) return static_cast<int>(i);
   }
   return m_current;
@@ -90,7 +99,7 @@ void Animator::update() {
   const int target = chooseState();
   if (target != m_current) {
     beginTransition(target);
-    if (m_blend >= 1.0f) apply(1.0f);   // a zero-length transition snaps
+    if (m_blend >= 1.0f) apply(1.0f);  // a zero-length transition snaps
   }
   if (m_blend >= 1.0f) return;
   const float tt = m_states[static_cast<size_t>(m_current)].transitionTime;

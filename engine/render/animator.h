@@ -30,30 +30,34 @@ struct BonePose {
 
 struct AnimatorState {
   std::string name;
-  std::vector<std::pair<std::string, bool>> conditions;   // parameter, required value
+  std::vector<std::pair<std::string, bool>> conditions;  // parameter, required value
   std::vector<BonePose> poses;
   float transitionTime = 0.5f;
 };
 
 class Animator : public Component {
  public:
-  float speed = 1.0f;   // multiplies the blend rate
+  float speed = 1.0f;  // multiplies the blend rate
 
   void addBool(std::string name, bool initial = false);
-  void setBool(std::string_view name, bool value);       // an unknown name is logged and ignored
-  bool getBool(std::string_view name) const;             // false for an unknown name
+  void setBool(std::string_view name, bool value);  // an unknown name is logged and ignored
+  bool getBool(std::string_view name) const;        // false for an unknown name
   bool hasParameter(std::string_view name) const;
 
   void addState(AnimatorState s);
   const std::vector<AnimatorState>& states() const { return m_states; }
-  const std::string& currentStateName() const;           // the target state; "" before start
+  const std::string& currentStateName() const;  // the target state; "" before start
   bool isInTransition() const { return m_blend < 1.0f; }
 
   void start() override;
   void update() override;
 
  private:
-  struct From { Vec3 p; Quat r; Vec3 s; };
+  struct From {
+    Vec3 p;
+    Quat r;
+    Vec3 s;
+  };
   int chooseState() const;
   void beginTransition(int state);
   void apply(float t);
@@ -62,7 +66,7 @@ class Animator : public Component {
   std::vector<AnimatorState> m_states;
   std::vector<From> m_from;
   int m_current = -1;
-  float m_blend = 1.0f;    // 0..1 through the current transition
+  float m_blend = 1.0f;  // 0..1 through the current transition
 };
 
 }  // namespace eng

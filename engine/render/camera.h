@@ -38,34 +38,34 @@ struct ViewRect {
 class Camera : public Component {
  public:
   // Settings (public fields, as content authors them).
-  float fieldOfView = 60.0f;        // vertical, degrees
+  float fieldOfView = 60.0f;  // vertical, degrees
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
-  ViewRect rect;                    // 0..1 of the screen, from the top-left
-  float depth = 0;                  // drawing order: lower first
+  ViewRect rect;    // 0..1 of the screen, from the top-left
+  float depth = 0;  // drawing order: lower first
   std::uint32_t cullingMask = layers::kEverything;
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
-  Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};   // for SolidColor
+  Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};  // for SolidColor
 
-  static Camera* main();                           // enabled, tagged "MainCamera"; nullptr when none
-  static std::vector<Camera*> allCameras();        // enabled cameras in drawing order
+  static Camera* main();                     // enabled, tagged "MainCamera"; nullptr when none
+  static std::vector<Camera*> allCameras();  // enabled cameras in drawing order
 
   // Size of what it draws into. Screen size comes from eng::Input::screenSize().
   Vec2 screenSize() const;
-  ViewRect pixelRect() const;                      // pixels, top-left origin
-  float aspect() const;                            // width / height of pixelRect
+  ViewRect pixelRect() const;  // pixels, top-left origin
+  float aspect() const;        // width / height of pixelRect
 
-  Mat4 viewMatrix() const;                         // world -> view (x right, y up, +z forward)
-  Mat4 projectionMatrix() const;                   // view -> clip, left-handed, depth -1..1
+  Mat4 viewMatrix() const;        // world -> view (x right, y up, +z forward)
+  Mat4 projectionMatrix() const;  // view -> clip, left-handed, depth -1..1
   Mat4 viewProjectionMatrix() const { return projectionMatrix() * viewMatrix(); }
   Frustum frustum() const { return Frustum::fromMatrix(viewProjectionMatrix()); }
 
   // Conversions (see the conventions above). A point behind the camera gets a negative z.
   Vec3 worldToScreenPoint(const Vec3& world) const;
   Vec3 worldToViewportPoint(const Vec3& world) const;
-  Vec3 screenToWorldPoint(const Vec3& screen) const;   // z = distance in front of the camera
+  Vec3 screenToWorldPoint(const Vec3& screen) const;  // z = distance in front of the camera
   Vec3 viewportToWorldPoint(const Vec3& viewport) const;
-  Ray screenPointToRay(const Vec2& screen) const;      // from the near plane through the point
+  Ray screenPointToRay(const Vec2& screen) const;  // from the near plane through the point
   Ray viewportPointToRay(const Vec2& viewport) const;
   // Where the ray through a screen point meets a plane (false when it misses or runs parallel).
   bool screenPointToPlane(const Vec2& screen, const Plane& plane, Vec3& hit) const;

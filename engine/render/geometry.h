@@ -11,7 +11,7 @@ namespace eng {
 // Axis-aligned box given by its centre and half extents (world or mesh space).
 struct Bounds {
   Vec3 center{0.0f};
-  Vec3 extents{0.0f};   // half the size along each axis
+  Vec3 extents{0.0f};  // half the size along each axis
 
   static Bounds fromMinMax(const Vec3& mn, const Vec3& mx) { return {(mn + mx) * 0.5f, (mx - mn) * 0.5f}; }
   Vec3 min() const { return center - extents; }
@@ -21,12 +21,12 @@ struct Bounds {
   bool intersects(const Bounds& o) const;
   void encapsulate(const Vec3& p);
   void encapsulate(const Bounds& b);
-  Bounds transformed(const Mat4& m) const;   // the box around this box moved by m (a tight AABB)
+  Bounds transformed(const Mat4& m) const;  // the box around this box moved by m (a tight AABB)
 };
 
 struct Ray {
   Vec3 origin{0.0f};
-  Vec3 direction{0, 0, 1};   // unit length
+  Vec3 direction{0, 0, 1};  // unit length
   Vec3 point(float distance) const { return origin + direction * distance; }
 };
 
@@ -36,14 +36,14 @@ struct Plane {
   float distance = 0;
   static Plane fromPointNormal(const Vec3& point, const Vec3& normal);
   float signedDistance(const Vec3& p) const { return glm::dot(normal, p) + distance; }
-  bool raycast(const Ray& r, float& enter) const;   // false when parallel or behind the origin
+  bool raycast(const Ray& r, float& enter) const;  // false when parallel or behind the origin
 };
 
 // Six inward-facing planes taken from a view-projection matrix (left, right, bottom, top, near, far).
 struct Frustum {
   std::array<Plane, 6> planes;
   static Frustum fromMatrix(const Mat4& viewProjection);
-  bool intersects(const Bounds& b) const;      // conservative: true when the box may be inside
+  bool intersects(const Bounds& b) const;  // conservative: true when the box may be inside
   bool contains(const Vec3& p) const;
 };
 

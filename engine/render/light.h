@@ -10,9 +10,9 @@ namespace eng {
 class Light : public Component {
  public:
   Color color{1.0f, 0.96f, 0.88f, 1.0f};
-  float intensity = 0.85f;   // with the default ambient, a white face square to the sun is just white
+  float intensity = 0.85f;  // with the default ambient, a white face square to the sun is just white
 
-  Vec3 direction() const;          // unit vector the light travels along (world)
+  Vec3 direction() const;  // unit vector the light travels along (world)
 
   void onEnable() override;
   void onDisable() override;

@@ -21,7 +21,10 @@ Color Material::getColor(std::string_view property) const {
 
 void Material::setColor(std::string_view property, const Color& c) {
   for (auto& [k, v] : m_colors)
-    if (k == property) { v = c; return; }
+    if (k == property) {
+      v = c;
+      return;
+    }
   m_colors.emplace_back(std::string(property), c);
 }
 

@@ -38,13 +38,13 @@ class Material {
   Color getColor(std::string_view property) const;
   void setColor(std::string_view property, const Color& c);
   bool hasProperty(std::string_view property) const;
-  Color combinedColor() const;   // "_Color" × "_TintColor": what the shaders multiply by
+  Color combinedColor() const;  // "_Color" × "_TintColor": what the shaders multiply by
 
   BlendMode blendMode = BlendMode::Opaque;
-  bool unlit = false;         // no sun or ambient: emissive things, particles, the sky
-  bool fog = true;            // fades to the fog colour with distance
-  bool doubleSided = false;   // no back-face culling (thin sheets, leaves, flags)
-  int renderQueue = 0;        // draws in ascending order inside a blend pass (ties: by distance)
+  bool unlit = false;        // no sun or ambient: emissive things, particles, the sky
+  bool fog = true;           // fades to the fog colour with distance
+  bool doubleSided = false;  // no back-face culling (thin sheets, leaves, flags)
+  int renderQueue = 0;       // draws in ascending order inside a blend pass (ties: by distance)
 
   std::shared_ptr<Material> clone() const;   // an independent copy, named "<name> (Instance)"
   std::uint64_t id() const { return m_id; }  // unique per material made in this process

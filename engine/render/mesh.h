@@ -20,7 +20,7 @@ namespace eng {
 struct Vertex {
   Vec3 position{0.0f};
   Vec3 normal{0, 1, 0};
-  std::array<std::uint8_t, 4> color{255, 255, 255, 255};   // RGBA, 0..255
+  std::array<std::uint8_t, 4> color{255, 255, 255, 255};  // RGBA, 0..255
 };
 
 // Opaque per-backend data attached to a mesh (the GL buffers). Destroyed with the mesh.
@@ -39,8 +39,8 @@ class Mesh {
   const std::vector<std::uint32_t>& indices() const { return m_indices; }
   int vertexCount() const { return static_cast<int>(m_vertices.size()); }
   int triangleCount() const { return static_cast<int>(m_indices.size() / 3); }
-  const Bounds& bounds() const { return m_bounds; }   // in the mesh's own space
-  std::uint64_t id() const { return m_id; }           // unique per mesh made in this process
+  const Bounds& bounds() const { return m_bounds; }  // in the mesh's own space
+  std::uint64_t id() const { return m_id; }          // unique per mesh made in this process
 
   // Backend slot; only the GL renderer touches it.
   MeshBackendData* backendData() const { return m_backend.get(); }
@@ -57,7 +57,7 @@ class Mesh {
 
 using MeshPtr = std::shared_ptr<const Mesh>;
 
-enum class Shading { Flat, Smooth };   // flat: one normal per face, vertices duplicated at build
+enum class Shading { Flat, Smooth };  // flat: one normal per face, vertices duplicated at build
 
 // Shapes are added in the builder's current transform (setTransform / translate / rotate), so a
 // model is written as a list of parts. All shapes wind clockwise seen from outside (left-handed:
@@ -67,8 +67,14 @@ class MeshBuilder {
   explicit MeshBuilder(std::string name = "mesh") : m_name(std::move(name)) {}
 
   // Placement of the shapes added next.
-  MeshBuilder& setTransform(const Mat4& m) { m_xf = m; return *this; }
-  MeshBuilder& resetTransform() { m_xf = Mat4(1.0f); return *this; }
+  MeshBuilder& setTransform(const Mat4& m) {
+    m_xf = m;
+    return *this;
+  }
+  MeshBuilder& resetTransform() {
+    m_xf = Mat4(1.0f);
+    return *this;
+  }
   MeshBuilder& translate(const Vec3& d);
   MeshBuilder& rotate(const Vec3& eulerDegrees);
   MeshBuilder& scale(const Vec3& s);
@@ -77,24 +83,30 @@ class MeshBuilder {
   // Raw access: vertices in builder space, triangles by index.
   std::uint32_t addVertex(const Vec3& p, const Vec3& n, const Color& c);
   void addTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
-  void triangle(const Vec3& a, const Vec3& b, const Vec3& c, const Color& col);   // face normal
-  void quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Color& col);   // a-b-c-d clockwise
+  void triangle(const Vec3& a, const Vec3& b, const Vec3& c, const Color& col);             // face normal
+  void quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Color& col);  // a-b-c-d clockwise
 
   // Shapes (sizes in metres, angles in degrees, centred where noted).
   void box(const Vec3& center, const Vec3& size, const Color& c);
-  void cylinder(const Vec3& baseCenter, float radius, float height, int segments, const Color& c, bool caps = true);   // along +y
-  void cone(const Vec3& baseCenter, float radius, float height, int segments, const Color& c, bool cap = true);       // apex at +y
-  void frustumCone(const Vec3& baseCenter, float bottomRadius, float topRadius, float height, int segments, const Color& c, bool caps = true);
+  void cylinder(const Vec3& baseCenter, float radius, float height, int segments, const Color& c,
+                bool caps = true);  // along +y
+  void cone(const Vec3& baseCenter, float radius, float height, int segments, const Color& c,
+            bool cap = true);  // apex at +y
+  void frustumCone(const Vec3& baseCenter, float bottomRadius, float topRadius, float height, int segments,
+                   const Color& c, bool caps = true);
   void sphere(const Vec3& center, float radius, int rings, int segments, const Color& c);
-  void torus(const Vec3& center, float majorRadius, float minorRadius, int majorSegments, int minorSegments, const Color& c);   // in the xy plane: a gate seen along z
-  void ring(const Vec3& center, float innerRadius, float outerRadius, int segments, const Color& c);   // flat annulus in the xy plane, facing -z, both sides
-  void extrude(const std::vector<Vec2>& outline, float y0, float y1, const Color& c);   // polygon in xz (x, z) from y0 to y1, any simple polygon
+  void torus(const Vec3& center, float majorRadius, float minorRadius, int majorSegments, int minorSegments,
+             const Color& c);  // in the xy plane: a gate seen along z
+  void ring(const Vec3& center, float innerRadius, float outerRadius, int segments,
+            const Color& c);  // flat annulus in the xy plane, facing -z, both sides
+  void extrude(const std::vector<Vec2>& outline, float y0, float y1,
+               const Color& c);  // polygon in xz (x, z) from y0 to y1, any simple polygon
   // Terrain: cellsX × cellsZ quads over [origin.x, origin.x + sizeX] × [origin.z, origin.z + sizeZ];
   // height(x, z) in world metres is added to origin.y; colour(x, z, y, normal) paints each face.
   void terrainGrid(const Vec3& origin, float sizeX, float sizeZ, int cellsX, int cellsZ,
                    const std::function<float(float, float)>& height,
                    const std::function<Color(float, float, float, const Vec3&)>& colour);
-  void append(const Mesh& m, const Color* tint = nullptr);   // another mesh in the current transform
+  void append(const Mesh& m, const Color* tint = nullptr);  // another mesh in the current transform
 
   int vertexCount() const { return static_cast<int>(m_vertices.size()); }
   int triangleCount() const { return static_cast<int>(m_indices.size() / 3); }
@@ -102,8 +114,8 @@ class MeshBuilder {
 
  private:
   // One triangle in builder space with vertex normals; wound so that it faces `outward`.
-  void orientedTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& na, const Vec3& nb,
-                        const Vec3& nc, const Color& col, const Vec3& outward);
+  void orientedTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& na, const Vec3& nb, const Vec3& nc,
+                        const Color& col, const Vec3& outward);
   std::string m_name;
   Mat4 m_xf{1.0f};
   std::vector<Vertex> m_vertices;

@@ -1,6 +1,6 @@
-#include "engine/render/mesh.h"
-
 #include <cmath>
+
+#include "engine/render/mesh.h"
 
 namespace eng {
 
@@ -23,7 +23,9 @@ float signedArea(const std::vector<Vec2>& poly) {
   return a * 0.5f;
 }
 
-float cross2(const Vec2& o, const Vec2& a, const Vec2& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float cross2(const Vec2& o, const Vec2& a, const Vec2& b) {
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 bool inTriangle(const Vec2& p, const Vec2& a, const Vec2& b, const Vec2& c) {
   return cross2(a, b, p) >= 0 && cross2(b, c, p) >= 0 && cross2(c, a, p) >= 0;
@@ -39,26 +41,38 @@ std::vector<int> triangulate(const std::vector<Vec2>& poly) {
     for (size_t i = 0; i < idx.size(); ++i) {
       const int ia = idx[(i + idx.size() - 1) % idx.size()], ib = idx[i], ic = idx[(i + 1) % idx.size()];
       const Vec2 &a = poly[ia], &b = poly[ib], &c = poly[ic];
-      if (cross2(a, b, c) <= 0) continue;   // reflex corner
+      if (cross2(a, b, c) <= 0) continue;  // reflex corner
       bool empty = true;
       for (int j : idx)
-        if (j != ia && j != ib && j != ic && inTriangle(poly[j], a, b, c)) { empty = false; break; }
+        if (j != ia && j != ib && j != ic && inTriangle(poly[j], a, b, c)) {
+          empty = false;
+          break;
+        }
       if (!empty) continue;
       out.insert(out.end(), {ia, ib, ic});
       idx.erase(idx.begin() + static_cast<long>(i));
       clipped = true;
       break;
     }
-    if (!clipped) break;   // degenerate outline: fan the rest
+    if (!clipped) break;  // degenerate outline: fan the rest
   }
   for (size_t i = 1; i + 1 < idx.size(); ++i) out.insert(out.end(), {idx[0], idx[i], idx[i + 1]});
   return out;
 }
 }  // namespace
 
-MeshBuilder& MeshBuilder::translate(const Vec3& d) { m_xf = glm::translate(m_xf, d); return *this; }
-MeshBuilder& MeshBuilder::rotate(const Vec3& e) { m_xf = m_xf * glm::mat4_cast(math::euler(e)); return *this; }
-MeshBuilder& MeshBuilder::scale(const Vec3& s) { m_xf = glm::scale(m_xf, s); return *this; }
+MeshBuilder& MeshBuilder::translate(const Vec3& d) {
+  m_xf = glm::translate(m_xf, d);
+  return *this;
+}
+MeshBuilder& MeshBuilder::rotate(const Vec3& e) {
+  m_xf = m_xf * glm::mat4_cast(math::euler(e));
+  return *this;
+}
+MeshBuilder& MeshBuilder::scale(const Vec3& s) {
+  m_xf = glm::scale(m_xf, s);
+  return *this;
+}
 
 std::uint32_t MeshBuilder::addVertex(const Vec3& p, const Vec3& n, const Color& c) {
   const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m_xf)));
@@ -70,7 +84,9 @@ std::uint32_t MeshBuilder::addVertex(const Vec3& p, const Vec3& n, const Color& 
   return static_cast<std::uint32_t>(m_vertices.size() - 1);
 }
 
-void MeshBuilder::addTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) { m_indices.insert(m_indices.end(), {a, b, c}); }
+void MeshBuilder::addTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+  m_indices.insert(m_indices.end(), {a, b, c});
+}
 
 void MeshBuilder::orientedTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& na, const Vec3& nb,
                                    const Vec3& nc, const Color& col, const Vec3& outward) {
@@ -121,7 +137,8 @@ void MeshBuilder::box(const Vec3& center, const Vec3& size, const Color& c) {
     }
 }
 
-void MeshBuilder::frustumCone(const Vec3& base, float r0, float r1, float height, int segments, const Color& c, bool caps) {
+void MeshBuilder::frustumCone(const Vec3& base, float r0, float r1, float height, int segments, const Color& c,
+                              bool caps) {
   segments = std::max(segments, 3);
   const Vec3 top = base + Vec3(0, height, 0);
   // Side normals lean by the slope so that smooth shading looks round.
@@ -161,8 +178,10 @@ void MeshBuilder::sphere(const Vec3& center, float radius, int rings, int segmen
     for (int s = 0; s < segments; ++s) {
       const Vec3 n00 = at(r, s), n01 = at(r, s + 1), n10 = at(r + 1, s), n11 = at(r + 1, s + 1);
       const Vec3 out = glm::normalize(n00 + n01 + n10 + n11);
-      if (r > 0) orientedTriangle(center + n00 * radius, center + n01 * radius, center + n11 * radius, n00, n01, n11, c, out);
-      if (r < rings - 1) orientedTriangle(center + n00 * radius, center + n11 * radius, center + n10 * radius, n00, n11, n10, c, out);
+      if (r > 0)
+        orientedTriangle(center + n00 * radius, center + n01 * radius, center + n11 * radius, n00, n01, n11, c, out);
+      if (r < rings - 1)
+        orientedTriangle(center + n00 * radius, center + n11 * radius, center + n10 * radius, n00, n11, n10, c, out);
     }
 }
 
@@ -269,8 +288,10 @@ void MeshBuilder::append(const Mesh& m, const Color* tint) {
     m_vertices.push_back(d);
   }
   for (size_t i = 0; i + 2 < idx.size(); i += 3) {
-    if (mirrored) m_indices.insert(m_indices.end(), {base + idx[i], base + idx[i + 2], base + idx[i + 1]});
-    else m_indices.insert(m_indices.end(), {base + idx[i], base + idx[i + 1], base + idx[i + 2]});
+    if (mirrored)
+      m_indices.insert(m_indices.end(), {base + idx[i], base + idx[i + 2], base + idx[i + 1]});
+    else
+      m_indices.insert(m_indices.end(), {base + idx[i], base + idx[i + 1], base + idx[i + 2]});
   }
 }
 
@@ -281,7 +302,9 @@ MeshPtr MeshBuilder::build(Shading shading) const {
   verts.reserve(m_indices.size());
   idx.reserve(m_indices.size());
   for (size_t i = 0; i + 2 < m_indices.size(); i += 3) {
-    if (m_indices[i] >= m_vertices.size() || m_indices[i + 1] >= m_vertices.size() || m_indices[i + 2] >= m_vertices.size()) continue;
+    if (m_indices[i] >= m_vertices.size() || m_indices[i + 1] >= m_vertices.size() ||
+        m_indices[i + 2] >= m_vertices.size())
+      continue;
     Vertex a = m_vertices[m_indices[i]], b = m_vertices[m_indices[i + 1]], c = m_vertices[m_indices[i + 2]];
     const Vec3 n = faceNormal(a.position, b.position, c.position);
     a.normal = b.normal = c.normal = n;

@@ -13,7 +13,10 @@ class MeshRenderer : public Renderer {
   MeshRenderer(MeshPtr mesh, MaterialPtr material) : m_mesh(std::move(mesh)) { setSharedMaterial(std::move(material)); }
 
   const MeshPtr& mesh() const { return m_mesh; }
-  void setMesh(MeshPtr m) { m_mesh = std::move(m); invalidateBounds(); }
+  void setMesh(MeshPtr m) {
+    m_mesh = std::move(m);
+    invalidateBounds();
+  }
 
   Bounds worldBounds() const override;
   bool hasGeometry() const override { return m_mesh && m_mesh->triangleCount() > 0; }

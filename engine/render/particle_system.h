@@ -23,7 +23,7 @@ enum class ParticleShape { Cone, Sphere };
 enum class SimulationSpace { Local, World };
 
 struct Particle {
-  Vec3 position{0.0f};      // in the simulation space
+  Vec3 position{0.0f};  // in the simulation space
   Vec3 velocity{0.0f};
   float age = 0;
   float lifetime = 1;
@@ -34,31 +34,31 @@ struct Particle {
 class ParticleSystem : public Renderer {
  public:
   struct MainModule {
-    float duration = 5.0f;          // one cycle, seconds
+    float duration = 5.0f;  // one cycle, seconds
     bool loop = true;
-    float startLifetime = 5.0f;     // seconds
-    float startSpeed = 5.0f;        // world units per second along the shape's direction
-    float startSize = 1.0f;         // world units, billboard width
+    float startLifetime = 5.0f;  // seconds
+    float startSpeed = 5.0f;     // world units per second along the shape's direction
+    float startSize = 1.0f;      // world units, billboard width
     Color startColor = Color::white();
-    float speedSpread = 0.0f;       // 0..1: each particle's speed varies by up to this fraction
-    float gravityModifier = 0.0f;   // × 9.81 m/s² downwards
+    float speedSpread = 0.0f;      // 0..1: each particle's speed varies by up to this fraction
+    float gravityModifier = 0.0f;  // × 9.81 m/s² downwards
     SimulationSpace simulationSpace = SimulationSpace::Local;
-    bool playOnAwake = true;        // play when the object becomes active
+    bool playOnAwake = true;  // play when the object becomes active
     int maxParticles = 1000;
   };
   struct EmissionModule {
     bool enabled = true;
-    float rateOverTime = 10.0f;     // particles per second while playing
-    int burstCount = 0;             // emitted at once at the start of every cycle
+    float rateOverTime = 10.0f;  // particles per second while playing
+    int burstCount = 0;          // emitted at once at the start of every cycle
   };
   struct ShapeModule {
     ParticleShape shape = ParticleShape::Cone;
-    float angle = 25.0f;            // cone half-angle, degrees, around the object's +z
-    float radius = 1.0f;            // spawn radius at the base (cone) or of the sphere
+    float angle = 25.0f;  // cone half-angle, degrees, around the object's +z
+    float radius = 1.0f;  // spawn radius at the base (cone) or of the sphere
   };
   struct LifetimeModule {
-    Color endColor = Color::white();   // multiplies the colour at the end of a particle's life
-    float endSize = 1.0f;              // multiplies the size at the end of a particle's life
+    Color endColor = Color::white();  // multiplies the colour at the end of a particle's life
+    float endSize = 1.0f;             // multiplies the size at the end of a particle's life
   };
 
   MainModule& main() { return m_main; }
@@ -72,16 +72,16 @@ class ParticleSystem : public Renderer {
 
   void play();
   void stop(bool clearParticles = false);
-  void clear();                                   // removes live particles, keeps playing
-  void emit(int count);                           // now, whatever the emission settings
-  void simulate(float dt);                        // advance by dt (update calls it)
+  void clear();             // removes live particles, keeps playing
+  void emit(int count);     // now, whatever the emission settings
+  void simulate(float dt);  // advance by dt (update calls it)
   bool isPlaying() const { return m_playing; }
   bool isEmitting() const { return m_playing && m_emission.enabled; }
   bool isAlive() const { return m_playing || m_count > 0; }
   int particleCount() const { return m_count; }
-  const Particle* particles() const { return m_pool.data(); }   // the first particleCount()
-  float time() const { return m_time; }           // seconds into the current cycle
-  Mat4 simulationToWorld() const;                 // identity in world space
+  const Particle* particles() const { return m_pool.data(); }  // the first particleCount()
+  float time() const { return m_time; }                        // seconds into the current cycle
+  Mat4 simulationToWorld() const;                              // identity in world space
 
   Bounds worldBounds() const override;
   bool hasGeometry() const override { return m_count > 0; }
@@ -102,12 +102,12 @@ class ParticleSystem : public Renderer {
   std::vector<Particle> m_pool;
   int m_count = 0;
   bool m_playing = false;
-  bool m_cycleEmitting = false;   // inside a cycle: a non-looping system stops after one
+  bool m_cycleEmitting = false;  // inside a cycle: a non-looping system stops after one
   bool m_burstDue = false;
   float m_time = 0;
   float m_emitDebt = 0;
   std::uint32_t m_seed = 0x9E3779B9u;
-  Bounds m_bounds;   // in simulation space, refreshed by simulate
+  Bounds m_bounds;  // in simulation space, refreshed by simulate
 };
 
 }  // namespace eng

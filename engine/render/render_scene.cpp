@@ -27,7 +27,8 @@ const std::vector<Camera*>& RenderScene::cameras() {
   // Depth is a public field that content may change at any time: keep the order fresh. An
   // insertion sort is stable, allocates nothing and is cheapest for a handful of cameras.
   for (size_t i = 1; i < m_cameras.size(); ++i)
-    for (size_t j = i; j > 0 && m_cameras[j]->depth < m_cameras[j - 1]->depth; --j) std::swap(m_cameras[j], m_cameras[j - 1]);
+    for (size_t j = i; j > 0 && m_cameras[j]->depth < m_cameras[j - 1]->depth; --j)
+      std::swap(m_cameras[j], m_cameras[j - 1]);
   m_camerasDirty = false;
   return m_cameras;
 }
@@ -36,7 +37,9 @@ void RenderScene::addLight(Light* l) {
   if (std::find(m_lights.begin(), m_lights.end(), l) == m_lights.end()) m_lights.push_back(l);
 }
 
-void RenderScene::removeLight(Light* l) { m_lights.erase(std::remove(m_lights.begin(), m_lights.end(), l), m_lights.end()); }
+void RenderScene::removeLight(Light* l) {
+  m_lights.erase(std::remove(m_lights.begin(), m_lights.end(), l), m_lights.end());
+}
 
 Light* RenderScene::sun() const {
   Light* best = nullptr;
@@ -92,8 +95,10 @@ void RenderScene::sendEdge(Renderer& r, bool visible) {
   for (size_t i = 0; i < n && i < go.components().size(); ++i) {
     Component* c = go.components()[i].get();
     if (!c->alive()) continue;
-    if (visible) c->onBecameVisible();
-    else c->onBecameInvisible();
+    if (visible)
+      c->onBecameVisible();
+    else
+      c->onBecameInvisible();
   }
 }
 

@@ -28,11 +28,11 @@ class Renderer;
 struct RenderSettings {
   Color skyTopColor{0.23f, 0.45f, 0.82f, 1.0f};
   Color skyHorizonColor{0.72f, 0.83f, 0.93f, 1.0f};
-  Color groundColor{0.42f, 0.45f, 0.40f, 1.0f};     // the sky dome below the horizon
-  Color ambientLight{0.34f, 0.36f, 0.42f, 1.0f};    // added to the sun on every lit surface
+  Color groundColor{0.42f, 0.45f, 0.40f, 1.0f};   // the sky dome below the horizon
+  Color ambientLight{0.34f, 0.36f, 0.42f, 1.0f};  // added to the sun on every lit surface
   bool fog = true;
   Color fogColor{0.72f, 0.83f, 0.93f, 1.0f};
-  float fogStartDistance = 300.0f;                  // linear fog, world units from the camera
+  float fogStartDistance = 300.0f;  // linear fog, world units from the camera
   float fogEndDistance = 1500.0f;
 };
 
@@ -40,13 +40,13 @@ struct RenderSettings {
 struct FrameStats {
   int drawCalls = 0;
   int triangles = 0;
-  int visibleRenderers = 0;   // after frustum culling, summed over cameras
+  int visibleRenderers = 0;  // after frustum culling, summed over cameras
   int particles = 0;
-  double cullMs = 0;          // CPU time: culling and sorting
-  double buildMs = 0;         // CPU time: instance, particle and trail buffers
-  double submitMs = 0;        // CPU time: GL calls
-  double frameMs = 0;         // the whole frame: tick, render, present
-  double tickMs = 0;          // world.tick
+  double cullMs = 0;    // CPU time: culling and sorting
+  double buildMs = 0;   // CPU time: instance, particle and trail buffers
+  double submitMs = 0;  // CPU time: GL calls
+  double frameMs = 0;   // the whole frame: tick, render, present
+  double tickMs = 0;    // world.tick
 };
 
 class RenderScene : public Subsystem {
@@ -66,17 +66,17 @@ class RenderScene : public Subsystem {
   void addRenderer(Renderer* r);
   void removeRenderer(Renderer* r);
 
-  const std::vector<Camera*>& cameras();                // enabled, sorted by depth (stable)
-  Light* sun() const;                                   // the brightest enabled light, or nullptr
-  const std::vector<Renderer*>& renderers() const { return m_renderers; }   // enabled ones
+  const std::vector<Camera*>& cameras();                                   // enabled, sorted by depth (stable)
+  Light* sun() const;                                                      // the brightest enabled light, or nullptr
+  const std::vector<Renderer*>& renderers() const { return m_renderers; }  // enabled ones
 
   // Renderers seen by one camera (frustum and culling mask), appended to out.
   void cull(const Camera& cam, std::vector<Renderer*>& out);
-  void refreshBounds();                                 // world bounds of every moving renderer
+  void refreshBounds();  // world bounds of every moving renderer
 
   // Visibility pass (the world calls it; tests may call it to check without a frame).
   void afterLateUpdate() override;
-  std::uint64_t visibilityTests() const { return m_tests; }   // frustum tests made so far
+  std::uint64_t visibilityTests() const { return m_tests; }  // frustum tests made so far
 
  private:
   void sendEdge(Renderer& r, bool visible);
@@ -86,8 +86,11 @@ class RenderScene : public Subsystem {
   bool m_camerasDirty = false;
   std::vector<Light*> m_lights;
   std::vector<Renderer*> m_renderers;
-  std::vector<Ref<Renderer>> m_pendingInvisible;   // disabled while visible: told at the next pass
-  struct Edge { Ref<Renderer> renderer; bool visible; };
+  std::vector<Ref<Renderer>> m_pendingInvisible;  // disabled while visible: told at the next pass
+  struct Edge {
+    Ref<Renderer> renderer;
+    bool visible;
+  };
   std::vector<Edge> m_edges;
   std::vector<Frustum> m_frusta;
   std::vector<std::uint32_t> m_masks;

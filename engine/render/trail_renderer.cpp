@@ -22,7 +22,7 @@ Vec3 TrailRenderer::headPosition() const { return transform().position(); }
 
 void TrailRenderer::push(const Vec3& p, float t) {
   const int cap = static_cast<int>(m_ring.size());
-  if (m_count == cap) {   // full: the oldest point goes
+  if (m_count == cap) {  // full: the oldest point goes
     m_head = (m_head + 1) % cap;
     --m_count;
   }

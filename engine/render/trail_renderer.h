@@ -15,13 +15,13 @@ class TrailRenderer : public Renderer {
  public:
   struct Point {
     Vec3 position{0.0f};
-    float birth = 0;   // game time (scaled seconds) when laid down
+    float birth = 0;  // game time (scaled seconds) when laid down
   };
 
   bool emitting = true;
-  float time = 5.0f;               // seconds a point lives
-  float startWidth = 1.0f;         // at the object
-  float endWidth = 0.0f;           // at the tail
+  float time = 5.0f;        // seconds a point lives
+  float startWidth = 1.0f;  // at the object
+  float endWidth = 0.0f;    // at the tail
   Color startColor = Color::white();
   Color endColor = Color::clear();
   float minVertexDistance = 0.5f;  // world units between points
@@ -29,15 +29,15 @@ class TrailRenderer : public Renderer {
 
   void clear();
   int pointCount() const { return m_count; }
-  const Point& point(int i) const;   // 0 = oldest
-  Vec3 headPosition() const;         // the object's position: the ribbon's live end
-  float now() const;                 // the clock the points' birth times use
+  const Point& point(int i) const;  // 0 = oldest
+  Vec3 headPosition() const;        // the object's position: the ribbon's live end
+  float now() const;                // the clock the points' birth times use
 
   Bounds worldBounds() const override;
   bool hasGeometry() const override { return m_count > 0; }
 
   void onEnable() override;
-  void lateUpdate() override;        // after every object has moved this frame
+  void lateUpdate() override;  // after every object has moved this frame
   void describe(nlohmann::ordered_json& out) const override;
 
  private:
@@ -45,7 +45,7 @@ class TrailRenderer : public Renderer {
   void ensureRing();
 
   std::vector<Point> m_ring;
-  int m_head = 0;    // index of the oldest point
+  int m_head = 0;  // index of the oldest point
   int m_count = 0;
   Bounds m_bounds;
 };

@@ -5,6 +5,6 @@
 
 namespace eng::window {
 
-void drawDevOverlay(const FrameStats& stats, int fbWidth, int fbHeight);   // between NewFrame and Render
+void drawDevOverlay(const FrameStats& stats, int fbWidth, int fbHeight);  // between NewFrame and Render
 
 }  // namespace eng::window

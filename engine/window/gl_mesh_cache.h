@@ -13,10 +13,10 @@ namespace eng::window {
 struct GlMesh : MeshBackendData {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei indexCount = 0;
-  std::uint32_t generation = 0;   // the GL context it was made in
+  std::uint32_t generation = 0;  // the GL context it was made in
   ~GlMesh() override;
 
-  static const GlMesh* get(const Mesh& mesh);   // uploads when missing or from an old context
+  static const GlMesh* get(const Mesh& mesh);  // uploads when missing or from an old context
 };
 
 }  // namespace eng::window

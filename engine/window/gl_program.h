@@ -23,7 +23,7 @@ class GlProgram {
   void use() const { glUseProgram(m_id); }
   GLuint id() const { return m_id; }
 
-  GLint location(const char* uniform);   // uniform names are string literals: cached by address
+  GLint location(const char* uniform);  // uniform names are string literals: cached by address
   void set(const char* u, int v) { glUniform1i(location(u), v); }
   void set(const char* u, float v) { glUniform1f(location(u), v); }
   void set(const char* u, const Vec3& v) { glUniform3f(location(u), v.x, v.y, v.z); }
@@ -33,7 +33,7 @@ class GlProgram {
 
  private:
   GLuint m_id = 0;
-  std::vector<std::pair<const char*, GLint>> m_locations;   // keyed by the literal's address
+  std::vector<std::pair<const char*, GLint>> m_locations;  // keyed by the literal's address
 };
 
 }  // namespace eng::window

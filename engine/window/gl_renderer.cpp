@@ -24,7 +24,7 @@ double msSince(Clock::time_point t) { return std::chrono::duration<double, std::
 std::uint32_t g_generation = 0;
 bool g_alive = false;
 
-constexpr GLuint kInstanceAttrib = 3;   // 3..6 model columns, 7..9 normal matrix columns
+constexpr GLuint kInstanceAttrib = 3;  // 3..6 model columns, 7..9 normal matrix columns
 
 void pack(const Color& c, std::uint8_t out[4]) {
   const auto q = toRgba8(c);
@@ -61,11 +61,14 @@ bool GlRenderer::init() {
   glBindVertexArray(m_effectVao);
   glBindBuffer(GL_ARRAY_BUFFER, m_effectVbo);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), reinterpret_cast<void*>(offsetof(EffectVertex, x)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(EffectVertex),
+                        reinterpret_cast<void*>(offsetof(EffectVertex, x)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(EffectVertex), reinterpret_cast<void*>(offsetof(EffectVertex, rgba)));
+  glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(EffectVertex),
+                        reinterpret_cast<void*>(offsetof(EffectVertex, rgba)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(EffectVertex), reinterpret_cast<void*>(offsetof(EffectVertex, u)));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(EffectVertex),
+                        reinterpret_cast<void*>(offsetof(EffectVertex, u)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIbo);
   glBindVertexArray(0);
   ensureQuadIndices(1024);
@@ -80,11 +83,17 @@ void GlRenderer::ensureQuadIndices(int quads) {
   for (int q = 0; q < cap; ++q) {
     const auto b = static_cast<std::uint32_t>(q * 4);
     std::uint32_t* o = &idx[static_cast<size_t>(q) * 6];
-    o[0] = b; o[1] = b + 1; o[2] = b + 2; o[3] = b; o[4] = b + 2; o[5] = b + 3;
+    o[0] = b;
+    o[1] = b + 1;
+    o[2] = b + 2;
+    o[3] = b;
+    o[4] = b + 2;
+    o[5] = b + 3;
   }
-  glBindVertexArray(m_effectVao);   // the element buffer binding is VAO state
+  glBindVertexArray(m_effectVao);  // the element buffer binding is VAO state
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_quadIbo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+               GL_STATIC_DRAW);
   glBindVertexArray(0);
   m_quadCapacity = cap;
 }
@@ -99,7 +108,7 @@ void GlRenderer::render(World& world, int fbWidth, int fbHeight) {
 
   glEnable(GL_SCISSOR_TEST);
   glEnable(GL_DEPTH_TEST);
-  glFrontFace(GL_CW);   // left-handed world: front faces wind clockwise on screen
+  glFrontFace(GL_CW);  // left-handed world: front faces wind clockwise on screen
   glCullFace(GL_BACK);
   glDisable(GL_STENCIL_TEST);
 
@@ -110,7 +119,8 @@ void GlRenderer::render(World& world, int fbWidth, int fbHeight) {
   const Camera* first = cams.empty() ? nullptr : cams.front();
   const bool firstClearsColour =
       first && (first->clearFlags == CameraClearFlags::Skybox || first->clearFlags == CameraClearFlags::SolidColor) &&
-      first->rect.x <= 0 && first->rect.y <= 0 && first->rect.x + first->rect.width >= 1 && first->rect.y + first->rect.height >= 1;
+      first->rect.x <= 0 && first->rect.y <= 0 && first->rect.x + first->rect.width >= 1 &&
+      first->rect.y + first->rect.height >= 1;
   if (!firstClearsColour) {
     glScissor(0, 0, fbWidth, fbHeight);
     glViewport(0, 0, fbWidth, fbHeight);
@@ -143,8 +153,10 @@ void GlRenderer::setMaterialUniforms(GlProgram& p, const Material& m, bool lit) 
   const RenderSettings& s = *m_settings;
   p.set("uFog", Vec4(s.fogStartDistance, s.fogEndDistance, (s.fog && m.fog) ? 1.0f : 0.0f,
                      m.blendMode == BlendMode::Additive ? 1.0f : 0.0f));
-  if (m.doubleSided) glDisable(GL_CULL_FACE);
-  else glEnable(GL_CULL_FACE);
+  if (m.doubleSided)
+    glDisable(GL_CULL_FACE);
+  else
+    glEnable(GL_CULL_FACE);
 }
 
 void GlRenderer::appendInstance(const Mat4& model) {
@@ -190,8 +202,11 @@ void GlRenderer::appendParticles(const ParticleSystem& ps, const Vec3& right, co
     const Vec3 corners[4] = {c - r - u, c - r + u, c + r + u, c + r - u};
     const float uv[4][2] = {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
     for (int k = 0; k < 4; ++k) {
-      v.x = corners[k].x; v.y = corners[k].y; v.z = corners[k].z;
-      v.u = uv[k][0]; v.v = uv[k][1];
+      v.x = corners[k].x;
+      v.y = corners[k].y;
+      v.z = corners[k].z;
+      v.u = uv[k][0];
+      v.v = uv[k][1];
       m_effectVertices.push_back(v);
     }
   }
@@ -225,8 +240,11 @@ void GlRenderer::appendTrail(const TrailRenderer& tr, const Vec3& cameraPos) {
       const float age = k < 2 ? ages[0] : ages[1];
       EffectVertex v;
       pack(math::lerp(tr.startColor, tr.endColor, age), v.rgba);
-      v.x = corners[k].x; v.y = corners[k].y; v.z = corners[k].z;
-      v.u = 0; v.v = vs[k];
+      v.x = corners[k].x;
+      v.y = corners[k].y;
+      v.z = corners[k].z;
+      v.u = 0;
+      v.v = vs[k];
       m_effectVertices.push_back(v);
     }
   }
@@ -271,8 +289,11 @@ void GlRenderer::renderCamera(RenderScene& rs, Camera& cam, int fbWidth, int fbH
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       break;
     case CameraClearFlags::Skybox:
-    case CameraClearFlags::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
-    case CameraClearFlags::Nothing: break;
+    case CameraClearFlags::DepthOnly:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClearFlags::Nothing:
+      break;
   }
 
   // Cull and sort.
@@ -320,8 +341,10 @@ void GlRenderer::renderCamera(RenderScene& rs, Camera& cam, int fbWidth, int fbH
       appendInstance(mr->transform().localToWorldMatrix());
     } else {
       b.first = static_cast<int>(m_effectVertices.size() / 4);
-      if (auto* ps = dynamic_cast<ParticleSystem*>(b.renderer)) appendParticles(*ps, right, up);
-      else if (auto* tr = dynamic_cast<TrailRenderer*>(b.renderer)) appendTrail(*tr, camPos);
+      if (auto* ps = dynamic_cast<ParticleSystem*>(b.renderer))
+        appendParticles(*ps, right, up);
+      else if (auto* tr = dynamic_cast<TrailRenderer*>(b.renderer))
+        appendTrail(*tr, camPos);
       b.count = static_cast<int>(m_effectVertices.size() / 4) - b.first;
     }
   }
@@ -372,14 +395,22 @@ void GlRenderer::renderCamera(RenderScene& rs, Camera& cam, int fbWidth, int fbH
     GlProgram* current = nullptr;
     for (const BlendItem& b : m_blend) {
       const Material& m = b.renderer->activeMaterial();
-      if (m.blendMode == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-      else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      if (m.blendMode == BlendMode::Additive)
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      else
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       if (auto* mr = dynamic_cast<MeshRenderer*>(b.renderer)) {
-        if (current != &m_mesh) { m_mesh.use(); current = &m_mesh; }
+        if (current != &m_mesh) {
+          m_mesh.use();
+          current = &m_mesh;
+        }
         setMaterialUniforms(m_mesh, m, true);
         drawMeshInstances(*mr->mesh(), b.first, 1);
       } else if (b.count > 0) {
-        if (current != &m_effect) { m_effect.use(); current = &m_effect; }
+        if (current != &m_effect) {
+          m_effect.use();
+          current = &m_effect;
+        }
         setMaterialUniforms(m_effect, m, false);
         glDisable(GL_CULL_FACE);
         glBindVertexArray(m_effectVao);

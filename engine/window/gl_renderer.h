@@ -36,8 +36,8 @@ namespace eng::window {
 // GL objects belong to one context. Each new context gets a new generation, so meshes
 // uploaded to an earlier one are uploaded again instead of drawing stale names.
 std::uint32_t glContextGeneration();
-void beginGlContext();    // a context was made current
-void endGlContext();      // it is about to be destroyed: GL names are no longer deleted
+void beginGlContext();  // a context was made current
+void endGlContext();    // it is about to be destroyed: GL names are no longer deleted
 
 class GlRenderer {
  public:
@@ -46,8 +46,8 @@ class GlRenderer {
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
-  bool init();                                        // false (logged) if a shader fails
-  void render(World& world, int fbWidth, int fbHeight);   // fills RenderScene::stats' GL parts
+  bool init();                                           // false (logged) if a shader fails
+  void render(World& world, int fbWidth, int fbHeight);  // fills RenderScene::stats' GL parts
 
  private:
   struct InstanceData {
@@ -68,8 +68,8 @@ class GlRenderer {
     Renderer* renderer;
     int queue;
     float distance;
-    int first = 0;        // instance index (meshes) or first quad (effects)
-    int count = 0;        // quads, for effects
+    int first = 0;  // instance index (meshes) or first quad (effects)
+    int count = 0;  // quads, for effects
   };
   struct Batch {
     const Material* material;

@@ -17,11 +17,11 @@ class OffscreenTarget {
   OffscreenTarget(const OffscreenTarget&) = delete;
   OffscreenTarget& operator=(const OffscreenTarget&) = delete;
 
-  bool create(int width, int height);          // false (logged) when incomplete
+  bool create(int width, int height);  // false (logged) when incomplete
   GLuint framebuffer() const { return m_fbo; }
   int width() const { return m_width; }
   int height() const { return m_height; }
-  std::vector<std::uint8_t> readRgb() const;   // width × height × 3, first row at the top
+  std::vector<std::uint8_t> readRgb() const;  // width × height × 3, first row at the top
 
  private:
   GLuint m_fbo = 0, m_color = 0, m_depth = 0;

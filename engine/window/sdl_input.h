@@ -22,11 +22,17 @@ class SdlInput {
   SdlInput& operator=(const SdlInput&) = delete;
 
   // Window points -> drawable pixels (differs on high-DPI displays).
-  void setPixelScale(float sx, float sy) { m_scaleX = sx; m_scaleY = sy; }
-  void setDrawableSize(int w, int h) { m_width = w; m_height = h; }
+  void setPixelScale(float sx, float sy) {
+    m_scaleX = sx;
+    m_scaleY = sy;
+  }
+  void setDrawableSize(int w, int h) {
+    m_width = w;
+    m_height = h;
+  }
 
-  void handle(const SDL_Event& e, Input& in);   // one event
-  void poll(Input& in);                         // once per frame: tilt from the accelerometer
+  void handle(const SDL_Event& e, Input& in);  // one event
+  void poll(Input& in);                        // once per frame: tilt from the accelerometer
 
  private:
   void openController(int deviceIndex, Input& in);
@@ -37,7 +43,7 @@ class SdlInput {
   SDL_Sensor* m_accel = nullptr;
   float m_scaleX = 1, m_scaleY = 1;
   int m_width = 1, m_height = 1;
-  SDL_FingerID m_finger = 0;   // the touch that drives the pointer
+  SDL_FingerID m_finger = 0;  // the touch that drives the pointer
   bool m_fingerDown = false;
 };
 

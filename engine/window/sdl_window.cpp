@@ -2,9 +2,8 @@
 
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
-#include <imgui.h>
-
 #include <dlfcn.h>
+#include <imgui.h>
 
 #include <cfloat>
 #include <string>
@@ -48,7 +47,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& o, bool hidden) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   if (o.fullscreen && !hidden) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  w->m_window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+  w->m_window =
+      SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
   if (!w->m_window) {
     log::error(std::string("Window: cannot open a window: ") + SDL_GetError());
     return nullptr;
@@ -73,7 +73,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& o, bool hidden) {
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
-  io.IniFilename = nullptr;   // no imgui.ini beside the game
+  io.IniFilename = nullptr;  // no imgui.ini beside the game
   io.LogFilename = nullptr;
   ImGui::StyleColorsDark();
   ImGui_ImplSDL2_InitForOpenGL(w->m_window, w->m_context);
@@ -123,7 +123,7 @@ void SdlWindow::updateSizes(World* world) {
 void SdlWindow::setPaused(World& world, bool paused) {
   if (paused == m_paused) return;
   m_paused = paused;
-  if (paused) world.input().releaseAll();   // keys held when focus left would stick
+  if (paused) world.input().releaseAll();  // keys held when focus left would stick
   world.applicationPause(paused);
 }
 
@@ -152,37 +152,53 @@ void SdlWindow::pumpEvents(World& world) {
     ImGui_ImplSDL2_ProcessEvent(&e);
     hooks::runEventHooks(e);
     switch (e.type) {
-      case SDL_QUIT: world.requestQuit(); break;
+      case SDL_QUIT:
+        world.requestQuit();
+        break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_SIZE_CHANGED: updateSizes(&world); break;
-          case SDL_WINDOWEVENT_MINIMIZED: m_minimised = true; setPaused(world, true); break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            updateSizes(&world);
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            m_minimised = true;
+            setPaused(world, true);
+            break;
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_MAXIMIZED:
             m_minimised = false;
             if (m_focused) setPaused(world, false);
             break;
-          case SDL_WINDOWEVENT_FOCUS_LOST: m_focused = false; setPaused(world, true); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            m_focused = false;
+            setPaused(world, true);
+            break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
             m_focused = true;
             if (!m_minimised) setPaused(world, false);
             break;
-          default: break;
+          default:
+            break;
         }
         break;
-      case SDL_APP_WILLENTERBACKGROUND: setPaused(world, true); break;
-      case SDL_APP_DIDENTERFOREGROUND: setPaused(world, false); break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        setPaused(world, true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        setPaused(world, false);
+        break;
       case SDL_KEYDOWN:
         if (!e.key.repeat) {
           const SDL_Scancode sc = e.key.keysym.scancode;
           if (sc == SDL_SCANCODE_F11 || (sc == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
             toggleFullscreen();
-            continue;   // Alt+Enter is the window's, not a game Enter
+            continue;  // Alt+Enter is the window's, not a game Enter
           }
           if (sc == SDL_SCANCODE_F1) devOverlay = !devOverlay;
         }
         break;
-      default: break;
+      default:
+        break;
     }
     m_input->handle(e, world.input());
   }
@@ -199,8 +215,10 @@ void SdlWindow::renderFrame(World& world, GLuint fbo, int width, int height, boo
   ImGuiIO& io = ImGui::GetIO();
   const float sx = static_cast<float>(width) / std::max(io.DisplaySize.x, 1.0f);
   const float sy = static_cast<float>(height) / std::max(io.DisplaySize.y, 1.0f);
-  if (interactive && io.MousePos.x > -FLT_MAX) io.MousePos = ImVec2(io.MousePos.x * sx, io.MousePos.y * sy);
-  else io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);   // screenshots: nothing hovered
+  if (interactive && io.MousePos.x > -FLT_MAX)
+    io.MousePos = ImVec2(io.MousePos.x * sx, io.MousePos.y * sy);
+  else
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);  // screenshots: nothing hovered
   io.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
   io.DisplayFramebufferScale = ImVec2(1, 1);
   ImGui::NewFrame();

@@ -20,8 +20,8 @@ class SdlWindow {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
-  void pumpEvents(World& world);       // events -> hooks, input, window actions
-  void discardEvents();                // screenshots: keep SDL alive, feed nothing to the game
+  void pumpEvents(World& world);  // events -> hooks, input, window actions
+  void discardEvents();           // screenshots: keep SDL alive, feed nothing to the game
   // The 3D passes, then the ImGui frame with the overlay painters and the developer overlay,
   // into framebuffer fbo (0: the window) of the given size.
   void renderFrame(World& world, GLuint fbo, int width, int height, bool interactive);
@@ -32,7 +32,7 @@ class SdlWindow {
   int drawableHeight() const { return m_fbHeight; }
   bool minimised() const { return m_minimised; }
   bool vsyncActive() const { return m_vsync; }
-  int refreshRate() const;             // of the window's display; 60 when unknown
+  int refreshRate() const;  // of the window's display; 60 when unknown
   bool devOverlay = false;
 
  private:

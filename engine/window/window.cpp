@@ -35,14 +35,15 @@ class FrameLimiter {
   void wait(const SdlWindow& w, int targetFrameRate) {
     const int refresh = w.refreshRate();
     const int wanted = targetFrameRate > 0 ? targetFrameRate : refresh;
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / std::max(wanted, 1)));
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / std::max(wanted, 1)));
     const auto now = Clock::now();
     const bool pacedBySwap = now - m_last > period * 8 / 10;
     if (w.vsyncActive() && wanted >= refresh - 1 && pacedBySwap) {
       m_next = m_last = now;
       return;
     }
-    if (m_next.time_since_epoch().count() == 0 || now - m_next > period * 4) m_next = now;   // fell far behind: no burst
+    if (m_next.time_since_epoch().count() == 0 || now - m_next > period * 4) m_next = now;  // fell far behind: no burst
     m_next += period;
     // Sleep most of the way, then yield through the last millisecond for an even pace.
     const auto sleepUntil = m_next - std::chrono::milliseconds(1);
@@ -75,7 +76,8 @@ int runWindowed(World& world, const Options& options) {
       last = Clock::now();
       continue;
     }
-    const float dt = std::min(static_cast<float>(std::chrono::duration<double>(frameStart - last).count()), options.maxFrameDt);
+    const float dt =
+        std::min(static_cast<float>(std::chrono::duration<double>(frameStart - last).count()), options.maxFrameDt);
     last = frameStart;
 
     const auto t0 = Clock::now();
@@ -106,7 +108,7 @@ bool renderScreenshot(World& world, const std::string& path, double atSeconds, c
     win->discardEvents();
     world.tick(kDt);
   }
-  if (world.frameCount() == 0) world.tick(kDt);   // at least one frame: scenes load in it
+  if (world.frameCount() == 0) world.tick(kDt);  // at least one frame: scenes load in it
 
   OffscreenTarget target;
   if (!target.create(w, h)) return false;

@@ -45,13 +45,13 @@ namespace window {
 
 struct Options {
   std::string title = "Zindrel";
-  int width = 1280;               // window size in screen points (pixels on a normal display)
+  int width = 1280;  // window size in screen points (pixels on a normal display)
   int height = 720;
-  bool fullscreen = false;        // desktop full screen; F11 or Alt+Enter toggles
+  bool fullscreen = false;  // desktop full screen; F11 or Alt+Enter toggles
   bool vsync = true;
-  bool devOverlay = false;        // shown from the start; F1 toggles
-  double runFor = 0;              // > 0: quit after this many seconds of real time (smoke tests)
-  float maxFrameDt = 1.0f / 15.0f;   // a frame longer than this is counted as this long
+  bool devOverlay = false;          // shown from the start; F1 toggles
+  double runFor = 0;                // > 0: quit after this many seconds of real time (smoke tests)
+  float maxFrameDt = 1.0f / 15.0f;  // a frame longer than this is counted as this long
 };
 
 // The windowed run loop: opens the window, runs frames until the world asks to quit or the
@@ -74,10 +74,10 @@ int addEventHook(EventHook fn);
 void removeEventHook(int id);
 int addOverlayPainter(OverlayPainter fn);
 void removeOverlayPainter(int id);
-int addImGuiSetup(ImGuiSetup fn);   // run at once if a window is already open
+int addImGuiSetup(ImGuiSetup fn);  // run at once if a window is already open
 void removeImGuiSetup(int id);
 
-bool isOpen();                      // a window (visible or not) with a GL context exists
+bool isOpen();  // a window (visible or not) with a GL context exists
 
 }  // namespace window
 }  // namespace eng

@@ -10,11 +10,17 @@ namespace eng::window {
 namespace {
 template <class Fn>
 struct HookList {
-  struct Entry { int id; Fn fn; };
+  struct Entry {
+    int id;
+    Fn fn;
+  };
   std::vector<Entry> entries;
   int depth = 0;
 
-  int add(Fn fn, int id) { entries.push_back({id, std::move(fn)}); return id; }
+  int add(Fn fn, int id) {
+    entries.push_back({id, std::move(fn)});
+    return id;
+  }
   void remove(int id) {
     for (auto& e : entries)
       if (e.id == id) e.fn = nullptr;
@@ -29,7 +35,7 @@ struct HookList {
     const size_t n = entries.size();
     for (size_t i = 0; i < n && i < entries.size(); ++i)
       if (entries[i].fn) {
-        Fn fn = entries[i].fn;   // the entry may be removed (and the list grown) by the call
+        Fn fn = entries[i].fn;  // the entry may be removed (and the list grown) by the call
         fn(args...);
       }
     if (--depth == 0) compact();
@@ -38,9 +44,18 @@ struct HookList {
 
 int g_nextId = 1;
 bool g_open = false;
-HookList<EventHook>& eventHooks() { static HookList<EventHook> l; return l; }
-HookList<OverlayPainter>& painters() { static HookList<OverlayPainter> l; return l; }
-HookList<ImGuiSetup>& setups() { static HookList<ImGuiSetup> l; return l; }
+HookList<EventHook>& eventHooks() {
+  static HookList<EventHook> l;
+  return l;
+}
+HookList<OverlayPainter>& painters() {
+  static HookList<OverlayPainter> l;
+  return l;
+}
+HookList<ImGuiSetup>& setups() {
+  static HookList<ImGuiSetup> l;
+  return l;
+}
 }  // namespace
 
 int addEventHook(EventHook fn) { return eventHooks().add(std::move(fn), g_nextId++); }

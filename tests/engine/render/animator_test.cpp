@@ -1,9 +1,10 @@
 // Animator: boolean parameters drive authored poses, blended over the transition time.
+#include "engine/render/animator.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/render/animator.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ class AnimatorTest : public ::testing::Test {
     animator->addBool("InAir", false);
     animator->addBool("GearOut", true);
     animator->addState({"Down", {{"GearOut", true}}, {{gear, {0, -1, 0}, eng::math::euler(0, 0, 0)}}, 0.5f});
-    animator->addState({"Up", {{"InAir", true}, {"GearOut", false}}, {{gear, {0, 0, 0}, eng::math::euler(90, 0, 0)}}, 0.5f});
+    animator->addState(
+        {"Up", {{"InAir", true}, {"GearOut", false}}, {{gear, {0, 0, 0}, eng::math::euler(90, 0, 0)}}, 0.5f});
   }
   float gearAngle() const { return gear->transform().localEulerAngles().x; }
   eng::World world;
@@ -62,7 +64,7 @@ TEST_F(AnimatorTest, ReversingMidwayBlendsBackFromWhereTheBoneIs) {
   const float midway = gear->transform().localPosition().y;
   animator->setBool("GearOut", true);
   world.tick(0.001f);
-  EXPECT_NEAR(gear->transform().localPosition().y, midway, 0.01f);   // no jump
+  EXPECT_NEAR(gear->transform().localPosition().y, midway, 0.01f);  // no jump
   world.advance(0.6, 0.01f);
   EXPECT_NEAR(gear->transform().localPosition().y, -1, 1e-5);
 }

@@ -1,8 +1,9 @@
 // Projection through a camera: world to screen and back, rays, the main camera.
+#include "engine/render/camera.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
-#include "engine/render/camera.h"
 
 namespace {
 
@@ -36,11 +37,13 @@ TEST_F(CameraTest, RightIsRightAndUpIsTowardsTheTopOfTheScreen) {
   const auto& t = cam->transform();
   const Vec3 ahead = t.position() + t.forward() * 30.0f;
   EXPECT_GT(cam->worldToScreenPoint(ahead + t.right() * 2.0f).x, 640);
-  EXPECT_LT(cam->worldToScreenPoint(ahead + t.up() * 2.0f).y, 360);   // top-left origin
-  EXPECT_LT(cam->worldToScreenPoint(t.position() - t.forward() * 5.0f).z, 0);   // behind
+  EXPECT_LT(cam->worldToScreenPoint(ahead + t.up() * 2.0f).y, 360);            // top-left origin
+  EXPECT_LT(cam->worldToScreenPoint(t.position() - t.forward() * 5.0f).z, 0);  // behind
 }
 
-struct ScreenCase { float x, y, z; };
+struct ScreenCase {
+  float x, y, z;
+};
 class CameraRoundTrip : public CameraTest, public ::testing::WithParamInterface<ScreenCase> {};
 
 TEST_P(CameraRoundTrip, ScreenToWorldAndBackIsTheSamePoint) {
@@ -63,13 +66,13 @@ INSTANTIATE_TEST_SUITE_P(Points, CameraRoundTrip,
 TEST_F(CameraTest, FieldOfViewSpansTheScreenHeight) {
   cam->transform().setPosition({0, 0, 0});
   cam->transform().setRotation({1, 0, 0, 0});
-  cam->fieldOfView = 90;   // the top edge is at 45 degrees up
+  cam->fieldOfView = 90;  // the top edge is at 45 degrees up
   EXPECT_NEAR(cam->worldToScreenPoint({0, 10, 10}).y, 0, 1e-2);
   EXPECT_NEAR(cam->worldToScreenPoint({10 * 1280.f / 720.f, 0, 10}).x, 1280, 1e-2);
 }
 
 TEST_F(CameraTest, ViewportRectPlacesTheCameraInPartOfTheScreen) {
-  cam->rect = {0.5f, 0.0f, 0.5f, 0.5f};   // top-right quarter
+  cam->rect = {0.5f, 0.0f, 0.5f, 0.5f};  // top-right quarter
   const Vec3 p = cam->transform().position() + cam->transform().forward() * 10.0f;
   const Vec3 s = cam->worldToScreenPoint(p);
   EXPECT_NEAR(s.x, 960, 1e-2);
@@ -80,7 +83,8 @@ TEST_F(CameraTest, ViewportRectPlacesTheCameraInPartOfTheScreen) {
 }
 
 TEST_F(CameraTest, ScreenPointOntoAPlaneFindsWhereTheRayMeetsIt) {
-  const Vec3 onPlane = cam->transform().position() + cam->transform().forward() * 15.0f + cam->transform().right() * 3.0f;
+  const Vec3 onPlane =
+      cam->transform().position() + cam->transform().forward() * 15.0f + cam->transform().right() * 3.0f;
   const eng::Plane plane = eng::Plane::fromPointNormal(onPlane, -cam->transform().forward());
   const Vec3 s = cam->worldToScreenPoint(onPlane);
   Vec3 hit;

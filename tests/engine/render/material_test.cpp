@@ -17,7 +17,7 @@ TEST(MaterialTest, EachObjectsInstanceIsIndependentAndTheSharedOneStaysAsAuthore
   right->setSharedMaterial(flame);
 
   eng::Material& mine = left->material();
-  EXPECT_EQ(&mine, &left->material());   // made once, then kept
+  EXPECT_EQ(&mine, &left->material());  // made once, then kept
   const eng::Color authored = mine.getColor("_TintColor");
   EXPECT_EQ(authored, (eng::Color{1, 0.6f, 0.2f, 0.5f}));
   mine.setColor("_TintColor", {authored.r, authored.g, authored.b, 0.0f});

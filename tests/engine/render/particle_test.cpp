@@ -38,9 +38,9 @@ TEST_F(ParticleTest, NewParticlesTakeTheStartValuesSetAtThatMoment) {
   EXPECT_FLOAT_EQ(p.size, 0.5f);
   EXPECT_EQ(p.color, (eng::Color{1, 0.5f, 0.2f, 0.8f}));
   EXPECT_NEAR(glm::length(p.velocity), 17.0f, 1e-4);
-  EXPECT_NEAR(p.velocity.z, 17.0f, 1e-4);   // along the object's forward axis
+  EXPECT_NEAR(p.velocity.z, 17.0f, 1e-4);  // along the object's forward axis
 
-  m.startSpeed = 3.0f;   // later particles only
+  m.startSpeed = 3.0f;  // later particles only
   ps->emit(1);
   EXPECT_NEAR(glm::length(ps->particles()[0].velocity), 17.0f, 1e-4);
   EXPECT_NEAR(glm::length(ps->particles()[1].velocity), 3.0f, 1e-4);
@@ -68,7 +68,7 @@ TEST_F(ParticleTest, ParticlesDieAtTheirLifetimeAndAZeroLifetimeShowsNothing) {
   ps->main().startLifetime = 0.5f;
   ps->emission().rateOverTime = 100.0f;
   run(2.0);
-  EXPECT_NEAR(ps->particleCount(), 50, 3);   // steady state: rate × lifetime
+  EXPECT_NEAR(ps->particleCount(), 50, 3);  // steady state: rate × lifetime
   ps->main().startLifetime = 0.0f;
   run(0.6);
   EXPECT_EQ(ps->particleCount(), 0);
@@ -88,7 +88,7 @@ TEST_F(ParticleTest, ABurstPlaysOnceAndANonLoopingSystemEndsWhenItsParticlesDie)
   EXPECT_TRUE(ps->isPlaying());
   run(0.1);
   EXPECT_EQ(ps->particleCount(), 30);
-  run(1.2);   // past the duration: no second burst
+  run(1.2);  // past the duration: no second burst
   EXPECT_EQ(ps->particleCount(), 30);
   EXPECT_TRUE(ps->isPlaying());
   run(0.5);

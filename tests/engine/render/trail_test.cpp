@@ -25,9 +25,9 @@ TEST(TrailTest, PointsFollowTheObjectAndFadeAfterTheirTime) {
   trail->emitting = false;
   const int laid = trail->pointCount();
   world.advance(0.3, 0.02f);
-  EXPECT_EQ(trail->pointCount(), laid);   // what is drawn stays
+  EXPECT_EQ(trail->pointCount(), laid);  // what is drawn stays
   world.advance(0.8, 0.02f);
-  EXPECT_EQ(trail->pointCount(), 0);      // and fades by itself
+  EXPECT_EQ(trail->pointCount(), 0);  // and fades by itself
 }
 
 TEST(TrailTest, AStillObjectLaysNoNewPointsAndTheRingDropsTheOldest) {

@@ -20,7 +20,11 @@ struct VisibilityLog : eng::Component {
 class VisibilityTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    cube = [] { eng::MeshBuilder b("cube"); b.box({0, 0, 0}, {1, 1, 1}, eng::Color::white()); return b.build(); }();
+    cube = [] {
+      eng::MeshBuilder b("cube");
+      b.box({0, 0, 0}, {1, 1, 1}, eng::Color::white());
+      return b.build();
+    }();
     auto* camGo = world.createObject("Cam");
     cam = camGo->addComponent<eng::Camera>();
   }
@@ -45,16 +49,16 @@ TEST_F(VisibilityTest, TurningTowardsAndAwaySendsEachEdgeOnce) {
   EXPECT_EQ(log->visible, 1);
   EXPECT_TRUE(r->isVisible());
   frame();
-  EXPECT_EQ(log->visible, 1);   // no repeat while it stays in view
+  EXPECT_EQ(log->visible, 1);  // no repeat while it stays in view
 
-  cam->transform().setEulerAngles({0, 180, 0});   // look the other way
+  cam->transform().setEulerAngles({0, 180, 0});  // look the other way
   frame();
   EXPECT_EQ(log->invisible, 1);
   EXPECT_FALSE(r->isVisible());
   frame();
   EXPECT_EQ(log->invisible, 1);
 
-  cam->transform().setEulerAngles({0, 20, 0});    // still inside a 60-degree view
+  cam->transform().setEulerAngles({0, 20, 0});  // still inside a 60-degree view
   frame();
   EXPECT_EQ(log->visible, 2);
 }
@@ -88,7 +92,7 @@ TEST_F(VisibilityTest, ADisabledRendererIsNeverVisibleAndDisablingASeenOneEndsIt
   r->setEnabled(true);
   frame();
   EXPECT_EQ(log->visible, 2);
-  r->gameObject().setActive(false);   // hiding the object hides its renderer
+  r->gameObject().setActive(false);  // hiding the object hides its renderer
   frame();
   EXPECT_EQ(log->invisible, 2);
 }
@@ -114,12 +118,12 @@ TEST_F(VisibilityTest, HidingTheObjectFromItsOwnCallbackIsSafe) {
 
 TEST_F(VisibilityTest, AnyEnabledCameraCountsAndTheCullingMaskDecides) {
   VisibilityLog* log = nullptr;
-  auto* r = makeCube({0, 0, -30}, &log);   // behind the first camera
+  auto* r = makeCube({0, 0, -30}, &log);  // behind the first camera
   auto* second = world.createObject("Rear")->addComponent<eng::Camera>();
   second->transform().setEulerAngles({0, 180, 0});
   second->cullingMask = eng::layers::mask(eng::layers::kUI);
   frame();
-  EXPECT_EQ(log->visible, 0);   // wrong layer for the rear camera
+  EXPECT_EQ(log->visible, 0);  // wrong layer for the rear camera
 
   second->cullingMask = eng::layers::kEverything;
   frame();
@@ -154,14 +158,14 @@ TEST_F(VisibilityTest, ComponentsAddedByTheCallbackDoNotBreakDelivery) {
   std::vector<VisibilityLog*> logs;
   r->gameObject().getComponents(logs);
   ASSERT_EQ(logs.size(), 2u);
-  EXPECT_EQ(logs[1]->visible, 0);   // it did not exist when the edge happened
+  EXPECT_EQ(logs[1]->visible, 0);  // it did not exist when the edge happened
 }
 
 TEST_F(VisibilityTest, ManyRenderersMostlyOutOfViewAreEachDecidedRight) {
   std::vector<std::pair<eng::MeshRenderer*, VisibilityLog*>> all;
   for (int i = 0; i < 800; ++i) {
     VisibilityLog* log = nullptr;
-    const float angle = static_cast<float>(i) * 0.45f * eng::math::kDeg2Rad;   // a full circle
+    const float angle = static_cast<float>(i) * 0.45f * eng::math::kDeg2Rad;  // a full circle
     auto* r = makeCube({std::sin(angle) * 100.0f, 0, std::cos(angle) * 100.0f}, &log);
     r->isStatic = (i % 2) == 0;
     all.emplace_back(r, log);
@@ -172,12 +176,16 @@ TEST_F(VisibilityTest, ManyRenderersMostlyOutOfViewAreEachDecidedRight) {
     const Vec3 s = cam->worldToViewportPoint(r->transform().position());
     const bool inside = s.z > 0 && s.x > 0.02f && s.x < 0.98f;
     const bool outside = s.z < 0 || s.x < -0.05f || s.x > 1.05f;
-    if (inside) { EXPECT_TRUE(r->isVisible()); }
-    if (outside) { EXPECT_FALSE(r->isVisible()); }
+    if (inside) {
+      EXPECT_TRUE(r->isVisible());
+    }
+    if (outside) {
+      EXPECT_FALSE(r->isVisible());
+    }
     seen += r->isVisible();
   }
   EXPECT_GT(seen, 50);
-  EXPECT_LT(seen, 260);   // about a quarter of the circle: 91 degrees across at 16:9
+  EXPECT_LT(seen, 260);  // about a quarter of the circle: 91 degrees across at 16:9
 }
 
 }  // namespace

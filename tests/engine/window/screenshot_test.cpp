@@ -123,7 +123,7 @@ TEST_F(ScreenshotTest, ALitRedCubeInTheMiddleAndSkyAtTheTop) {
   EXPECT_LT(mid.g, mid.r * 0.4f);
   EXPECT_LT(mid.b, mid.r * 0.4f);
 
-  const Color top = img.at(640, 8);   // the sky: blue above the horizon, paler at it
+  const Color top = img.at(640, 8);  // the sky: blue above the horizon, paler at it
   const Color horizon = img.at(40, 360);
   EXPECT_GT(top.b, top.r + 0.15f);
   EXPECT_GT(top.b, 0.6f);
@@ -134,7 +134,10 @@ TEST_F(ScreenshotTest, ALitRedCubeInTheMiddleAndSkyAtTheTop) {
   for (int x = 560; x <= 720; x += 8)
     for (int y = 300; y <= 420; y += 8) {
       const Color c = img.at(x, y);
-      if (c.r > 2 * c.b) { lo = std::min(lo, c.r); hi = std::max(hi, c.r); }
+      if (c.r > 2 * c.b) {
+        lo = std::min(lo, c.r);
+        hi = std::max(hi, c.r);
+      }
     }
   EXPECT_GT(hi - lo, 0.1f);
 }
@@ -147,12 +150,12 @@ TEST_F(ScreenshotTest, RepeatedMeshesAreOneInstancedDrawAndTintedInstancesKeepTh
 
   const Image img = shoot("grid.png");
   const eng::FrameStats& st = eng::RenderScene::of(world).stats;
-  EXPECT_EQ(st.drawCalls, 3);   // the hundred shared cubes, the tinted one, the sky
+  EXPECT_EQ(st.drawCalls, 3);  // the hundred shared cubes, the tinted one, the sky
   EXPECT_EQ(st.triangles, 101 * 12 + 1);
 
   const Vec3 s = cam->worldToScreenPoint(tinted->transform().position());
   const Color c = img.at(static_cast<int>(s.x), static_cast<int>(s.y));
-  EXPECT_GT(c.b, c.r + 0.2f);   // its own blue tint, while the shared ones stay grey
+  EXPECT_GT(c.b, c.r + 0.2f);  // its own blue tint, while the shared ones stay grey
   const Vec3 g = cam->worldToScreenPoint({-12.0f + 2.6f, -6.0f + 1.4f, 14});
   const Color gc = img.at(static_cast<int>(g.x), static_cast<int>(g.y));
   EXPECT_NEAR(gc.r, gc.b, 0.08f);
@@ -163,17 +166,17 @@ TEST_F(ScreenshotTest, ASecondCameraDrawsOnlyInItsRectAfterTheFirst) {
   addCube({0, 0, 0}, {2, 2, 2}, std::make_shared<eng::Material>("Red", Color{0.9f, 0.1f, 0.1f, 1}));
   auto* corner = world.createObject("Corner")->addComponent<eng::Camera>();
   corner->depth = 1;
-  corner->rect = {0.75f, 0.0f, 0.25f, 0.25f};   // top-right
+  corner->rect = {0.75f, 0.0f, 0.25f, 0.25f};  // top-right
   corner->clearFlags = eng::CameraClearFlags::SolidColor;
   corner->backgroundColor = {1, 1, 0, 1};
-  corner->cullingMask = eng::layers::mask(eng::layers::kUI);   // sees nothing of the world
+  corner->cullingMask = eng::layers::mask(eng::layers::kUI);  // sees nothing of the world
   const Image img = shoot("cameras.png");
   const Color c = img.at(1200, 60);
   EXPECT_GT(c.r, 0.95f);
   EXPECT_GT(c.g, 0.95f);
   EXPECT_LT(c.b, 0.05f);
-  EXPECT_GT(img.at(640, 360).r, 0.35f);          // the main view is still there
-  EXPECT_LT(img.at(1200, 300).g, 0.95f);         // below the rect: the sky again
+  EXPECT_GT(img.at(640, 360).r, 0.35f);   // the main view is still there
+  EXPECT_LT(img.at(1200, 300).g, 0.95f);  // below the rect: the sky again
 }
 
 TEST_F(ScreenshotTest, AdditiveParticlesBrightenWhatIsBehindThem) {

@@ -1,32 +1,36 @@
 // SDL events into eng::Input: layout-independent keys, the pointer in drawable pixels from
 // the top-left, touch as the pointer, repeats and synthesised events ignored.
+#include "engine/window/sdl_input.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
-#include "engine/window/sdl_input.h"
 
 namespace {
 
 using eng::Key;
 
-struct KeyCase { SDL_Scancode sc; Key key; };
+struct KeyCase {
+  SDL_Scancode sc;
+  Key key;
+};
 class ScancodeMap : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(ScancodeMap, MapsToTheGameKey) { EXPECT_EQ(eng::window::keyFromScancode(GetParam().sc), GetParam().key); }
 
-INSTANTIATE_TEST_SUITE_P(Keys, ScancodeMap,
-                         ::testing::Values(KeyCase{SDL_SCANCODE_W, Key::W}, KeyCase{SDL_SCANCODE_A, Key::A},
-                                           KeyCase{SDL_SCANCODE_Z, Key::Z}, KeyCase{SDL_SCANCODE_V, Key::V},
-                                           KeyCase{SDL_SCANCODE_0, Key::Num0}, KeyCase{SDL_SCANCODE_9, Key::Num9},
-                                           KeyCase{SDL_SCANCODE_ESCAPE, Key::Escape}, KeyCase{SDL_SCANCODE_AC_BACK, Key::Escape},
-                                           KeyCase{SDL_SCANCODE_F1, Key::F1}, KeyCase{SDL_SCANCODE_F12, Key::F12},
-                                           KeyCase{SDL_SCANCODE_KP_ENTER, Key::Enter}, KeyCase{SDL_SCANCODE_UP, Key::Up},
-                                           KeyCase{SDL_SCANCODE_RSHIFT, Key::RightShift}));
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ScancodeMap,
+    ::testing::Values(KeyCase{SDL_SCANCODE_W, Key::W}, KeyCase{SDL_SCANCODE_A, Key::A}, KeyCase{SDL_SCANCODE_Z, Key::Z},
+                      KeyCase{SDL_SCANCODE_V, Key::V}, KeyCase{SDL_SCANCODE_0, Key::Num0},
+                      KeyCase{SDL_SCANCODE_9, Key::Num9}, KeyCase{SDL_SCANCODE_ESCAPE, Key::Escape},
+                      KeyCase{SDL_SCANCODE_AC_BACK, Key::Escape}, KeyCase{SDL_SCANCODE_F1, Key::F1},
+                      KeyCase{SDL_SCANCODE_F12, Key::F12}, KeyCase{SDL_SCANCODE_KP_ENTER, Key::Enter},
+                      KeyCase{SDL_SCANCODE_UP, Key::Up}, KeyCase{SDL_SCANCODE_RSHIFT, Key::RightShift}));
 
 class SdlInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    in.setPixelScale(2, 2);         // a high-DPI window: 640×360 points, 1280×720 pixels
+    in.setPixelScale(2, 2);  // a high-DPI window: 640×360 points, 1280×720 pixels
     in.setDrawableSize(1280, 720);
   }
   SDL_Event key(SDL_Scancode sc, bool down, bool repeat = false) {
@@ -75,7 +79,7 @@ TEST_F(SdlInputTest, TheMouseIsThePointerInDrawablePixels) {
   world.tick(0.016f);
   EXPECT_TRUE(world.input().pointerDown());
   EXPECT_EQ(world.input().pointerPosition(), eng::Vec2(200, 100));
-  in.handle(button(100, 50, false, SDL_TOUCH_MOUSEID), world.input());   // SDL's copy of a touch
+  in.handle(button(100, 50, false, SDL_TOUCH_MOUSEID), world.input());  // SDL's copy of a touch
   world.tick(0.016f);
   EXPECT_TRUE(world.input().pointerHeld());
 }
@@ -99,7 +103,7 @@ TEST_F(SdlInputTest, GamepadAxesKeepSdlSignsAndScale) {
   SDL_Event e{};
   e.type = SDL_CONTROLLERAXISMOTION;
   e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
-  e.caxis.value = -32768;   // pushed fully away from the player
+  e.caxis.value = -32768;  // pushed fully away from the player
   in.handle(e, world.input());
   EXPECT_FLOAT_EQ(world.input().gamepadAxis(eng::GamepadAxis::LeftY), -1.0f);
   e.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
