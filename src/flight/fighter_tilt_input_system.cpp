@@ -54,7 +54,11 @@ void FighterTiltInputSystem::update() {
   const bool live = c && c->isActiveAndEnabled();
   const float throttle = live ? (c->acceleratorHeld ? 1.0f : 0.0f) - (c->brakesHeld ? 1.0f : 0.0f) : 0.0f;
   m_Engine = eng::math::moveTowards(m_Engine, throttle, sensitive * world().time().deltaTime);
-  const eng::Vec2 s = readSteering();
+  // On a desktop the same pointer also presses the on-screen buttons: while it is held down the
+  // steering stays where it was, so reaching for the throttle does not throw the plane around.
+  const eng::Input& in = world().input();
+  if (in.hasTilt() || !in.pointerHeld()) m_Steering = readSteering();
+  const eng::Vec2 s = m_Steering;
   publish(m_Engine, s.x, s.y, rollToHoldBank(transform(), -turnBankAngle * s.x));
 }
 

@@ -1,8 +1,9 @@
 // Tilt flight input. On a device with an accelerometer the tilt steers: tilting left or right
 // (like a steering wheel) turns and banks the plane, tilting the top edge away lowers the
 // nose. Without one (a desktop) the mouse pointer stands in: its offset from where it was at
-// calibration, right to turn right, up to lower the nose. Throttle comes from the on-screen
-// accelerator and brake buttons in both cases.
+// calibration, right to turn right, up to lower the nose; while the pointer is pressed (on a
+// button) the steering holds still. Throttle comes from the on-screen accelerator and brake
+// buttons in both cases.
 //
 // calibrate() takes the current reading as neutral; it runs when the provider starts and at
 // the start of every attempt (ControlsManager::start), so the player flies from however the
@@ -35,6 +36,7 @@ class FighterTiltInputSystem : public FighterBaseInputSystem {
   bool m_CalibratedWithTilt = false;
   eng::Vec2 m_NeutralAngles{0, 0};
   eng::Vec2 m_NeutralPointer{0, 0};
+  eng::Vec2 m_Steering{0, 0};   // turn and pitch of this frame
   float m_Engine = 0;
 };
 

@@ -175,7 +175,16 @@ TEST_F(TiltTest, MouseStandsInWithoutAnAccelerometer) {
   const eng::Vec2 s = tilt()->readSteering();
   EXPECT_EQ(s.x, 1.0f);
   EXPECT_GT(s.y, 0.5f);   // up lowers the nose, as pushing a stick would
+  EXPECT_EQ(tilt()->YawInput, 1.0f);
   EXPECT_LT(tilt()->RollInput, 0.0f);
+  // Pressing a button somewhere else does not steer: the last steering holds.
+  world().input().postPointer({1200, 650}, true);
+  frames(1);
+  EXPECT_EQ(tilt()->YawInput, 1.0f);
+  EXPECT_EQ(tilt()->PitchInput, s.y);
+  world().input().postPointer({640, 360}, false);
+  frames(1);
+  EXPECT_EQ(tilt()->YawInput, 0.0f);
 }
 
 TEST_F(TiltTest, ControlsManagerStartCalibratesAndHidesTheTurnButtons) {
