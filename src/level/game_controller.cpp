@@ -24,7 +24,6 @@
 #include "src/menus/rate.h"
 #include "src/services/ad_manager.h"
 #include "src/services/stub_manager.h"
-#include "engine/platform/services.h"
 
 namespace {
 
@@ -57,25 +56,6 @@ void closeScreenWithoutSound() {
 
 void showLevelSelection() {
   if (auto* ls = LevelSelection::instance.get()) ls->show();
-}
-
-// The advertising manager's rewarded side; until it offers it, the platform is asked directly.
-template <class A>
-bool rewardedAdAvailable(A& ads) {
-  if constexpr (requires { ads.isRewardedAdAvailable(); }) {
-    return ads.isRewardedAdAvailable();
-  } else {
-    auto& p = eng::platform::services().ads();
-    const bool ready = p.isReady(eng::platform::AdKind::Rewarded);
-    if (!ready) p.load(eng::platform::AdKind::Rewarded);
-    return ready;
-  }
-}
-
-template <class A>
-void showRewardedVideo(A& ads) {
-  if constexpr (requires { ads.showRewardedVideo(); }) ads.showRewardedVideo();
-  else eng::platform::services().ads().show(eng::platform::AdKind::Rewarded);
 }
 
 }  // namespace
@@ -254,7 +234,7 @@ eng::Routine GameController::wastedRoutine() {
   bool adReady = false;
   if (revivalChances > 0 && cm && rp && rp->position != eng::Vec3(0.0f))
     if (auto* sm = StubManager::instance.get())
-      if (auto* ads = sm->ads.get()) adReady = rewardedAdAvailable(*ads);
+      if (auto* ads = sm->ads.get()) adReady = ads->isRewardedAdAvailable();
   if (adReady) {
     optedForRevival = false;
     isTimerPaused = true;
@@ -280,8 +260,8 @@ void GameController::_optedForRevival() {
   if (auto* sm = StubManager::instance.get()) ads = sm->ads.get();
   // The offer was made because an advertisement was ready; if it is gone by the time the
   // player accepts, no answer would ever come, so the attempt ends as a refused revival.
-  const bool ready = ads && rewardedAdAvailable(*ads);
-  if (ads) showRewardedVideo(*ads);
+  const bool ready = ads && ads->isRewardedAdAvailable();
+  if (ads) ads->showRewardedVideo();
   eng::analytics::customEvent("GameController::_optedForRevival()");
   if (!ready) {
     reviveFailed();

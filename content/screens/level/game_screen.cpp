@@ -22,7 +22,7 @@ using namespace levelui;
 namespace {
 
 eng::GameObject* legend(eng::GameObject* parent) {
-  auto* panel = &ui::panel(parent, "LegendPanel", ui::at(ui::anchor::Left, {24, -20}, {250, 196}), ui::theme().panel)->gameObject();
+  auto* panel = &ui::panel(parent, "LegendPanel", ui::at(ui::anchor::TopLeft, {24, -116}, {250, 196}), ui::theme().panel)->gameObject();
   ui::label(panel, "Title", "LEGEND", ui::at(ui::anchor::Top, {0, -8}, {230, 30}), 22, yellow());
   struct Row { const char* name; const char* text; eng::Color colour; bool hollow; };
   const Row rows[] = {{"You", "YOU", {1, 1, 1, 1}, false},
