@@ -10,6 +10,7 @@
 #include "engine/core/analytics.h"
 #include "engine/core/log.h"
 #include "engine/platform/services.h"
+#include "engine/ui/ui_system.h"
 #include "src/data/data_manager.h"
 #include "src/level/checkpoint_manager.h"
 #include "src/level/game_controller.h"
@@ -240,6 +241,61 @@ TEST_F(AttemptTest, FrameRatePolicy) {
   EXPECT_EQ(eng::platform::services().info().screenSleepTimeout(), eng::platform::SleepTimeout::SystemSetting);
   EXPECT_EQ(log.count("setHighPerformance=False"), 1);
   settings.platform = before;
+}
+
+}  // namespace
+
+namespace {
+
+class RevivalTest : public AttemptTest {
+ protected:
+  void SetUp() override {
+    AttemptTest::SetUp();
+    lr.addScene("Two Gates", [this](eng::World& w) {
+      addCourse(w, 2);
+      player = addPlayer(w, {0, 100, 0});
+    });
+    Level l = testLevel(3, "Two Gates", 90);
+    l.revivalChances = 1;
+    lr.play(l);
+    lr.untilUncovered();
+    CheckpointManager::instance->checkpoints[0]->isRevivable = true;
+    passGate(0);   // records the revive point
+    ASSERT_TRUE(CheckpointManager::revivePoint->isSet());
+    recorded = CheckpointManager::revivePoint->time;
+    lr.advance(3);
+    lr.controller().wasted();
+    lr.advance(1.05);
+  }
+  int recorded = 0;
+};
+
+TEST_F(RevivalTest, AWatchedAdvertisementRevivesWithTheRecordedTime) {
+  ASSERT_TRUE(lr.view().wastedPanelRevivable->activeSelf());
+  EXPECT_TRUE(lr.controller().isTimerPaused);
+  std::string error;
+  ASSERT_TRUE(eng::ui::clickWidget(lr.world(), &lr.view().reviveButton->gameObject(), error)) << error;
+  EXPECT_TRUE(lr.controller().optedForRevival);
+  eng::platform::testAds()->complete();
+  lr.advance(0.1);
+  EXPECT_EQ(lr.controller().state, LevelState::Playing);
+  EXPECT_EQ(lr.controller().revivalChances, 0);
+  EXPECT_FALSE(lr.view().wastedPanelRevivable->activeSelf());
+  EXPECT_NEAR(lr.controller().time, recorded, 1);
+  lr.advance(10);   // accepted in time: the offer's timeout does nothing; the countdown counts again
+  EXPECT_EQ(lr.controller().state, LevelState::Playing);
+  EXPECT_NEAR(lr.controller().time, recorded - 10, 1);
+}
+
+TEST_F(RevivalTest, AnOfferNotTakenWithin5sEndsTheAttempt) {
+  ASSERT_TRUE(lr.view().wastedPanelRevivable->activeSelf());
+  const int frozen = lr.controller().time;
+  lr.advance(4.8);
+  EXPECT_EQ(lr.controller().time, frozen);   // the ticks change nothing while the offer is up
+  lr.advance(0.3);
+  EXPECT_EQ(lr.controller().state, LevelState::Wasted);
+  EXPECT_TRUE(LevelSelection::instance->isVisible);
+  EXPECT_FALSE(lr.view().wastedPanelRevivable->activeSelf());
 }
 
 }  // namespace

@@ -11,10 +11,20 @@
 #include "src/level/player_controller.h"
 #include "src/level/tutorial_manager.h"
 #include "src/menus/level_selection.h"
+#include "src/menus/main_menu.h"
+#include "src/menus/profile.h"
+#include "src/menus/welcome_back.h"
 
 namespace leveltest {
 
-LevelRun::LevelRun() : run(dir.path()) { run.boot(); }
+LevelRun::LevelRun() : run(dir.path()) {
+  run.boot();
+  // The player has gone through the menus: the first run's profile screen and the main menu
+  // are closed before a level starts.
+  if (auto* s = Profile::instance.get()) s->close(false);
+  if (auto* s = WelcomeBack::instance.get()) s->close(false);
+  if (auto* s = MainMenu::instance.get()) s->close(false);
+}
 
 Data& LevelRun::data() { return DataManager::instance->data; }
 GameController& LevelRun::controller() { return *GameManager::instance->controller.get(); }
