@@ -18,6 +18,10 @@ int main(int argc, char** argv) {
     std::cout << tools::usage();
     return 0;
   }
+  if (const std::string e = tools::configurePlatform(o); !e.empty()) {
+    std::cerr << "zindrel: " << e << "\n" << tools::usage();
+    return 2;
+  }
   if (o.headless) {
     if (!o.runFor && o.script.empty() && !o.autopilot) {
       std::cerr << "zindrel: --headless needs --run-for, --script or --autopilot\n" << tools::usage();

@@ -9,7 +9,10 @@
 #include "engine/core/paths.h"
 #include "engine/core/random.h"
 #include "engine/core/world.h"
+#include "engine/platform/platform_settings.h"
+#include "engine/platform/services.h"
 #include "engine/ui/ui_system.h"
+#include "engine/window/sdl_audio.h"
 #include "engine/window/ui_painter.h"
 #include "engine/window/window.h"
 #include "tools/autopilot/autopilot_run.h"
@@ -18,8 +21,14 @@
 
 namespace tools {
 
+std::string configurePlatform(const CliOptions& o) {
+  return eng::platform::configure(o.platform, o.ads, o.store);
+}
+
 void bootWorld(eng::World& world, const CliOptions& o) {
   if (!o.dataDir.empty()) eng::paths::setDataDir(o.dataDir);
+  // The desktop services keep their files (store, notifications) in the data folder.
+  eng::platform::installServices(eng::platform::makeDesktopServices());
   eng::analytics::setFile(eng::paths::dataFile("analytics.jsonl"));
   if (o.seed) eng::random::seed(*o.seed);
   eng::log::setConsoleLevel(o.verbose ? eng::LogLevel::Debug : eng::LogLevel::Info);
@@ -33,6 +42,7 @@ int runWindowed(const CliOptions& o) {
   eng::World world;
   bootWorld(world, o);
   if (o.level) addLevelStarter(world, *o.level);
+  eng::audio::openDevice(world);
   eng::window::installUiPainter();
   eng::window::Options wo;
   wo.fullscreen = o.fullscreen;

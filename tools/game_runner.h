@@ -3,12 +3,16 @@
 #pragma once
 
 #include <iosfwd>
+#include <string>
 
 #include "tools/cli_options.h"
 
 namespace eng { class World; }
 
 namespace tools {
+
+// Applies --platform, --ads and --store to the platform layer; an error text when one is bad.
+std::string configurePlatform(const CliOptions& o);
 
 // Registers the game's scenes, points the data folder and analytics file where the options
 // say, seeds the generator, and asks for the start scene (taking effect with the first tick).

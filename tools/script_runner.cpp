@@ -97,13 +97,15 @@ nlohmann::ordered_json dumpWorld(const eng::World& world) {
     o["tag"] = go->tag();
     o["activeSelf"] = go->activeSelf();
     o["activeInHierarchy"] = go->activeInHierarchy();
-    auto& comps = o["components"];
-    comps = nlohmann::ordered_json::array();
+    // describe() adds keys to `o`, so the names are gathered apart and put in afterwards.
+    nlohmann::ordered_json comps = nlohmann::ordered_json::array();
+    o["components"] = nullptr;   // keeps the key's place before the widgets' details
     for (const auto& c : go->components()) {
       if (!c->alive()) continue;
       comps.push_back(c->typeName());
       c->describe(o);
     }
+    o["components"] = std::move(comps);
     objs.push_back(std::move(o));
   }
   return doc;

@@ -1,11 +1,13 @@
 // Scenario scripts: parsing, malformed lines, and running against a world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "engine/core/analytics.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/ui/layout.h"
 #include "tools/script_runner.h"
 
 namespace {
@@ -70,6 +72,27 @@ TEST(ScriptRunnerTest, MalformedScriptRunsNothing) {
   EXPECT_EQ(runner.run(script), 2);
   EXPECT_EQ(world.time().time, 0.0);
   EXPECT_NE(out.str().find("line 2"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Widgets add their details to their object's entry while the component names are gathered.
+TEST(DumpTest, ListsWidgetDetailsBesideComponentNames) {
+  eng::World world;
+  auto* canvas = eng::ui::canvas(world, "Canvas");
+  eng::ui::label(canvas, "Title", "HELLO", eng::ui::centered({200, 50}));
+  const auto doc = tools::dumpWorld(world);
+  bool found = false;
+  for (const auto& o : doc["objects"])
+    if (o["path"] == "Canvas/Title") {
+      found = true;
+      EXPECT_EQ(o["text"], "HELLO");
+      ASSERT_TRUE(o["components"].is_array());
+      EXPECT_NE(std::find(o["components"].begin(), o["components"].end(), "Text"), o["components"].end());
+    }
+  EXPECT_TRUE(found);
 }
 
 }  // namespace
