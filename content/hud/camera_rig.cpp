@@ -28,9 +28,8 @@ eng::GameObject* makeCameraRig(eng::World& w) {
 
   auto* tutorial = w.createObject("Tutorial Camera");
   setUpLens(tutorial->addComponent<eng::Camera>());
-  tutorial->addComponent<CameraRotater>();
+  tutorial->addComponent<CameraRotater>()->startHidden = true;   // shown by the tutorial
   w.endBatch();
-  tutorial->setActive(false);   // shown by the tutorial
   return rig;
 }
 

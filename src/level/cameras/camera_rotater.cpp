@@ -7,6 +7,7 @@ eng::Ref<CameraRotater> CameraRotater::instance;
 
 void CameraRotater::awake() {
   if (!instance) instance = this;
+  if (startHidden) gameObject().setActive(false);
 }
 
 // The height is absolute, not relative to the plane: the tutorial's view is framed for the

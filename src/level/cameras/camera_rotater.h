@@ -7,6 +7,9 @@
 class CameraRotater : public eng::Component {
  public:
   static eng::Ref<CameraRotater> instance;   // the live one; a second copy does not replace it
+  // Hidden until the tutorial shows it. The camera hides itself once it has registered: an
+  // object built hidden would never be created, so `instance` would stay unset.
+  bool startHidden = false;
 
   void awake() override;
   void onEnable() override;                  // take up the tutorial pose by the current plane
