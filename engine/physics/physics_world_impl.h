@@ -23,13 +23,14 @@ struct BodyAwareFilter : btOverlapFilterCallback {
 };
 
 struct PhysicsWorld::Impl {
+  // Declared before the world that refers to them, so they outlive it.
+  BodyAwareFilter filter;
+  btSphereShape placeholder{0.01f};   // the shape of a body without solid colliders
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
-  BodyAwareFilter filter;
-  btSphereShape placeholder{0.01f};   // the shape of a body without solid colliders
 
   phys::ContactTracker tracker;
   std::vector<Collider*> colliderQueue;     // to (re)place in Bullet before the next step
