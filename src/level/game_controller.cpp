@@ -357,6 +357,14 @@ void GameController::closing() {
 
 void GameController::abandonEndings() {
   // An ending still running belongs to the attempt being replaced or left; letting it go on
-  // would close the new attempt's screen or show level selection over the menu.
+  // would close the new attempt's screen or show level selection over the menu. Its result
+  // panel, if it had put one up, goes with it.
   stopAllRoutines();
+  if (auto* v = view()) {
+    v->levelComplete(false);
+    v->levelFailed(false);
+    v->wasted(false);
+    v->wastedRevivable(false);
+    v->outOfArea(false);
+  }
 }

@@ -17,6 +17,7 @@
 #include "src/level/game_manager.h"
 #include "src/level/game_view.h"
 #include "src/menus/level_selection.h"
+#include "src/menus/pause.h"
 #include "src/menus/rate.h"
 #include "src/menus/my_utils.h"
 #include "tests/level/level_run.h"
@@ -296,6 +297,41 @@ TEST_F(RevivalTest, AnOfferNotTakenWithin5sEndsTheAttempt) {
   EXPECT_EQ(lr.controller().state, LevelState::Wasted);
   EXPECT_TRUE(LevelSelection::instance->isVisible);
   EXPECT_FALSE(lr.view().wastedPanelRevivable->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AttemptTest, ThePauseButtonAppearsWithTheUncoveringAndOpensThePauseDialog) {
+  lr.play(testLevel(3, "Open Sky", 60));
+  EXPECT_FALSE(lr.view().pauseButton->gameObject().activeInHierarchy());   // no taps during the fade
+  lr.untilUncovered();
+  ASSERT_TRUE(lr.view().pauseButton->gameObject().activeInHierarchy());
+  std::string error;
+  ASSERT_TRUE(eng::ui::clickWidget(lr.world(), &lr.view().pauseButton->gameObject(), error)) << error;
+  EXPECT_TRUE(Pause::instance->isVisible);
+  EXPECT_FLOAT_EQ(lr.world().time().timeScale, 0.0f);
+  const int frozen = lr.controller().time;
+  lr.advance(5);
+  EXPECT_EQ(lr.controller().time, frozen);
+  Pause::instance->close(true, true);
+  lr.advance(2.05);
+  EXPECT_EQ(lr.controller().time, frozen - 2);
+}
+
+TEST_F(AttemptTest, AnAttemptStartedWhileAnotherIsEndingIsNotCutShortByIt) {
+  lr.play(testLevel(3, "Open Sky", 60));
+  lr.untilUncovered();
+  lr.controller().wasted();
+  lr.advance(2);                       // the wasted panel is up, level selection 4 s away
+  ASSERT_TRUE(lr.view().wastedPanel->activeSelf());
+  lr.play(testLevel(3, "Open Sky", 60));
+  EXPECT_FALSE(lr.view().wastedPanel->activeSelf());
+  lr.advance(6);
+  EXPECT_FALSE(LevelSelection::instance->isVisible);
+  EXPECT_TRUE(lr.view().isVisible);
+  EXPECT_EQ(lr.controller().state, LevelState::Playing);
 }
 
 }  // namespace
