@@ -78,6 +78,9 @@ void GameController::onStart() {
 void GameController::start() {
   abandonEndings();
   m_attempt = true;
+  // A revival offer that ran out (or was refused) leaves the timer paused; the next attempt's
+  // countdown must count.
+  isTimerPaused = false;
   setHighPerformance(true);
   state = LevelState::Playing;
   GameView* v = view();

@@ -297,6 +297,11 @@ TEST_F(RevivalTest, AnOfferNotTakenWithin5sEndsTheAttempt) {
   EXPECT_EQ(lr.controller().state, LevelState::Wasted);
   EXPECT_TRUE(LevelSelection::instance->isVisible);
   EXPECT_FALSE(lr.view().wastedPanelRevivable->activeSelf());
+  // The next attempt's countdown counts although the offer had paused the timer.
+  lr.play(testLevel(3, "Two Gates", 90));
+  lr.untilUncovered();
+  lr.advance(3.05);
+  EXPECT_EQ(lr.text(lr.view().time), "01:28");
 }
 
 }  // namespace
