@@ -9,203 +9,210 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
-#include "engine/physics/rigidbody.h"
 #include "src/flight/fighter_center_control_system.h"
+#include "src/flight/fighter_simple_flight_system.h"
+#include "src/level/checkpoint.h"
 #include "src/level/checkpoint_manager.h"
+#include "tools/autopilot/hazards.h"
 
 namespace tools {
 namespace {
 namespace m = eng::math;
+using pilot::approachDirection;
+using pilot::distanceBefore;
 
-float clamp1(float v) { return std::clamp(v, -1.0f, 1.0f); }
-float deg(float rad) { return rad * m::kRad2Deg; }
+constexpr float kMinLead = 40.0f;      // metres: the aim never sits closer ahead on a gate's axis
+constexpr int kSpeedLookAhead = 4;     // gates whose turns the speed is planned for
+constexpr float kMaxClimb = 60.0f;     // degrees: the steepest climb the ground may ask for
 
-bool isDeadly(const eng::Collider* c) {
-  const eng::GameObject& go = c->gameObject();
-  return go.compareTag("Player Killer") || go.compareTag("Landmine");
+eng::Vec3 flatUnit(const eng::Vec3& v, const eng::Vec3& fallback) {
+  const eng::Vec3 f{v.x, 0, v.z};
+  const float l = glm::length(f);
+  return l > 1e-4f ? f / l : fallback;
+}
+
+// The component of `v` across `axis`, unit, or zero when `v` lies along it.
+eng::Vec3 across(const eng::Vec3& v, const eng::Vec3& axis, float minSin) {
+  const eng::Vec3 c = v - axis * glm::dot(v, axis);
+  const float l = glm::length(c);
+  return l > minSin ? c / l : eng::Vec3(0.0f);
 }
 
 }  // namespace
 
-eng::Vec4 Autopilot::steer(const eng::Vec3& position, const eng::Quat& rotation, const eng::Vec3& aim,
-                           float speedKmh) const {
-  const eng::Vec3 toAim = aim - position;
-  const float distance = glm::length(toAim);
-  if (distance < 1e-3f) return {1, 0, 0, 0};
-  const eng::Vec3 l = glm::inverse(rotation) * (toAim / distance);   // aim in the plane's frame
-  const float offNose = m::angle(l, {0, 0, 1});
+Autopilot::Autopilot() = default;
+Autopilot::~Autopilot() = default;
 
-  float yaw = clamp1(deg(std::atan2(l.x, l.z)) / tuning.fullYawError);
-  float pitch, roll;
-  if (offNose < tuning.directAimCone) {
-    // Nearly on the nose: wings level, aim with pitch and yaw.
-    const eng::Vec3 right = rotation * eng::Vec3(1, 0, 0);
-    const float bank = deg(std::asin(std::clamp(right.y, -1.0f, 1.0f)));   // + right wing up
-    roll = clamp1(-bank / tuning.fullRollError);
-    pitch = clamp1(-deg(std::atan2(l.y, l.z)) / tuning.fullPitchError);   // aim above: nose up (-)
-  } else {
-    // Roll the aim point into the plane's pitch plane above the canopy, then pull: pitch is this
-    // model's fastest turn. Only an aim point almost straight below the canopy is pushed to.
-    float phi = deg(std::atan2(l.x, l.y));   // from the canopy towards the right wing
-    float side = 1.0f;                        // +1 aim above the canopy, -1 below
-    if (phi > 150.0f) { phi -= 180.0f; side = -1.0f; }
-    else if (phi < -150.0f) { phi += 180.0f; side = -1.0f; }
-    roll = clamp1(-phi / tuning.fullRollError);            // aim to the right: roll right (-)
-    // Pull while still rolling in, harder the closer the roll is to done: once rolled in, the
-    // whole angle off the nose lies in the pitch plane.
-    const float rolledIn = m::clamp01(1.0f - std::abs(phi) / 100.0f);
-    pitch = -side * clamp1(offNose / tuning.fullPitchError) * rolledIn;
-    yaw *= 0.5f;
+eng::Vec3 Autopilot::aimPoint() const { return transform().position() + m_want * 200.0f; }
+
+float Autopilot::planeRadius() const {
+  // The plane's outline from its solid colliders, measured while it sits level at the start.
+  std::vector<eng::Collider*> colliders;
+  gameObject().getComponentsInChildren(colliders);
+  const eng::Vec3 c = transform().position();
+  float r = 0;
+  for (const eng::Collider* col : colliders) {
+    if (col->isTrigger()) continue;
+    const eng::Aabb b = col->bounds();
+    const eng::Vec3 far = glm::max(glm::abs(b.min - c), glm::abs(b.max - c));
+    r = std::max(r, glm::length(eng::Vec3(far.x, far.y * 0.5f, far.z * 0.5f)));
   }
-
-  // Throttle: the fastest speed whose turning circle still fits the turn left to make.
-  // Turning at the pitch rate (with a margin) the circle has radius v / w; to swing the nose
-  // through `offNose` over `distance` metres the circle may be at most distance / (2 sin).
-  const float turn = std::clamp(offNose, 1.0f, 150.0f) * m::kDeg2Rad;
-  const float fitRadius = distance / (2.0f * std::sin(std::min(turn, 1.5f)));
-  const float rate = 55.0f * m::kDeg2Rad;
-  const float wantKmh = std::clamp(std::min(fitRadius * rate * 3.6f, m_speedLimit), 220.0f, 1000.0f);
-  const float throttle = wantKmh > speedKmh + 20.0f ? 1.0f : wantKmh < speedKmh - 20.0f ? -1.0f : 0.0f;
-  return {throttle, yaw, pitch, roll};
+  return std::clamp(r, 4.0f, 16.0f);
 }
 
-eng::Vec3 Autopilot::chooseAim(const eng::Vec3& position, const eng::Vec3& forward) const {
-  CheckpointManager* course = CheckpointManager::instance.get();
-  Checkpoint* gate = course ? course->currentGate() : nullptr;
+float Autopilot::speedForCourse(const CheckpointManager& course, const eng::Vec3& pos, float kmh) const {
+  // Each turn after a gate must fit the leg it leads into: turning through `turn` radians
+  // within a good part of the leg needs a radius of at most that part / turn. The speed now may
+  // exceed that turn's speed by what braking sheds before getting there.
+  const int n = course.gateCount();
+  const float v = std::max(kmh / 3.6f, 10.0f);
+  float allowed = m_limits.maxSpeed * 0.92f;
+  eng::Vec3 from = pos;
+  float distance = 0;
+  for (int j = course.currentCheckpoint; j < std::min(n - 1, course.currentCheckpoint + kSpeedLookAhead); ++j) {
+    const Checkpoint* a = course.checkpoints[static_cast<size_t>(j)].get();
+    const Checkpoint* b = course.checkpoints[static_cast<size_t>(j) + 1].get();
+    if (!a || !b) break;
+    const eng::Vec3 ga = a->transform().position(), na = a->transform().forward();
+    const eng::Vec3 gb = b->transform().position(), nb = b->transform().forward();
+    distance += glm::length(ga - from);
+    from = ga;
+    const float leg = glm::length(gb - ga);
+    const float turn = std::max(m::angle(na, nb), m::angle(na, approachDirection(ga, gb, nb, kMinLead))) * m::kDeg2Rad;
+    const float radius = 0.45f * leg / std::max(turn, 0.25f);
+    const float there = m_limits.speedForRadius(radius);
+    allowed = std::min(allowed, there + m_limits.acceleration() * distance / v);
+  }
+  return std::clamp(allowed, m_limits.minSpeed + 40.0f, m_limits.maxSpeed * 0.92f);
+}
+
+Autopilot::Plan Autopilot::planCourse(const CheckpointManager& course, const eng::Vec3& pos, const eng::Vec3& fwd,
+                                      float kmh) {
+  Plan p;
+  const Checkpoint* gate = course.currentGate();
+  if (course.currentCheckpoint != m_gateIndex) {
+    m_gateIndex = course.currentCheckpoint;
+    m_goAround = false;
+  }
   if (!gate) {
-    // No course (free mode, or finished): a wide, level circle at a safe height.
-    eng::Vec3 flat = m::normalize({forward.x, 0, forward.z});
-    if (flat == eng::Vec3(0.0f)) flat = {0, 0, 1};
-    const eng::Vec3 ahead = m::euler(0, 8, 0) * flat * 600.0f;
-    return {position.x + ahead.x, std::max(position.y, tuning.cruiseAltitude), position.z + ahead.z};
+    // The course has not begun (level 1's tutorial) or is done: straight and level.
+    p.want = flatUnit(fwd, {0, 0, 1});
+    p.kmh = m_limits.neutralSpeed;
+    return p;
   }
-  const eng::Transform& t = gate->transform();
-  const eng::Vec3 g = t.position();
-  const eng::Vec3 n = t.forward();                  // the gate's flying direction
-  const float before = glm::dot(g - position, n);   // metres still to fly to the gate's plane
-  const float lateral = glm::length((g - position) - n * before);
-  if (before < 0.0f || (before < 60.0f && lateral > 40.0f)) {
-    // Past the ring's plane beside it: fly out along its axis, climbing, and come back round
-    // with room to turn (height is what keeps the turn-around away from the ground).
-    return g - n * 900.0f + eng::Vec3(0, 200.0f, 0);
-  }
-  if (before < 60.0f) return g + n * 60.0f;   // committed: straight through the ring
-  // Far out, aim at a point on the ring's axis before it so the plane arrives lined up; in
-  // the last few hundred metres go for the centre itself (pure pursuit always reaches it).
-  const float lead = std::clamp((before - 250.0f) * 0.4f, 0.0f, tuning.approachLead);
-  return g - n * lead;
-}
-
-float Autopilot::speedForNextTurn(const eng::Vec3& position, float speedKmh) const {
-  // The turn at the gate after the current one, flown at the pitch rate with a margin, caps the
-  // speed there; braking sheds 50 km/h a second, so the cap now is that plus what can be shed
-  // before the current gate.
-  CheckpointManager* course = CheckpointManager::instance.get();
-  Checkpoint* gate = course ? course->currentGate() : nullptr;
-  Checkpoint* next = course ? course->nextGate() : nullptr;
-  if (!gate || !next) return 1000.0f;
   const eng::Vec3 g = gate->transform().position();
-  const eng::Vec3 leg = next->transform().position() - g;
-  const eng::Vec3 arrive = g - position;
-  const float legLength = glm::length(leg);
-  const float turn = std::clamp(m::angle(arrive, leg), 1.0f, 150.0f) * m::kDeg2Rad;
-  const float fitRadius = legLength / (2.0f * std::sin(std::min(turn, 1.5f)));
-  const float atGate = fitRadius * 55.0f * m::kDeg2Rad * 3.6f;
-  const float secondsToGate = glm::length(arrive) / std::max(speedKmh / 3.6f, 1.0f);
-  return atGate + 50.0f * secondsToGate;
+  const eng::Vec3 n = gate->transform().forward();
+  const float radius = m_limits.turnRadius(kmh);
+  const float before = distanceBefore(pos, g, n);
+
+  // Past the ring's plane with the gate still to pass: the ring was missed. Fly out along its
+  // axis, to the side already taken, until there is room to turn and line up again.
+  if (!m_goAround && before < -4.0f) {
+    m_goAround = true;
+    ++m_goArounds;
+  }
+  if (m_goAround && before > 2.5f * radius + 250.0f) m_goAround = false;
+
+  if (m_goAround) {
+    eng::Vec3 side = across(flatUnit(pos - g, {1, 0, 0}), n, 0.1f);
+    if (side == eng::Vec3(0.0f)) side = glm::normalize(glm::cross(eng::Vec3(0, 1, 0), n));
+    eng::Vec3 out = g - n * (2.5f * radius + 400.0f) + side * (2.0f * radius);
+    out.y = std::max(g.y, pos.y);
+    p.want = m::normalize(out - pos);
+    p.kmh = std::min(m_limits.speedForRadius(180.0f), m_limits.maxSpeed * 0.8f);
+    return p;
+  }
+
+  p.want = approachDirection(pos, g, n, kMinLead);
+  p.kmh = speedForCourse(course, pos, kmh);
+  p.approaching = before > 0.0f;
+  p.toGate = before;
+  // Roll the canopy towards the turn after this gate, so it begins as a pull.
+  if (const Checkpoint* next = course.nextGate()) {
+    const eng::Vec3 after = approachDirection(g, next->transform().position(), next->transform().forward(), kMinLead);
+    p.preferredUp = across(after, fwd, std::sin(6.0f * m::kDeg2Rad));
+  }
+  return p;
 }
 
-bool Autopilot::pathBlocked(const eng::Vec3& position, const eng::Vec3& velocity, float& clearance) const {
-  auto* physics = world().findSubsystem<eng::PhysicsWorld>();
-  if (!physics) return false;
-  clearance = 1e9f;
-  const float speed = glm::length(velocity);
-  if (speed < 1.0f) return false;
-  const eng::Vec3 dir = velocity / speed;
-
-  // Sinking towards the ground: the height that a pull-up from here needs. The ground is a
-  // surface, so it is felt with a ray.
-  eng::RaycastHit hit;
-  if (velocity.y < -5.0f && physics->raycast(position, {0, -1, 0}, tuning.groundMargin, hit) && hit.collider &&
-      isDeadly(hit.collider)) {
-    clearance = 0;
-    return true;
-  }
-
-  // Look no further than just past the gate being flown to: the course keeps its ring clear,
-  // and what stands behind it is the next leg's business.
-  float horizon = tuning.lookAheadSeconds;
-  if (CheckpointManager* course = CheckpointManager::instance.get())
-    if (Checkpoint* gate = course->currentGate()) {
-      const eng::Vec3 toGate = gate->transform().position() - position;
-      if (glm::dot(toGate, velocity) > 0.0f) horizon = std::min(horizon, (glm::length(toGate) + 30.0f) / speed);
-    }
-  const float reach = speed * horizon;
-
-  // Solid things on the path (ground, hills, masts, buildings): a sphere swept along it, started
-  // ahead of the plane's own colliders.
-  const float skip = 15.0f;
-  if (reach > skip && physics->sphereCast(position + dir * skip, tuning.obstacleMargin, dir, reach - skip, hit) &&
-      hit.collider && isDeadly(hit.collider)) {
-    clearance = (hit.distance + skip) / speed;
-    return true;
-  }
-  // Deadly trigger volumes (mines) are not seen by the sweep: sample the path.
-  static thread_local std::vector<eng::Collider*> found;
-  for (int k = 1; k <= 4; ++k) {
-    const float t = horizon * static_cast<float>(k) / 4.0f;
-    physics->overlapSphere(position + velocity * t, tuning.obstacleMargin, found, eng::kAllLayers, true);
-    for (eng::Collider* c : found)
-      if (c->isTrigger() && isDeadly(c) && !c->gameObject().transform().isChildOf(&transform())) {
-        clearance = t;
-        return true;
-      }
-  }
-  return false;
+Autopilot::Plan Autopilot::planFree(const eng::Vec3& pos, const eng::Vec3& fwd) const {
+  // A wide circle round the middle of the map, anticlockwise seen from above, at a safe height.
+  Plan p;
+  const eng::Vec3 radial = flatUnit(pos, flatUnit(fwd, {0, 0, 1}));
+  const eng::Vec3 tangent = glm::cross(radial, eng::Vec3(0, 1, 0));
+  const float r = glm::length(eng::Vec3(pos.x, 0, pos.z));
+  const float outward = std::clamp((r - tuning.freeRadius) / 800.0f, -1.0f, 1.0f);
+  const float climb = std::clamp((tuning.cruiseAltitude - pos.y) / 400.0f, -0.4f, 0.4f);
+  p.want = m::normalize(tangent - radial * outward + eng::Vec3(0, climb, 0));
+  p.kmh = m_limits.neutralSpeed * 1.2f;
+  return p;
 }
 
 void Autopilot::update() {
-  const eng::Transform& t = transform();
-  const eng::Vec3 pos = t.position();
-  const eng::Vec3 fwd = t.forward();
-  float speed = 500.0f;
-  eng::Vec3 velocity = fwd * (speed / 3.6f);
-  if (auto* body = getComponent<eng::Rigidbody>()) {
-    const eng::Vec3 v = body->linearVelocity();
-    if (glm::length(v) > 1.0f) {
-      velocity = v;
-      speed = glm::length(v) * 3.6f;
-    }
+  if (!m_flight) {
+    m_flight = getComponent<Korvane::FighterGame::FighterSimpleFlightSystem>();
+    if (!m_flight) return;
+    m_radius = planeRadius();
   }
+  if (!m_hazards)
+    if (auto* physics = world().findSubsystem<eng::PhysicsWorld>()) m_hazards = std::make_unique<pilot::Hazards>(*physics, transform());
+  const Korvane::FighterGame::FighterSimpleFlightSystem& flight = *m_flight.get();
+  m_limits = pilot::PlaneLimits::of(flight);
+  const eng::Vec3 pos = transform().position();
+  const eng::Quat commanded = flight.m_TargetRotation;
+  const eng::Vec3 fwd = commanded * eng::Vec3(0, 0, 1);
+  const float kmh = flight.m_CurrentFlightSpeed;
+  const float speed = kmh / 3.6f;
 
-  m_speedLimit = speedForNextTurn(pos, speed);
-  float clearance = 0;
-  m_avoiding = pathBlocked(pos, velocity, clearance);
-  if (m_avoiding) {
-    // Something deadly on the path: climb away with the wings level, at full power.
-    eng::Vec3 flat = m::normalize({fwd.x, 0, fwd.z});
-    if (flat == eng::Vec3(0.0f)) flat = {0, 0, 1};
-    m_aim = pos + flat * 150.0f + eng::Vec3(0, 300.0f, 0);
-  } else {
-    m_aim = chooseAim(pos, fwd);
+  const CheckpointManager* course = CheckpointManager::instance.get();
+  Plan plan = course ? planCourse(*course, pos, fwd, kmh) : planFree(pos, fwd);
+
+  // Safety first: over the ground, round what stands in the air.
+  m_avoiding = false;
+  if (m_hazards) {
+    const float clearance = tuning.groundClearance;
+    // Up to the ring being flown to and a little past it, not further: the course keeps the
+    // ground well below its line, and beyond the ring the path turns away from the straight
+    // line the check follows (hills off to the side would push the plane over the ring).
+    float look = tuning.groundLookAhead;
+    if (plan.approaching) look = std::clamp((plan.toGate + 80.0f) / std::max(speed, 1.0f), 1.2f, look);
+    const float climb = std::max(m_hazards->climbForGround(pos, plan.want, speed, clearance, look),
+                                 m_hazards->climbForGround(pos, transform().forward(), speed, clearance, look * 0.5f));
+    const float wantClimb = std::asin(std::clamp(plan.want.y, -1.0f, 1.0f)) * m::kRad2Deg;
+    if (climb > wantClimb) {
+      plan.want = pilot::climbAtLeast(plan.want, std::min(climb, kMaxClimb));
+      m_avoiding = true;
+    }
+    bool bent = false;
+    plan.want = m_hazards->avoidObstacles(pos, plan.want, speed, m_radius + tuning.obstacleMargin, tuning.obstacleLookAhead, bent);
+    m_avoiding = m_avoiding || bent;
   }
-  const eng::Vec4 in = steer(pos, t.rotation(), m_aim, speed);
-  publish(m_avoiding ? 1.0f : in.x, in.y, in.z, in.w);
-  if (tuning.trace && ++m_frames % 30 == 0) {
-    const CheckpointManager* course = CheckpointManager::instance.get();
-    const Checkpoint* gate = course ? course->currentGate() : nullptr;
-    const eng::Vec3 g = gate ? gate->transform().position() : eng::Vec3(0.0f);
-    const eng::Vec3 l = glm::inverse(t.rotation()) * m::normalize(m_aim - pos);
-    const eng::Vec3 right = t.right();
-    char buf[420];
-    std::snprintf(buf, sizeof buf,
-                  "autopilot t=%.1f pos=(%.0f %.0f %.0f) fwd=(%.2f %.2f %.2f) kmh=%.0f gate=%d at (%.0f %.0f %.0f) "
-                  "aim=(%.0f %.0f %.0f) avoid=%d in=(%.2f %.2f %.2f %.2f) local=(%.2f %.2f %.2f) rightY=%.2f",
-                  world().time().time, pos.x, pos.y, pos.z, fwd.x, fwd.y, fwd.z, speed,
-                  course ? course->currentCheckpoint : -1, g.x, g.y, g.z, m_aim.x, m_aim.y, m_aim.z, m_avoiding ? 1 : 0,
-                  SpeedControlInput, YawInput, PitchInput, RollInput, l.x, l.y, l.z, right.y);
-    eng::log::info(buf);
-  }
+  m_want = plan.want;
+  m_targetKmh = plan.kmh;
+
+  pilot::Inputs in = pilot::steer(commanded, plan.want, plan.preferredUp, m_limits);
+  in.throttle = pilot::throttleFor(plan.kmh, kmh, m_limits);
+  publish(in.throttle, in.yaw, in.pitch, in.roll);
+  if (tuning.trace && ++m_frames % 30 == 0) traceLine(pos, fwd, kmh, course);
+}
+
+void Autopilot::traceLine(const eng::Vec3& pos, const eng::Vec3& fwd, float kmh, const CheckpointManager* course) const {
+  const Checkpoint* gate = course ? course->currentGate() : nullptr;
+  const eng::Vec3 g = gate ? gate->transform().position() : eng::Vec3(0.0f);
+  const eng::Vec3 n = gate ? gate->transform().forward() : eng::Vec3(0, 0, 1);
+  const eng::Vec3 aim = aimPoint();
+  const eng::Vec3 l = glm::inverse(m_flight->m_TargetRotation) * m_want;
+  const float bank = std::asin(std::clamp(transform().right().y, -1.0f, 1.0f)) * m::kRad2Deg;   // + right wing up
+  char buf[480];
+  std::snprintf(buf, sizeof buf,
+                "autopilot t=%.1f pos=(%.0f %.0f %.0f) fwd=(%.2f %.2f %.2f) kmh=%.0f want=%.0f gate=%d at (%.0f %.0f %.0f) "
+                "before=%.0f off=%.1f aim=(%.0f %.0f %.0f) avoid=%d around=%d in=(%.2f %.2f %.2f %.2f) local=(%.2f %.2f %.2f) "
+                "bank=%.0f",
+                world().time().time, pos.x, pos.y, pos.z, fwd.x, fwd.y, fwd.z, kmh, m_targetKmh,
+                course ? course->currentCheckpoint : -1, g.x, g.y, g.z, gate ? distanceBefore(pos, g, n) : 0.0f,
+                gate ? pilot::offAxis(pos, g, n) : 0.0f, aim.x, aim.y, aim.z, m_avoiding ? 1 : 0, m_goAround ? 1 : 0,
+                SpeedControlInput, YawInput, PitchInput, RollInput, l.x, l.y, l.z, bank);
+  eng::log::info(buf);
 }
 
 Autopilot* engageAutopilot(eng::World& world) {

@@ -1,63 +1,94 @@
 // The autopilot: an input provider that flies the real flight model through the course.
 //
 // It produces exactly what a player's provider does (the four inputs, -1..1) and nothing more,
-// so whatever it achieves a player can. Each frame it picks an aim point — the current gate, or
-// a point on the gate's axis before it while still far, so that the ring is crossed square on —
-// and steers there the way a pilot flies this model: roll so that the aim point lies above the
-// canopy, then pull (pitch is the fastest of the three turns), with yaw trimming what is left;
-// close to the nose it levels the wings and aims with pitch and yaw directly. Throttle is full
-// on the straights and comes off when the turn ahead is tighter than the plane can fly fast.
-// Ahead of every other goal it keeps away from the ground and from deadly objects: it looks
-// along its path with the physics world and pulls up when the path meets them.
+// so whatever it achieves a player can. It reads what a pilot knows: where the plane is, where
+// its nose is commanded to point, its speed and its flight tuning, and the gates.
+//
+// Each frame it chooses a direction to fly and turns the plane there (tools/autopilot/steering.h):
+//  - towards the current gate along the gate's own axis, so the ring is met square on and the
+//    turn for the next gate can begin at once; before the gate it rolls the canopy towards the
+//    turn that follows, so that turn starts as a pure pull (pitch is the fastest axis);
+//  - at the speed whose turning circle fits the turns of the next few gates, braking early
+//    enough (the speed changes by one step's worth per physics step);
+//  - round again when a ring was missed: out along the axis with room to turn and back in;
+//  - above the ground by a margin along the path ahead, and round masts and mines on it
+//    (tools/autopilot/hazards.h), ahead of every other goal.
+// Without a course (free mode) it circles the middle of the map at a safe height; with a course
+// not started yet (level 1's tutorial) or finished it holds its heading level.
 //
 // It is developer tooling (--autopilot, the tests, the benchmarks), not a part of the game.
 #pragma once
 
+#include <memory>
+
 #include "engine/core/math.h"
 #include "src/flight/fighter_base_input_system.h"
+#include "tools/autopilot/steering.h"
+
+namespace eng { class World; }
+namespace Korvane::FighterGame { class FighterSimpleFlightSystem; }
+class CheckpointManager;
 
 namespace tools {
 
+namespace pilot { class Hazards; }
+
 struct AutopilotTuning {
-  float fullPitchError = 12.0f;    // degrees of error that ask for the full pitch input
-  float fullYawError = 6.0f;       // degrees
-  float fullRollError = 25.0f;     // degrees of bank error for the full roll input
-  float directAimCone = 8.0f;      // degrees off the nose inside which the wings are kept level
-  float approachLead = 350.0f;     // metres before a far gate where the aim point sits
-  float lookAheadSeconds = 2.0f;   // how far ahead the path is checked for obstacles
-  float obstacleMargin = 18.0f;    // metres kept between the plane's path and deadly things
-  float groundMargin = 140.0f;      // metres of height below which a sinking plane pulls up
-  float cruiseAltitude = 250.0f;   // metres above ground held when there is no course
-  bool trace = false;              // a debug line every half second (ZINDREL_AUTOPILOT_TRACE=1)
+  float groundClearance = 45.0f;    // metres kept between the path ahead and the surface below it
+  float groundLookAhead = 4.0f;     // seconds of path checked against the ground
+  float obstacleMargin = 9.0f;      // metres between deadly boxes and the plane's outline
+  float obstacleLookAhead = 2.5f;   // seconds of path checked for masts and mines
+  float cruiseAltitude = 420.0f;    // metres, free mode's circle
+  float freeRadius = 2500.0f;       // metres, free mode's circle round the map's middle
+  bool trace = false;               // a debug line every half second (ZINDREL_AUTOPILOT_TRACE=1)
 };
 
 class Autopilot : public Korvane::FighterGame::FighterBaseInputSystem {
  public:
+  Autopilot();
+  ~Autopilot() override;
+
   AutopilotTuning tuning;
 
   void update() override;
 
-  // The aim point chosen in the last frame, and whether it was avoiding something.
-  eng::Vec3 aimPoint() const { return m_aim; }
+  // The direction chosen in the last frame (world, unit), what it was bent by, and the mode.
+  eng::Vec3 wantedDirection() const { return m_want; }
+  eng::Vec3 aimPoint() const;                 // a point 200 m along wantedDirection()
   bool avoiding() const { return m_avoiding; }
-
-  // The steering law alone: inputs (speed, yaw, pitch, roll) that turn a plane with orientation
-  // `rotation` at `position` towards `aim`. Public for tests.
-  eng::Vec4 steer(const eng::Vec3& position, const eng::Quat& rotation, const eng::Vec3& aim, float speedKmh) const;
+  bool goingAround() const { return m_goAround; }
+  int goArounds() const { return m_goArounds; }   // rings missed and flown again this attempt
+  float targetSpeed() const { return m_targetKmh; }
 
  private:
-  eng::Vec3 chooseAim(const eng::Vec3& position, const eng::Vec3& forward) const;
-  bool pathBlocked(const eng::Vec3& position, const eng::Vec3& velocity, float& clearance) const;
-  float speedForNextTurn(const eng::Vec3& position, float speedKmh) const;
+  struct Plan {
+    eng::Vec3 want{0, 0, 1};
+    eng::Vec3 preferredUp{0.0f};
+    float kmh = 500;
+    bool approaching = false;   // on a gate's approach, `toGate` metres before its plane
+    float toGate = 0;
+  };
+  Plan planCourse(const CheckpointManager& course, const eng::Vec3& pos, const eng::Vec3& fwd, float kmh);
+  Plan planFree(const eng::Vec3& pos, const eng::Vec3& fwd) const;
+  float speedForCourse(const CheckpointManager& course, const eng::Vec3& pos, float kmh) const;
+  void traceLine(const eng::Vec3& pos, const eng::Vec3& fwd, float kmh, const CheckpointManager* course) const;
+  float planeRadius() const;
 
-  eng::Vec3 m_aim{0.0f};
-  int m_frames = 0;
+  eng::Ref<Korvane::FighterGame::FighterSimpleFlightSystem> m_flight;
+  std::unique_ptr<pilot::Hazards> m_hazards;
+  pilot::PlaneLimits m_limits;
+  eng::Vec3 m_want{0, 0, 1};
+  float m_targetKmh = 500;
+  float m_radius = 0;                 // the plane's outline, metres from its centre
+  int m_gateIndex = -1;
+  bool m_goAround = false;
+  int m_goArounds = 0;
   bool m_avoiding = false;
-  float m_speedLimit = 1000.0f;   // km/h, from the turn at the gate after the current one
+  int m_frames = 0;
 };
 
 // Attaches an autopilot to the player plane of the running level and has the plane's control
-// hub fly with it. Returns nullptr when the level has no player plane yet.
+// hub fly with it alone. Returns nullptr when the level has no player plane yet.
 Autopilot* engageAutopilot(eng::World& world);
 
 }  // namespace tools
