@@ -1,6 +1,10 @@
 // Music and effects obey the two sound settings.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "content/boot/boot_templates.h"
 #include "engine/audio/audio_system.h"
 #include "src/app/sound_manager.h"
@@ -34,14 +38,18 @@ class SoundManagerTest : public ::testing::Test {
 
 TEST_F(SoundManagerTest, EachEffectPlaysItsOwnClipOnceOverTheMusic) {
   sound->menuLoop(true);
-  struct Effect { void (SoundManager::*play)(); const char* clip; };
-  const Effect effects[] = {{&SoundManager::tap, "tap"},           {&SoundManager::coins, "coins"},
-                            {&SoundManager::buy, "buy"},           {&SoundManager::locked, "locked"},
-                            {&SoundManager::checkpoint, "checkpoint"}, {&SoundManager::levelCleared, "levelCleared"},
-                            {&SoundManager::levelFailed, "levelFailed"}, {&SoundManager::landmine, "landmine"}};
-  for (const Effect& e : effects) {
-    (sound->*e.play)();
-    EXPECT_EQ(audio().count(Kind::OneShot, e.clip), 1) << e.clip;
+  const std::vector<std::pair<const char*, std::function<void()>>> effects = {
+      {"tap", [this] { sound->tap(); }},
+      {"coins", [this] { sound->coins(); }},
+      {"buy", [this] { sound->buy(); }},
+      {"locked", [this] { sound->locked(); }},
+      {"checkpoint", [this] { sound->checkpoint(); }},
+      {"levelCleared", [this] { sound->levelCleared(); }},
+      {"levelFailed", [this] { sound->levelFailed(); }},
+      {"landmine", [this] { sound->landmine(); }}};
+  for (const auto& [clip, play] : effects) {
+    play();
+    EXPECT_EQ(audio().count(Kind::OneShot, clip), 1) << clip;
   }
   EXPECT_EQ(audio().count(Kind::OneShot), 8);
   EXPECT_TRUE(source().isPlaying());   // the effects did not stop the music
