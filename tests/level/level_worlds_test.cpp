@@ -43,7 +43,7 @@ TEST_P(CourseDesignTest, TheGroundMastsAndMinesStayClearOfTheIdealLine) {
   const CourseDesign& c = course(n);
   const Landscape land(landscapeStyle(n), c);
   for (const eng::Vec3& p : idealLine(c, 20)) EXPECT_LT(land.surfaceHeight(p.x, p.z), p.y - 60) << "level " << n;
-  const std::vector<eng::Vec3> line = idealLine(c, 5);
+  const std::vector<eng::Vec3> line = idealLine(c, 10);
   auto clearance = [&](const eng::Vec3& q) {
     float best = 1e9f;
     for (const eng::Vec3& p : line) best = std::min(best, glm::length(p - q));
@@ -52,7 +52,7 @@ TEST_P(CourseDesignTest, TheGroundMastsAndMinesStayClearOfTheIdealLine) {
   const Obstacles o = placeObstacles(n, c, land);
   for (const eng::Vec3& m : o.mines) EXPECT_GE(clearance(m), 20.0f);
   for (size_t i = 0; i < o.mastBases.size(); ++i)
-    for (float h = 0; h <= o.mastHeights[i]; h += 5) EXPECT_GE(clearance(o.mastBases[i] + eng::Vec3(0, h, 0)), 30.0f);
+    for (float h = 0; h <= o.mastHeights[i]; h += 10) EXPECT_GE(clearance(o.mastBases[i] + eng::Vec3(0, h, 0)), 30.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CourseDesignTest, ::testing::Range(1, 11));

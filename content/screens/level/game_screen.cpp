@@ -61,7 +61,8 @@ eng::GameObject* makeGameManagerTemplate(eng::World& w) {
   auto* root = w.createObject("GameManager");
   auto* controller = root->addComponent<GameController>();
 
-  auto* screen = ui::canvas(w, "GameView", 5);
+  // Above the flight controls (5) and the notifications (6): a result card covers the controls.
+  auto* screen = ui::canvas(w, "GameView", 7);
   screen->transform().setParent(&root->transform(), false);
   // GameManager before GameView: the view closes its own object while it registers.
   auto* manager = screen->addComponent<GameManager>();
