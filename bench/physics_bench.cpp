@@ -1,5 +1,5 @@
-// Physics step costs: a level-sized world of 300 static colliders, 50 trigger gates and 100
-// moving bodies, stepped through the engine, the engine's event derivation alone, and the
+// Physics step costs: a level-sized world of 300 static colliders, 50 triggers (a play-area
+// volume around everything and 49 gates) and 100 moving bodies, stepped through the engine, the engine's event derivation alone, and the
 // same bodies in bare Bullet for the engine's overhead. Each benchmark also reports heap
 // allocations per step, which must be zero once the world has warmed up.
 #include <benchmark/benchmark.h>
@@ -58,7 +58,8 @@ Layout makeLayout(int statics = 300, int triggers = 50, int bodies = 100) {
     const float h = 4 + 16 * u(rng);
     l.statics.push_back({{-400 + 800 * u(rng), h / 2, -400 + 800 * u(rng)}, {6 + 6 * u(rng), h, 6 + 6 * u(rng)}});
   }
-  for (int i = 0; i < triggers; ++i)    // thin gates in the air
+  l.triggers.push_back({{0, 50, 0}, {1000, 120, 1000}});   // the play area: every body is inside it
+  for (int i = 1; i < triggers; ++i)    // thin gates in the air
     l.triggers.push_back({{-300 + 600 * u(rng), 10 + 20 * u(rng), -300 + 600 * u(rng)}, {12, 12, 0.5f}});
   for (int i = 0; i < bodies; ++i) {    // circuits: ten planes at 500 km/h, the rest like cars at 72 km/h
     const bool fast = i < 10;

@@ -2,6 +2,7 @@
 #include "engine/physics/contact_tracker.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
@@ -191,6 +192,14 @@ void ContactTracker::finishStep(PhysicsStats& stats) {
   m_state.swap(m_next);
   stats.triggerPairs = triggers;
   stats.collisionPairs = static_cast<int>(m_state.size()) - triggers;
+}
+
+bool ContactTracker::touchedLastStep(const Collider& a, const Collider& b) const {
+  const std::uint64_t key = a.m_serial < b.m_serial ? keyOf(a.m_serial, b.m_serial) : keyOf(b.m_serial, a.m_serial);
+  return std::binary_search(m_state.begin(), m_state.end(), key, [](const auto& x, const auto& y) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(x)>, Pair>) return x.key < y;
+    else return x < y.key;
+  });
 }
 
 ContactTracker::Pair* ContactTracker::findPair(std::uint64_t key) {

@@ -36,6 +36,7 @@ class ContactTracker {
   void colliderRemoved(Collider& c);      // taken out of the world: its pairs end with exits
   void colliderDestroyed(Collider& c);    // about to be freed: forget every mention
   int pairCount() const { return static_cast<int>(m_state.size()); }
+  bool touchedLastStep(const Collider& a, const Collider& b) const;
 
   // The collider a Bullet object (and compound child index) stands for; nullptr if none.
   static Collider* colliderOf(const btCollisionObject* o, int childIndex);

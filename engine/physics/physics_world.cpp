@@ -21,7 +21,13 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   SweepCallback(phys::ContactTracker& t, Collider& c, int body) : tracker(t), self(c), bodySerial(body) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (!ConvexResultCallback::needsCollision(proxy)) return false;
-    return static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserIndex2() != bodySerial;
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o->getUserIndex2() == bodySerial) return false;
+    // A trigger it was already inside (a play-area volume) needs no sweep: the poses at both
+    // ends of the step say whether it is still inside.
+    if (o->getUserIndex() == phys::kColliderObject && tracker.touchedLastStep(self, *static_cast<const Collider*>(o->getUserPointer())))
+      return false;
+    return true;
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
     const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;

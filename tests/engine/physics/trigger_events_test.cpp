@@ -70,7 +70,9 @@ TEST_F(PhysicsTest, DiscreteFastBodySkipsThinGate) {
 }
 
 TEST_F(PhysicsTest, SweptPassCountsEveryGateOnTheWayOnce) {
-  // Two gates 3 m apart inside one 5.6 m step at 1000 km/h.
+  // Two gates 3 m apart inside one 5.6 m step at 1000 km/h, within a play-area volume.
+  auto* area = box("Area", {0, 0, 100}, {100, 100, 400}, true);
+  auto* areaLog = recorder(area);
   auto* g1 = box("G1", {0, 0, 100}, {10, 10, 0.3f}, true);
   auto* g2 = box("G2", {0, 0, 103}, {10, 10, 0.3f}, true);
   auto* l1 = recorder(g1);
@@ -82,6 +84,8 @@ TEST_F(PhysicsTest, SweptPassCountsEveryGateOnTheWayOnce) {
   steps(16);
   EXPECT_EQ(l1->shape(), "enter:Plane stay:Plane exit:Plane");
   EXPECT_EQ(l2->shape(), "enter:Plane stay:Plane exit:Plane");
+  EXPECT_EQ(areaLog->shape(), "enter:Plane stay:Plane");
+  EXPECT_EQ(areaLog->count("stay"), 16);
 }
 
 TEST_F(PhysicsTest, KinematicBodyMovedByCodeTriggersStaticTrigger) {
