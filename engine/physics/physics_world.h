@@ -13,9 +13,9 @@
 //                  current pose kept for drawing); triggers riding a body follow it
 //   5. sweep       bodies with continuous collision detection whose colliders moved further
 //                  than half their own size are swept from the step's start to its end against
-//                  triggers (and, for riding triggers, everything), so a plane at 1000 km/h
-//                  (5.6 m a step) cannot cross a thin gate between two steps. A teleport cuts
-//                  the sweep: the step starts where it landed
+//                  triggers (and, for riding triggers, everything) that it was not inside
+//                  already, so a plane at 1000 km/h (5.6 m a step) cannot cross a thin gate
+//                  between two steps. A teleport cuts the sweep: the step starts where it landed
 //   6. derive      contact pairs are read from Bullet's manifolds per collider (a compound's
 //                  children each count on their own), merged with the sweeps, de-duplicated,
 //                  diffed with the last step
