@@ -167,9 +167,15 @@ void Autopilot::update() {
   const CheckpointManager* course = CheckpointManager::instance.get();
   Plan plan = course ? planCourse(*course, pos, fwd, kmh) : planFree(pos, fwd);
 
+  if (m_isForced) {
+    plan = Plan{};
+    plan.want = m::normalize(m_forced - pos);
+    plan.kmh = m_limits.maxSpeed;
+  }
+
   // Safety first: over the ground, round what stands in the air.
   m_avoiding = false;
-  if (m_hazards) {
+  if (m_hazards && !m_isForced) {
     const float clearance = tuning.groundClearance;
     // Up to the ring being flown to and a little past it, not further: the course keeps the
     // ground well below its line, and beyond the ring the path turns away from the straight

@@ -52,6 +52,11 @@ class Autopilot : public Korvane::FighterGame::FighterBaseInputSystem {
 
   void update() override;
 
+  // For tests: fly straight at `point` at full power with no regard for anything (into a mast,
+  // the ground, out of the play area); release() returns to the course.
+  void flyInto(const eng::Vec3& point) { m_forced = point; m_isForced = true; }
+  void release() { m_isForced = false; }
+
   // The direction chosen in the last frame (world, unit), what it was bent by, and the mode.
   eng::Vec3 wantedDirection() const { return m_want; }
   eng::Vec3 aimPoint() const;                 // a point 200 m along wantedDirection()
@@ -85,6 +90,8 @@ class Autopilot : public Korvane::FighterGame::FighterBaseInputSystem {
   int m_goArounds = 0;
   bool m_avoiding = false;
   int m_frames = 0;
+  eng::Vec3 m_forced{0.0f};
+  bool m_isForced = false;
 };
 
 // Attaches an autopilot to the player plane of the running level and has the plane's control
