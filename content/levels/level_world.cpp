@@ -78,22 +78,6 @@ void listener(eng::World& w, const Vec3& at) {
   go->addComponent<AudioListener_>();
 }
 
-// The camera rig hides its tutorial camera as soon as it is built; inside a scene's build that
-// is before the camera's components wake, so the tutorial could never find it. Built shown, it
-// wakes (and registers) with the scene and then hides itself here.
-class HideOnceAwake : public eng::Component {
- public:
-  void awake() override { gameObject().setActive(false); }
-};
-
-void cameraRig(eng::World& w) {
-  makeCameraRig(w);
-  if (eng::GameObject* tutorial = w.findByPath("Tutorial Camera"); tutorial && !tutorial->activeSelf()) {
-    tutorial->addComponent<HideOnceAwake>();
-    tutorial->setActive(true);
-  }
-}
-
 float distanceToPath(const std::vector<Vec3>& line, const Vec3& p) {
   float best = 1e9f;
   for (size_t i = 1; i < line.size(); ++i) {
@@ -183,7 +167,7 @@ void buildLevelScene(eng::World& w, int n) {
 
   buildPlaneContainer(w, course.start, course.startHeading);
   playArea(w);
-  cameraRig(w);
+  makeCameraRig(w);
   makeCockpitHud(w);
   makeControlsCanvas(w);
   makeNotificationCanvas(w);
