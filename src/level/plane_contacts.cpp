@@ -42,6 +42,9 @@ eng::Routine BodyCollision::hideLandmine(eng::Ref<eng::GameObject> mine) {
 void OutOfArea::onTriggerExit(eng::Collider& other) {
   const eng::GameObject& go = other.gameObject();
   if (!go.compareTag("Fuselage") && !go.compareTag("Wing") && !go.compareTag("Wheel")) return;
+  // A collider that was switched off or hidden (the plane hidden at its death) was taken out of
+  // the volume, it did not fly out of it.
+  if (!other.isActiveAndEnabled()) return;
   if (auto* gm = GameManager::instance.get())
     if (auto* gc = gm->controller.get()) gc->outOfArea();
 }

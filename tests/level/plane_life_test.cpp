@@ -157,4 +157,26 @@ TEST(PlayArea, AWingLeavingTheVolumeWhileTheFuselageIsInsideCountsAsLeaving) {
   EXPECT_EQ(lr.world().activeSceneName(), "Box");
 }
 
+// Hiding the plane (as its death does) takes its colliders out of the volume: that is not
+// leaving the play area.
+TEST(PlayArea, APlaneHiddenInsideTheVolumeHasNotLeftIt) {
+  LevelRun lr;
+  eng::Ref<eng::GameObject> probe;
+  lr.addScene("Box", [&](eng::World& w) {
+    auto* area = w.createObject("Play Area");
+    area->transform().setPosition({0, 100, 0});
+    auto* box = area->addComponent<eng::BoxCollider>();
+    box->setSize({200, 200, 200});
+    box->setTrigger(true);
+    area->addComponent<OutOfArea>();
+    probe = addPlayer(w, {0, 100, 0});
+  });
+  lr.play(testLevel(3, "Box"));
+  lr.untilUncovered();
+  lr.advance(0.1);
+  probe->setActive(false);
+  lr.advance(0.5);
+  EXPECT_EQ(lr.controller().state, LevelState::Playing);
+}
+
 }  // namespace
