@@ -36,7 +36,7 @@ echo "== optimised build"
 run_suite build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZINDREL_SANITIZE=OFF
 if [ "$fast" -eq 0 ]; then
   echo "== sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer)"
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  UBSAN_OPTIONS=print_stacktrace=1 \
     run_suite build-asan -DCMAKE_BUILD_TYPE=Debug -DZINDREL_SANITIZE=ON -DZINDREL_BENCH=OFF
 fi
 echo "All tests passed."

@@ -17,13 +17,7 @@
 #include "engine/window/window.h"
 #include "tests/support/temp_dir.h"
 
-// Mesa keeps allocations for the process's life (dispatch tables, the EGL display, llvmpipe's
-// compiled shaders); they are not leaks of ours.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libglapi.so\nleak:libEGL_mesa.so\nleak:libGLX_mesa.so\nleak:swrast_dri.so\n"
-         "leak:libgallium\nleak:libLLVM\nleak:libX11.so\nleak:libxcb.so\nleak:libGL.so\nleak:libGLX.so\n"
-         "leak:libGLdispatch.so\nleak:libEGL.so\nleak:libdrm\n";
-}
+// Mesa's lifetime allocations are kept out of the leak check by tests/sanitizer_defaults.cpp.
 
 namespace {
 

@@ -15,6 +15,11 @@
 #include "tests/engine/ui/ui_fixture.h"
 #include "tests/support/temp_dir.h"
 
+// The painter's text and sprite shaders leave allocations in llvmpipe's JIT-compiled code,
+// whose stack frames belong to no library a suppression could name. Leak checking is off for
+// this one program; the address and undefined-behaviour checks stay on.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
 namespace {
 
 using namespace eng::ui;
