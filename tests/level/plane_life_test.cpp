@@ -132,9 +132,8 @@ TEST_F(PlaneLifeTest, TheKitsEngineSoundFollowsTheMusicSettingNotTheSoundSetting
   EXPECT_TRUE(kit->engineSoundOn);
 }
 
-TEST(PlayArea, AWingLeavingTheVolumeWhileTheFuselageIsInsideCountsAsLeaving) {
-  LevelRun lr;
-  eng::Ref<eng::GameObject> probe;
+// A 200 m play-area box around a test plane, with the attempt under way.
+void playInABox(LevelRun& lr, eng::Ref<eng::GameObject>& probe) {
   lr.addScene("Box", [&](eng::World& w) {
     auto* area = w.createObject("Play Area");
     area->transform().setPosition({0, 100, 0});
@@ -146,6 +145,12 @@ TEST(PlayArea, AWingLeavingTheVolumeWhileTheFuselageIsInsideCountsAsLeaving) {
   });
   lr.play(testLevel(3, "Box"));
   lr.untilUncovered();
+}
+
+TEST(PlayArea, AWingLeavingTheVolumeWhileTheFuselageIsInsideCountsAsLeaving) {
+  LevelRun lr;
+  eng::Ref<eng::GameObject> probe;
+  playInABox(lr, probe);
   // The fuselage (1 m either side) stays inside; the right wing (2 to 8 m out) is wholly out.
   moveTo(probe.get(), {98.5f, 100, 0});
   lr.advance(0.1);
@@ -162,17 +167,7 @@ TEST(PlayArea, AWingLeavingTheVolumeWhileTheFuselageIsInsideCountsAsLeaving) {
 TEST(PlayArea, APlaneHiddenInsideTheVolumeHasNotLeftIt) {
   LevelRun lr;
   eng::Ref<eng::GameObject> probe;
-  lr.addScene("Box", [&](eng::World& w) {
-    auto* area = w.createObject("Play Area");
-    area->transform().setPosition({0, 100, 0});
-    auto* box = area->addComponent<eng::BoxCollider>();
-    box->setSize({200, 200, 200});
-    box->setTrigger(true);
-    area->addComponent<OutOfArea>();
-    probe = addPlayer(w, {0, 100, 0});
-  });
-  lr.play(testLevel(3, "Box"));
-  lr.untilUncovered();
+  playInABox(lr, probe);
   lr.advance(0.1);
   probe->setActive(false);
   lr.advance(0.5);

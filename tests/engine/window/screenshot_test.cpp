@@ -15,6 +15,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_scene.h"
 #include "engine/window/window.h"
+#include "tests/support/gl_probe.h"
 #include "tests/support/temp_dir.h"
 
 // Mesa's lifetime allocations are kept out of the leak check by tests/sanitizer_defaults.cpp.
@@ -24,26 +25,7 @@ namespace {
 using eng::Color;
 using eng::Vec3;
 
-bool glAvailable() {
-  static const bool ok = [] {
-    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    if (SDL_GL_LoadLibrary(nullptr) != 0) return false;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_Window* w = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
-    const bool made = c != nullptr;
-    if (c) SDL_GL_DeleteContext(c);
-    if (w) SDL_DestroyWindow(w);
-    // Video and the GL library stay loaded for the whole program (SDL counts references), so
-    // Mesa's driver is not unloaded between windows and its own allocations can be told
-    // apart from ours below.
-    return made;
-  }();
-  return ok;
-}
+using testkit::glAvailable;
 
 struct Image {
   int w = 0, h = 0;

@@ -13,12 +13,8 @@
 #include "engine/window/ui_painter.h"
 #include "engine/window/window.h"
 #include "tests/engine/ui/ui_fixture.h"
+#include "tests/support/gl_probe.h"
 #include "tests/support/temp_dir.h"
-
-// The painter's text and sprite shaders leave allocations in llvmpipe's JIT-compiled code,
-// whose stack frames belong to no library a suppression could name. Leak checking is off for
-// this one program; the address and undefined-behaviour checks stay on.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
 
 namespace {
 
@@ -26,23 +22,7 @@ using namespace eng::ui;
 using eng::Color;
 using eng::GameObject;
 
-bool glAvailable() {
-  static const bool ok = [] {
-    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_Window* w = SDL_CreateWindow("probe", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_GLContext c = w ? SDL_GL_CreateContext(w) : nullptr;
-    const bool made = c != nullptr;
-    if (c) SDL_GL_DeleteContext(c);
-    if (w) SDL_DestroyWindow(w);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return made;
-  }();
-  return ok;
-}
+using testkit::glAvailable;
 
 struct Shot {
   int w = 0, h = 0;
