@@ -63,7 +63,7 @@ eng::ParticleSystem* addFlame(eng::GameObject* root, float nozzleRadius) {
 
 }  // namespace
 
-eng::GameObject* assemblePlane(eng::World& w, const PlaneSpec& s) {
+eng::GameObject* assemblePlane(eng::World& w, const PlaneDesign& s) {
   const PlaneGeometry g = buildPlaneGeometry(s);
   const auto material = std::make_shared<eng::Material>(std::string(s.name) + " paint");
 

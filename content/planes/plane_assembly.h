@@ -1,14 +1,14 @@
-// Builds one plane's game objects from its spec: model and movable parts, colliders, rigid
+// Builds one plane's game objects from its design: model and movable parts, colliders, rigid
 // body, flight model, animation, input providers and hub, camera anchors and effect mounts.
 // The hierarchy and its names are described in planes.h.
 #pragma once
 
-#include "content/planes/plane_spec.h"
+#include "content/planes/plane_design.h"
 
 namespace eng { class World; class GameObject; }
 
 namespace content {
 
-eng::GameObject* assemblePlane(eng::World& world, const PlaneSpec& spec);
+eng::GameObject* assemblePlane(eng::World& world, const PlaneDesign& design);
 
 }  // namespace content

@@ -79,7 +79,7 @@ void surfaceOnEdge(std::array<PlanePart, 2>& part, const WingLine& edge, float f
 
 }  // namespace
 
-PlaneGeometry buildPlaneGeometry(const PlaneSpec& s) {
+PlaneGeometry buildPlaneGeometry(const PlaneDesign& s) {
   PlaneGeometry g;
   const PlanePaint& p = s.paint;
   const float zNose = s.length * 0.5f, zTail = -s.length * 0.5f;

@@ -1,5 +1,5 @@
 // Low-poly models of the planes: the fixed airframe and every movable part, each with the
-// hinge frame (mount) it turns in. Built from a PlaneSpec; no game objects here.
+// hinge frame (mount) it turns in. Built from a PlaneDesign; no game objects here.
 //
 // Hinge frames follow what the wing animation expects: surfaces turn about the mount's x axis
 // with the mount's z pointing aft, so a positive angle puts a trailing edge down (slats, which
@@ -10,7 +10,7 @@
 
 #include <array>
 
-#include "content/planes/plane_spec.h"
+#include "content/planes/plane_design.h"
 #include "engine/render/mesh.h"
 
 namespace content {
@@ -33,6 +33,6 @@ struct PlaneGeometry {
   float halfSpan = 0, bodyHalfHeight = 0, bellyY = 0;
 };
 
-PlaneGeometry buildPlaneGeometry(const PlaneSpec& spec);
+PlaneGeometry buildPlaneGeometry(const PlaneDesign& design);
 
 }  // namespace content

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "content/planes/plane_assembly.h"
-#include "content/planes/plane_spec.h"
+#include "content/planes/plane_design.h"
 
 namespace content {
 namespace {
@@ -18,7 +18,7 @@ using eng::Color;
 // fins: height, rootChord, tipChord, sweep, cant, x, z,
 // tailplanes: span, rootChord, tipChord, sweep, z,
 // engines: x, nozzleRadius, canards: span, z, paint, tuning
-const PlaneSpec kPlanes[] = {
+const PlaneDesign kPlanes[] = {
     {"Hornet", 14.0f, 0.75f, 2.6f, 1.15f,
      1.2f, 4.2f, 5.2f, 1.4f, 2.4f, -0.05f,
      2.4f, 2.2f, 1.0f, 1.1f, 18.0f, 0.9f, -3.8f,

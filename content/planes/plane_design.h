@@ -17,7 +17,7 @@ struct PlaneTuning {
   float rotationDamping;                    // per second
 };
 
-struct PlaneSpec {
+struct PlaneDesign {
   const char* name;
   float length;          // nose tip to nozzle exit
   float radius;          // half width of the forward fuselage
