@@ -5,7 +5,8 @@
 // file changes it reads back as a record equal to the live one. Under the sanitizer build the
 // same run also finds memory faults and leaks.
 //
-//   ZINDREL_SOAK_ATTEMPTS=200 build/tests/test_e2e --gtest_filter='Soak*'   (default 10)
+//   ZINDREL_SOAK_ATTEMPTS=200 build/tests/test_e2e --gtest_filter='Soak*'   (default 10; CTest sets
+//                                                                          200, or 20 under the sanitizers)
 //   ZINDREL_SOAK_SEED=n                                                     (default 2024)
 #include <gtest/gtest.h>
 

@@ -155,7 +155,10 @@ void Autopilot::update() {
     m_radius = planeRadius();
   }
   if (!m_hazards)
-    if (auto* physics = world().findSubsystem<eng::PhysicsWorld>()) m_hazards = std::make_unique<pilot::Hazards>(*physics, transform());
+    if (auto* physics = world().findSubsystem<eng::PhysicsWorld>()) {
+      m_hazards = std::make_unique<pilot::Hazards>(*physics, transform());
+      m_hazards->collectObstacles(world());
+    }
   const Korvane::FighterGame::FighterSimpleFlightSystem& flight = *m_flight.get();
   m_limits = pilot::PlaneLimits::of(flight);
   const eng::Vec3 pos = transform().position();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 
@@ -57,18 +58,33 @@ bool Hazards::deadlyInAir(const eng::Collider& c) const {
   return !go.transform().isChildOf(&m_self);
 }
 
+void Hazards::collectObstacles(eng::World& world) {
+  m_obstacles.clear();
+  std::vector<eng::Collider*> colliders;
+  for (const char* tag : {"Player Killer", "Landmine"})
+    for (eng::GameObject* go : world.findAllWithTag(tag)) {
+      colliders.clear();
+      go->getComponents(colliders);
+      for (eng::Collider* c : colliders)
+        if (deadlyInAir(*c)) m_obstacles.push_back({c, c->bounds()});
+    }
+}
+
 eng::Vec3 Hazards::avoidObstacles(const eng::Vec3& position, const eng::Vec3& want, float speed, float clearance,
                                   float seconds, bool& avoided) {
   avoided = false;
   const float reach = std::max(speed * seconds, 50.0f);
-  m_physics.overlapSphere(position + want * (reach * 0.5f), reach * 0.5f + clearance, m_found, eng::kAllLayers, true);
+  const eng::Vec3 end = position + want * reach;
+  const eng::Vec3 lo = glm::min(position, end) - clearance, hi = glm::max(position, end) + clearance;
   // The nearest box the path comes too close to.
   float bestAlong = 1e9f, bestGap = 0;
   eng::Vec3 bestPush{0.0f};
   constexpr int kSamples = 24;
-  for (const eng::Collider* c : m_found) {
-    if (!deadlyInAir(*c)) continue;
-    const eng::Aabb box = c->bounds();
+  for (const Obstacle& o : m_obstacles) {
+    const eng::Aabb& box = o.box;
+    if (glm::any(glm::lessThan(box.max, lo)) || glm::any(glm::greaterThan(box.min, hi))) continue;
+    const eng::Collider* c = o.collider.get();
+    if (!c || !c->isActiveAndEnabled()) continue;   // a mine already set off and hidden
     float gap = 1e9f, along = 0;
     eng::Vec3 at{0.0f}, onBox{0.0f};
     for (int k = 0; k <= kSamples; ++k) {

@@ -6,11 +6,14 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/core/object.h"
+#include "engine/physics/physics_types.h"
 
 namespace eng {
 class Collider;
 class PhysicsWorld;
 class Transform;
+class World;
 }  // namespace eng
 
 namespace tools::pilot {
@@ -18,6 +21,12 @@ namespace tools::pilot {
 class Hazards {
  public:
   Hazards(eng::PhysicsWorld& physics, const eng::Transform& self) : m_physics(physics), m_self(self) {}
+
+  // Reads the level's deadly things that stand in the air (every "Player Killer" or "Landmine"
+  // collider but the ground's meshes) once: they are scenery and do not move, and a sphere
+  // query against the ground's triangles around a long path costs more than all else the
+  // autopilot does.
+  void collectObstacles(eng::World& world);
 
   // Height of the first solid surface below (x, z) — the ground, a roof, a bridge, a mast's top.
   float groundHeight(float x, float z) const;
@@ -35,9 +44,13 @@ class Hazards {
  private:
   bool deadlyInAir(const eng::Collider& c) const;
 
+  struct Obstacle {
+    eng::Ref<eng::Collider> collider;
+    eng::Aabb box;
+  };
   eng::PhysicsWorld& m_physics;
   const eng::Transform& m_self;
-  std::vector<eng::Collider*> m_found;   // kept: no allocation per frame once grown
+  std::vector<Obstacle> m_obstacles;
 };
 
 }  // namespace tools::pilot
