@@ -1,41 +1,24 @@
 // Physics step costs: a level-sized world of 300 static colliders, 50 triggers (a play-area
 // volume around everything and 49 gates) and 100 moving bodies, stepped through the engine, the engine's event derivation alone, and the
-// same bodies in bare Bullet for the engine's overhead. Each benchmark also reports heap
-// allocations per step, which must be zero once the world has warmed up.
+// same bodies in bare Bullet for the engine's overhead. The moving-world benchmarks also report
+// heap allocations per step (operator new and Bullet's own allocator), which must be zero once
+// the world has warmed up.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <random>
 #include <vector>
 
+#include "bench/support/alloc_counter.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-
-// ---- Allocation counter (the whole program's operator new) ------------------------------------
-// new and delete both go to malloc and free; GCC cannot see that the pair matches.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long long> g_allocs{0};
-}
-void* operator new(std::size_t n) {
-  ++g_allocs;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -125,7 +108,7 @@ struct EngineScene {
   eng::PhysicsWorld& physics() { return world.subsystem<eng::PhysicsWorld>(); }
 };
 
-void report(benchmark::State& state, eng::PhysicsWorld& p, long long allocs, long long steps, double bullet, double derive,
+void report(benchmark::State& state, eng::PhysicsWorld& p, std::uint64_t allocs, long long steps, double bullet, double derive,
             double deliver) {
   const auto& s = p.stats();
   state.counters["awake"] = s.bodiesAwake;
@@ -145,7 +128,7 @@ void BM_EngineStep(benchmark::State& state) {
   for (int i = 0; i < 100; ++i) scene.world.tick(kDt);   // warm up: pairs, pools, vectors
   long long steps = 0;
   double bullet = 0, derive = 0, deliver = 0;
-  const long long a0 = g_allocs;
+  const std::uint64_t a0 = bench::allocationsSoFar();
   for (auto _ : state) {
     scene.world.tick(kDt);
     const auto& s = scene.physics().stats();
@@ -154,7 +137,7 @@ void BM_EngineStep(benchmark::State& state) {
     deliver += s.deliverMicros;
     ++steps;
   }
-  report(state, scene.physics(), g_allocs - a0, steps, bullet, derive, deliver);
+  report(state, scene.physics(), bench::allocationsSoFar() - a0, steps, bullet, derive, deliver);
 }
 BENCHMARK(BM_EngineStep)->Unit(benchmark::kMicrosecond);
 
@@ -165,7 +148,7 @@ void BM_EngineStepAsleep(benchmark::State& state) {
   for (int i = 0; i < 300; ++i) scene.world.tick(kDt);
   long long steps = 0;
   double bullet = 0, derive = 0, deliver = 0;
-  const long long a0 = g_allocs;
+  const std::uint64_t a0 = bench::allocationsSoFar();
   for (auto _ : state) {
     scene.world.tick(kDt);
     const auto& s = scene.physics().stats();
@@ -174,7 +157,7 @@ void BM_EngineStepAsleep(benchmark::State& state) {
     deliver += s.deliverMicros;
     ++steps;
   }
-  report(state, scene.physics(), g_allocs - a0, steps, bullet, derive, deliver);
+  report(state, scene.physics(), bench::allocationsSoFar() - a0, steps, bullet, derive, deliver);
 }
 BENCHMARK(BM_EngineStepAsleep)->Unit(benchmark::kMicrosecond);
 
@@ -266,13 +249,13 @@ void BM_BareBulletStep(benchmark::State& state) {
   BulletScene scene(makeLayout());
   for (int i = 0; i < 100; ++i) scene.step();
   long long steps = 0;
-  const long long a0 = g_allocs;
+  const std::uint64_t a0 = bench::allocationsSoFar();
   for (auto _ : state) {
     scene.step();
     ++steps;
   }
   state.counters["pairs"] = scene.world.getPairCache()->getNumOverlappingPairs();
-  state.counters["allocs/step"] = static_cast<double>(g_allocs - a0) / static_cast<double>(steps);
+  state.counters["allocs/step"] = static_cast<double>(bench::allocationsSoFar() - a0) / static_cast<double>(steps);
 }
 BENCHMARK(BM_BareBulletStep)->Unit(benchmark::kMicrosecond);
 

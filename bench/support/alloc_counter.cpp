@@ -1,4 +1,5 @@
-// Replaces the global allocation functions with counting ones (malloc underneath).
+// Replaces the global allocation functions with counting ones (malloc underneath), and
+// adds the blocks Bullet took from the heap (engine/physics/bullet_memory.h).
 //
 // They are weak definitions: a benchmark program that brings its own counting operator new
 // keeps it, and still links with this file.
@@ -7,6 +8,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+
+#include "engine/physics/bullet_memory.h"
 
 namespace {
 std::atomic<std::uint64_t> g_allocations{0};
@@ -28,8 +31,11 @@ void* allocateAligned(std::size_t n, std::align_val_t a) {
 
 #define Z_WEAK __attribute__((weak))
 
+
 namespace bench {
-std::uint64_t allocationsSoFar() { return g_allocations.load(std::memory_order_relaxed); }
+std::uint64_t allocationsSoFar() {
+  return g_allocations.load(std::memory_order_relaxed) + eng::phys::bulletMemoryStats().heapAllocations;
+}
 }  // namespace bench
 
 Z_WEAK void* operator new(std::size_t n) { return allocate(n); }

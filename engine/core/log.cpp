@@ -36,6 +36,11 @@ void log::write(LogLevel level, std::string_view text) {
     std::fprintf(stderr, "[%s] %.*s\n", prefix(level), static_cast<int>(text.size()), text.data());
 }
 
+bool log::wants(LogLevel level) {
+  const LogState& s = state();
+  return !s.captures.empty() || (s.consoleEnabled && level >= s.consoleLevel);
+}
+
 void log::setConsoleLevel(LogLevel minimum) { state().consoleLevel = minimum; }
 void log::setConsoleEnabled(bool on) { state().consoleEnabled = on; }
 

@@ -18,6 +18,10 @@ inline void info(std::string_view t) { write(LogLevel::Info, t); }
 inline void warning(std::string_view t) { write(LogLevel::Warning, t); }
 inline void error(std::string_view t) { write(LogLevel::Error, t); }
 
+// Whether a line at this level goes anywhere (the console or a capture): per-step debug lines
+// test it first, so that building their text costs nothing when nobody reads them.
+bool wants(LogLevel level);
+
 void setConsoleLevel(LogLevel minimum);     // lines below it are not printed (default Info)
 void setConsoleEnabled(bool on);
 }  // namespace log

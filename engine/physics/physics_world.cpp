@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/core/game_object.h"
+#include "engine/physics/bullet_memory.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world_impl.h"
 #include "engine/physics/rigidbody.h"
@@ -49,6 +50,7 @@ Pose phys::colliderPose(const Collider& c, const Pose& objectPose, const Vec3& s
 }
 
 PhysicsWorld::PhysicsWorld(World& world) : m_world(world), m(std::make_unique<Impl>()) {
+  (void)phys::bulletMemoryPooled();   // links Bullet's free lists in (installed before main)
   m->world.setGravity(phys::toBt(m_gravity));
   // Only objects that moved get new bounding boxes: static scenery is never revisited.
   m->world.setForceUpdateAllAabbs(false);

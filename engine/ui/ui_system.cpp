@@ -113,9 +113,13 @@ void UiSystem::sortCanvases() const {
   m_sorted.clear();
   for (const auto& r : m_canvases)
     if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) m_sorted.push_back(c);
-  std::stable_sort(m_sorted.begin(), m_sorted.end(), [](const Canvas* a, const Canvas* b) {
+  // Insertion sort: a handful of canvases, nearly always in order already, and unlike
+  // std::stable_sort it needs no temporary buffer, so a frame allocates nothing here.
+  const auto before = [](const Canvas* a, const Canvas* b) {
     return a->sortOrder != b->sortOrder ? a->sortOrder < b->sortOrder : a->serial() < b->serial();
-  });
+  };
+  for (size_t i = 1; i < m_sorted.size(); ++i)
+    for (size_t j = i; j > 0 && before(m_sorted[j], m_sorted[j - 1]); --j) std::swap(m_sorted[j], m_sorted[j - 1]);
 }
 
 std::vector<Canvas*> UiSystem::canvases() const {

@@ -39,7 +39,7 @@ void CheckpointManager::onStart() {
 }
 
 void CheckpointManager::fixedUpdate() {
-  if (revivePoint && revivePoint->isSet()) {
+  if (revivePoint && revivePoint->isSet() && eng::log::wants(eng::LogLevel::Debug)) {
     const eng::Vec3& p = revivePoint->position;
     eng::log::debug("RevivePoint position = (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " +
                     std::to_string(p.z) + ")");

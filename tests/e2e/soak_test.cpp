@@ -5,8 +5,8 @@
 // file changes it reads back as a record equal to the live one. Under the sanitizer build the
 // same run also finds memory faults and leaks.
 //
-//   ZINDREL_SOAK_ATTEMPTS=200 build/tests/test_e2e --gtest_filter='Soak*'   (default 10; CTest sets
-//                                                                          200, or 20 under the sanitizers)
+//   ZINDREL_SOAK_ATTEMPTS=50 build/tests/test_e2e --gtest_filter='Soak*'   (default 200, and 20 in
+//                                                                         the sanitizer build)
 //   ZINDREL_SOAK_SEED=n                                                     (default 2024)
 #include <gtest/gtest.h>
 
@@ -49,6 +49,14 @@
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
+
+// The sanitizer build runs the game many times slower: a shorter soak there still finds
+// memory faults and leaks, the full one runs in the optimised build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kDefaultAttempts = 20;
+#else
+constexpr long kDefaultAttempts = 200;
+#endif
 
 long envNumber(const char* name, long fallback) {
   const char* v = std::getenv(name);
@@ -149,7 +157,7 @@ class Soak : public testing::Test {
 
 TEST_F(Soak, RandomAttemptsAcrossEveryLevelKeepTheRecordAndTheManagersSound) {
   eng::LogCapture quiet;
-  const long attempts = envNumber("ZINDREL_SOAK_ATTEMPTS", 10);
+  const long attempts = envNumber("ZINDREL_SOAK_ATTEMPTS", kDefaultAttempts);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   std::uniform_int_distribution<int> levelPick(0, 10);   // 0: free mode
   int counts[5] = {};                                     // by LevelState

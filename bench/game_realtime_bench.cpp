@@ -1,0 +1,57 @@
+// Real-time factor: game seconds simulated per second of wall time, headless, for every level
+// flown by the autopilot from the moment the level's play begins until the attempt ends, with
+// all of the level's content (landscape, towns, forests, masts, mines, gates, the plane and its
+// effects, HUD, cameras, sound mixing and the menus kept alive behind it). One core; each
+// iteration is one whole flight. "x_realtime" is the figure to compare across machines.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "bench/game_flight.h"
+
+namespace {
+
+void BM_LevelFlight(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  double game = 0, wall = 0;
+  int frames = 0;
+  bool completed = true;
+  for (auto _ : state) {
+    bench::GameFlight g(level);
+    const double start = g.world.time().time;
+    const auto t0 = std::chrono::steady_clock::now();
+    while (g.playing() && g.world.time().time - start < 400.0) {
+      g.frame();
+      ++frames;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(seconds);
+    game += g.world.time().time - start;
+    wall += seconds;
+    completed = completed && g.controller() && g.controller()->state == LevelState::Completed;
+  }
+  state.counters["game_s"] = game / static_cast<double>(state.iterations());
+  state.counters["x_realtime"] = game / wall;
+  state.counters["us/frame"] = wall * 1e6 / frames;
+  if (!completed) state.SkipWithError("the autopilot did not complete the level");
+}
+BENCHMARK(BM_LevelFlight)->DenseRange(1, 10)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Free mode: no course, the autopilot circling; 60 s of game time.
+void BM_FreeModeFlight(benchmark::State& state) {
+  double game = 0, wall = 0;
+  for (auto _ : state) {
+    bench::GameFlight g(0);
+    const double start = g.world.time().time;
+    const auto t0 = std::chrono::steady_clock::now();
+    while (g.world.time().time - start < 60.0) g.frame();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(seconds);
+    game += g.world.time().time - start;
+    wall += seconds;
+  }
+  state.counters["x_realtime"] = game / wall;
+}
+BENCHMARK(BM_FreeModeFlight)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
