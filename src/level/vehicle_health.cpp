@@ -33,6 +33,10 @@ eng::Routine VehicleHealth::deathRoutine() {
   co_await eng::seconds(1.0f);
   eng::ParticleSystem* fx = explosion.get();
   if (fx && !fx->isPlaying()) {
+    if (fx->transform().parent() == &transform()) {
+      m_explosionLocalPosition = fx->transform().localPosition();
+      m_explosionLocalRotation = fx->transform().localRotation();
+    }
     fx->transform().setParent(nullptr, true);
     fx->gameObject().setActive(true);
     if (auto* a = fx->getComponent<eng::AudioSource>()) a->play();
@@ -64,6 +68,15 @@ void VehicleHealth::revive() {
   health = 100;
   totalTilt = 0;
   isAutoDestructing = false;
+  // The explosion was left where the plane died: back under the plane, so that another death
+  // explodes where the plane then is.
+  if (eng::ParticleSystem* fx = explosion.get(); fx && fx->transform().parent() != &transform()) {
+    fx->stop();
+    fx->gameObject().setActive(false);
+    fx->transform().setParent(&transform(), false);
+    fx->transform().setLocalPosition(m_explosionLocalPosition);
+    fx->transform().setLocalRotation(m_explosionLocalRotation);
+  }
   gameObject().setActive(true);
 }
 

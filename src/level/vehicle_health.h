@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 
 namespace eng { class ParticleSystem; }
@@ -33,6 +34,9 @@ class VehicleHealth : public eng::Component {
 
  private:
   eng::Routine deathRoutine();
+
+  eng::Vec3 m_explosionLocalPosition{0.0f};   // the explosion's place on the plane, for a revival
+  eng::Quat m_explosionLocalRotation{1, 0, 0, 0};
 };
 
 // Runs the end of a death on the detached explosion's object, which stays active while the

@@ -8,6 +8,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/render/particle_system.h"
 #include "src/data/data_manager.h"
+#include "src/level/checkpoint_manager.h"
 #include "src/level/game_controller.h"
 #include "src/level/game_view.h"
 #include "src/level/plane_contacts.h"
@@ -86,6 +87,26 @@ TEST_F(PlaneLifeTest, ACrashTimelineHasOneExplosionAndOneWasted) {
   lr.advance(0.2);            // 6 s
   EXPECT_TRUE(LevelSelection::instance->isVisible);
   EXPECT_EQ(eng::analytics::count("GameController -- Wasted for Level = 1"), 1);
+}
+
+TEST_F(PlaneLifeTest, ARevivedPlaneExplodesWhereItDiesTheSecondTime) {
+  eng::ParticleSystem* fx = health().explosion.get();
+  killer->setActive(true);
+  lr.advance(2.1);            // exploded, cleaned up, lock cleared
+  ASSERT_FALSE(plane().activeSelf());
+  killer->setActive(false);
+  const eng::Vec3 firstBlast = fx->transform().position();
+  ASSERT_TRUE(CheckpointManager::revivePoint);
+  CheckpointManager::revivePoint->setValues({500, 300, 0}, eng::Quat(1, 0, 0, 0), 40);
+  health().revive();
+  ASSERT_TRUE(plane().activeSelf());
+  EXPECT_EQ(fx->transform().parent(), &plane().transform());
+  EXPECT_FALSE(fx->gameObject().activeSelf());
+  health().death();
+  lr.advance(1.05);
+  ASSERT_TRUE(fx->isPlaying());
+  EXPECT_GT(glm::distance(fx->transform().position(), firstBlast), 400.0f);
+  EXPECT_LT(glm::distance(fx->transform().position(), eng::Vec3(500, 300, 0)), 30.0f);
 }
 
 TEST_F(PlaneLifeTest, ALandmineThenAKillerMakeOneDeathWithOneLandmineSound) {
