@@ -30,5 +30,5 @@ int main(int argc, char** argv) {
     return tools::runHeadless(o, std::cout);
   }
   if (!o.screenshot.empty()) return tools::runScreenshot(o, std::cerr);
-  return tools::runWindowed(o);
+  return tools::runWindowed(o, std::cerr);
 }

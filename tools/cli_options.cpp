@@ -38,7 +38,7 @@ std::string usage() {
          "  --run-for SECONDS       advance this much game time, then exit\n"
          "  --script FILE           run a scenario script, then exit\n"
          "  --level N|free          start level N (1-10) or the free mode after boot\n"
-         "  --autopilot             fly the level with the autopilot and report the result\n"
+         "  --autopilot             fly the level with the autopilot (headless: and report the result)\n"
          "  --screenshot FILE       render to a PNG file after --at seconds, then exit\n"
          "  --at SECONDS            game time before the screenshot (default 3)\n"
          "  --platform NAME         desktop (default) or android behaviour\n"
@@ -47,6 +47,7 @@ std::string usage() {
          "  --frame-dt SECONDS      headless frame length (default 1/60)\n"
          "  --seed N                seed the random generator\n"
          "  --fullscreen            open the window full screen\n"
+         "  --dev-overlay           show the developer overlay (F1) from the start\n"
          "  --verbose               print debug log lines\n"
          "  --help                  this text\n";
 }
@@ -69,6 +70,7 @@ CliResult parseCli(const std::vector<std::string>& args) {
     if (a == "--headless") o.headless = true;
     else if (a == "--autopilot") o.autopilot = true;
     else if (a == "--fullscreen") o.fullscreen = true;
+    else if (a == "--dev-overlay") o.devOverlay = true;
     else if (a == "--verbose") o.verbose = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--data-dir") { if (!value(o.dataDir)) return fail("--data-dir needs a folder"); }

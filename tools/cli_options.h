@@ -23,6 +23,7 @@ struct CliOptions {
   float frameDt = 1.0f / 60.0f;        // headless frame length
   std::optional<unsigned long long> seed;
   bool fullscreen = false;
+  bool devOverlay = false;   // the developer overlay (F1) shown from the start
   bool verbose = false;
   bool help = false;
 };

@@ -16,6 +16,7 @@
 #include "engine/window/ui_painter.h"
 #include "engine/window/window.h"
 #include "tools/autopilot/autopilot_run.h"
+#include "tools/dev_status.h"
 #include "tools/level_starter.h"
 #include "tools/script_runner.h"
 
@@ -38,24 +39,46 @@ void bootWorld(eng::World& world, const CliOptions& o) {
   world.tick(0.0f);   // builds the start scene
 }
 
-int runWindowed(const CliOptions& o) {
+namespace {
+
+// --scene names a scene the game has: otherwise every run mode stops before it opens anything.
+bool sceneExists(eng::World& world, const CliOptions& o, std::ostream& out) {
+  if (o.scene.empty()) return true;
+  content::registerScenes(world);
+  if (world.hasScene(o.scene)) return true;
+  out << "error: no scene named \"" << o.scene << "\"\n";
+  return false;
+}
+
+}  // namespace
+
+int runWindowed(const CliOptions& o, std::ostream& out) {
   eng::World world;
+  if (!sceneExists(world, o, out)) return 2;
   bootWorld(world, o);
   if (o.level) addLevelStarter(world, *o.level);
+  if (o.autopilot) keepAutopilotEngaged(world);
   eng::audio::openDevice(world);
   eng::window::installUiPainter();
   eng::window::Options wo;
   wo.fullscreen = o.fullscreen;
+  wo.devOverlay = o.devOverlay;
+  wo.devStatus = [&world] { return gameStatus(world); };
   if (o.runFor) wo.runFor = *o.runFor;
   return eng::window::runWindowed(world, wo);
 }
 
 int runScreenshot(const CliOptions& o, std::ostream& out) {
   eng::World world;
+  if (!sceneExists(world, o, out)) return 2;
   bootWorld(world, o);
   if (o.level) addLevelStarter(world, *o.level);
+  if (o.autopilot) keepAutopilotEngaged(world);
   eng::window::installUiPainter();
-  if (!eng::window::renderScreenshot(world, o.screenshot, o.at)) {
+  eng::window::Options wo;
+  wo.devOverlay = o.devOverlay;
+  wo.devStatus = [&world] { return gameStatus(world); };
+  if (!eng::window::renderScreenshot(world, o.screenshot, o.at, wo)) {
     out << "error: could not render " << o.screenshot << "\n";
     return 1;
   }
@@ -64,13 +87,7 @@ int runScreenshot(const CliOptions& o, std::ostream& out) {
 
 int runHeadless(const CliOptions& o, std::ostream& out) {
   eng::World world;
-  if (!o.scene.empty()) {
-    content::registerScenes(world);
-    if (!world.hasScene(o.scene)) {
-      out << "error: no scene named \"" << o.scene << "\"\n";
-      return 2;
-    }
-  }
+  if (!sceneExists(world, o, out)) return 2;
   bootWorld(world, o);
   if (o.level) {
     // The scenario starts once the level has been asked for.

@@ -18,12 +18,14 @@ std::string configurePlatform(const CliOptions& o);
 // say, seeds the generator, and asks for the start scene (taking effect with the first tick).
 void bootWorld(eng::World& world, const CliOptions& o);
 
+// Every run mode first checks that --scene, when given, names a scene (exit code 2 if not).
+//
 // Headless: boots, then runs the script / level / autopilot / run-for the options ask for.
 // Returns the process exit code.
 int runHeadless(const CliOptions& o, std::ostream& out);
 
 // In a window until the player quits (or --run-for seconds of real time pass).
-int runWindowed(const CliOptions& o);
+int runWindowed(const CliOptions& o, std::ostream& out);
 
 // Boots, advances to --at seconds of game time, writes the frame to --screenshot as PNG.
 int runScreenshot(const CliOptions& o, std::ostream& out);

@@ -13,7 +13,7 @@ std::array<float, 60> g_frames{};
 int g_next = 0;
 }  // namespace
 
-void drawDevOverlay(const FrameStats& s, int /*fbWidth*/, int fbHeight) {
+void drawDevOverlay(const FrameStats& s, const std::string& gameStatus, int /*fbWidth*/, int fbHeight) {
   g_frames[static_cast<size_t>(g_next)] = static_cast<float>(s.frameMs);
   g_next = (g_next + 1) % static_cast<int>(g_frames.size());
   float sum = 0, worst = 0;
@@ -34,6 +34,10 @@ void drawDevOverlay(const FrameStats& s, int /*fbWidth*/, int fbHeight) {
     ImGui::Text("tick %.2f  cull %.2f  build %.2f  submit %.2f ms", s.tickMs, s.cullMs, s.buildMs, s.submitMs);
     ImGui::Text("draw calls %d   triangles %d", s.drawCalls, s.triangles);
     ImGui::Text("visible renderers %d   particles %d", s.visibleRenderers, s.particles);
+    if (!gameStatus.empty()) {
+      ImGui::Separator();
+      ImGui::TextUnformatted(gameStatus.c_str());
+    }
   }
   ImGui::End();
 }

@@ -1,10 +1,13 @@
-// The developer overlay (F1): frame time, draw calls, triangles and where the CPU time went.
+// The developer overlay (F1): frame time, draw calls, triangles, where the CPU time went, and
+// the game's own state lines (what the game's status function returns).
 #pragma once
+
+#include <string>
 
 #include "engine/render/render_scene.h"
 
 namespace eng::window {
 
-void drawDevOverlay(const FrameStats& stats, int fbWidth, int fbHeight);  // between NewFrame and Render
+void drawDevOverlay(const FrameStats& stats, const std::string& gameStatus, int fbWidth, int fbHeight);  // between NewFrame and Render
 
 }  // namespace eng::window

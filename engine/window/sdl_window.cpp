@@ -87,6 +87,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& o, bool hidden) {
   hooks::runImGuiSetups();
 
   w->devOverlay = o.devOverlay;
+  w->devStatus = o.devStatus;
   w->updateSizes(nullptr);
   return w;
 }
@@ -223,7 +224,7 @@ void SdlWindow::renderFrame(World& world, GLuint fbo, int width, int height, boo
   io.DisplayFramebufferScale = ImVec2(1, 1);
   ImGui::NewFrame();
   hooks::runOverlayPainters(width, height);
-  if (devOverlay) drawDevOverlay(RenderScene::of(world).stats, width, height);
+  if (devOverlay) drawDevOverlay(RenderScene::of(world).stats, devStatus ? devStatus() : std::string(), width, height);
   ImGui::Render();
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

@@ -34,6 +34,7 @@ class SdlWindow {
   bool vsyncActive() const { return m_vsync; }
   int refreshRate() const;  // of the window's display; 60 when unknown
   bool devOverlay = false;
+  std::function<std::string()> devStatus;
 
  private:
   SdlWindow() = default;

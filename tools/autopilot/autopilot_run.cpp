@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "src/data/data_manager.h"
 #include "src/level/checkpoint_manager.h"
@@ -77,6 +78,30 @@ AutopilotReport flyWithAutopilot(eng::World& world, double limitSeconds, float f
   }
   r.seconds = world.time().time - start;
   return r;
+}
+
+}  // namespace tools
+
+namespace tools {
+namespace {
+
+// Lives across scene loads and hands each new plane to an autopilot.
+class AutopilotKeeper : public eng::Component {
+ public:
+  void update() override {
+    if (!m_pilot) m_pilot = engageAutopilot(world());
+  }
+
+ private:
+  eng::Ref<Autopilot> m_pilot;
+};
+
+}  // namespace
+
+void keepAutopilotEngaged(eng::World& world) {
+  eng::GameObject* go = world.createObject("AutopilotKeeper");
+  world.dontDestroyOnLoad(go);
+  go->addComponent<AutopilotKeeper>();
 }
 
 }  // namespace tools

@@ -28,4 +28,8 @@ const char* levelStateName(LevelState s);
 // exists. In the free mode (no countdown) it flies for `limitSeconds` and reports Playing.
 AutopilotReport flyWithAutopilot(eng::World& world, double limitSeconds, float frameDt);
 
+// For a windowed run or a screenshot: the autopilot takes every attempt's plane as soon as it
+// exists (restarts and later levels included), for as long as the world runs.
+void keepAutopilotEngaged(eng::World& world);
+
 }  // namespace tools
