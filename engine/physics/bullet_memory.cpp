@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdlib>
 #include <mutex>
+#include <new>
 
 namespace eng::phys {
 namespace {
@@ -38,7 +39,10 @@ struct Pools {
 };
 
 Pools& pools() {
-  static Pools* p = new Pools;   // never destroyed: Bullet objects may outlive static destructors
+  // Built in static storage and never destroyed: Bullet objects may outlive static destructors,
+  // and taking it from the heap would count as an allocation of whoever asked first.
+  alignas(Pools) static unsigned char storage[sizeof(Pools)];
+  static Pools* p = new (storage) Pools;
   return *p;
 }
 
