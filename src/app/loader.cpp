@@ -93,6 +93,9 @@ eng::Routine Loader::loadManagers() {
   // The scene changes at the end of this frame; the screens below are kept across it.
   world().loadScene("Menu");
   if (auto* m = MainMenu::instance.get()) m->show();
+  // A record that could not be read was kept aside and a new one started: a first run too,
+  // like a file that was not a record at all.
+  if (auto* dm = DataManager::instance.get(); dm && dm->recordWasUnreadable()) firstTime = true;
   if (firstTime) {
     if (auto* p = Profile::instance.get()) p->show();
   } else if (auto* w = WelcomeBack::instance.get()) {

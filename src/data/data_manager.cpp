@@ -39,6 +39,7 @@ void DataManager::createFresh() {
 
 void DataManager::Load() {
   eng::SaveStore& store = saveFacility();
+  m_unreadable = false;
   const auto stored = store.get(key);
   if (!stored) {
     createFresh();
@@ -52,6 +53,7 @@ void DataManager::Load() {
     eng::log::error("DataManager: the saved progress cannot be read (" + error + "); " +
                     (aside.empty() ? std::string("the file could not be kept aside") : "kept as " + aside) +
                     "; starting a new record");
+    m_unreadable = true;
     createFresh();
     return;
   }

@@ -18,9 +18,15 @@ class DataManager : public Manager<DataManager> {
   void Save();    // write the whole record under the key
   void reset();   // delete the stored record, create a fresh one and boot again
 
+  // The last Load() found a record it could not read, kept the file aside and started a new
+  // one: for the player this run is a first one (the boot opens the profile).
+  bool recordWasUnreadable() const { return m_unreadable; }
+
  protected:
   void initialise() override { Load(); }
 
  private:
   void createFresh();
+
+  bool m_unreadable = false;
 };

@@ -5,6 +5,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/analytics.h"
 #include "engine/core/log.h"
+#include "engine/core/save_store.h"
 #include "src/app/fm_sprite_manager.h"
 #include "src/app/sound_manager.h"
 #include "src/app/ui_manager.h"
@@ -107,6 +108,21 @@ TEST_F(BootTest, SecondRunOpensTheWelcomeBackPopupInstead) {
   EXPECT_FALSE(Profile::instance->isVisible);
   EXPECT_FALSE(DataManager::instance->data.firstTime);
   EXPECT_TRUE(eng::analytics::sent("Loader::loadManagers() -- New Game Session w/ Level = 4"));
+}
+
+TEST_F(BootTest, ARecordThatCannotBeReadStartsLikeAFirstRun) {
+  {
+    eng::SaveStore file(dir.path() + "/save.json");
+    file.set("qlx stub", eng::Json{{"totalLevels", "ten"}});
+  }
+  eng::LogCapture quiet;
+  testkit::GameRun run(dir.path());
+  run.boot();
+  EXPECT_TRUE(Profile::instance->isVisible);
+  EXPECT_FALSE(WelcomeBack::instance->isVisible);
+  EXPECT_TRUE(DataManager::instance->data.firstTime);
+  DataManager::instance->Load();   // the new record reads: a later boot welcomes back
+  EXPECT_FALSE(DataManager::instance->recordWasUnreadable());
 }
 
 TEST_F(BootTest, ReenteringTheBootSceneCreatesNoDuplicates) {
