@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 
 class CameraRotater : public eng::Component {
@@ -14,4 +15,7 @@ class CameraRotater : public eng::Component {
   void awake() override;
   void onEnable() override;                  // take up the tutorial pose by the current plane
   void show(bool value);                     // show or hide the camera's object
+
+ private:
+  float viewHeight(const eng::Vec3& plane);  // -28, unless the ground there stands higher
 };

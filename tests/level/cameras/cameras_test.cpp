@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/layout.h"
@@ -67,6 +68,27 @@ TEST(CameraRotaterTest, EachShowingPlacesItByTheCurrentPlaneAtAFixedHeight) {
   auto* second = world.createObject("second")->addComponent<CameraRotater>();
   EXPECT_EQ(CameraRotater::instance.get(), rotater);
   EXPECT_NE(second, rotater);
+}
+
+// Where the ground stands above -28 the camera would look out from inside it: it goes 28 m
+// below the plane, and never closer than 10 m to the ground.
+TEST(CameraRotaterTest, OverHighGroundItStaysBelowThePlaneAndAboveTheGround) {
+  struct Case { float ground, planeY, expected; };
+  for (const Case& c : {Case{-100, 300, -28}, Case{50, 300, 272}, Case{50, 80, 60}}) {
+    eng::World world;
+    auto* ground = world.createObject("ground");
+    ground->addComponent<eng::BoxCollider>()->setSize({2000, 2, 2000});
+    ground->transform().setPosition({0, c.ground - 1, 0});
+    world.beginBatch();
+    auto* containerObj = world.createObject("container");
+    auto* plane = world.createObject("plane", &containerObj->transform());
+    containerObj->addComponent<VehicleContainer>()->vehicles = {plane};
+    world.endBatch();
+    plane->transform().setPosition({10, c.planeY, -40});
+    auto* camObj = world.createObject("tutorial camera");
+    camObj->addComponent<CameraRotater>();
+    expectNear(camObj->transform().position(), {10, c.expected, -40}, 0.05f);   // Bullet's ray margin
+  }
 }
 
 TEST(CameraSystemTest, FirstRigRegistersAndShowHidesItsObject) {
