@@ -122,10 +122,11 @@ void report(benchmark::State& state, eng::PhysicsWorld& p, std::uint64_t allocs,
   state.counters["deliver_us"] = deliver / static_cast<double>(steps);
 }
 
-// A world tick with exactly one physics step: fixedUpdate of the drivers, sync, Bullet, events.
-void BM_EngineStep(benchmark::State& state) {
-  EngineScene scene(makeLayout());
-  for (int i = 0; i < 100; ++i) scene.world.tick(kDt);   // warm up: pairs, pools, vectors
+// Ticks with exactly one physics step each (fixedUpdate of the drivers, sync, Bullet, events),
+// after `warmUp` of them: pairs, pools and vectors grown, parked bodies asleep.
+void stepEngine(benchmark::State& state, bool moving, int warmUp) {
+  EngineScene scene(makeLayout(), moving);
+  for (int i = 0; i < warmUp; ++i) scene.world.tick(kDt);
   long long steps = 0;
   double bullet = 0, derive = 0, deliver = 0;
   const std::uint64_t a0 = bench::allocationsSoFar();
@@ -139,26 +140,13 @@ void BM_EngineStep(benchmark::State& state) {
   }
   report(state, scene.physics(), bench::allocationsSoFar() - a0, steps, bullet, derive, deliver);
 }
+
+void BM_EngineStep(benchmark::State& state) { stepEngine(state, true, 100); }
 BENCHMARK(BM_EngineStep)->Unit(benchmark::kMicrosecond);
 
 // The same world with its bodies parked on the ground: once they sleep a step should cost
 // next to nothing, however much scenery there is.
-void BM_EngineStepAsleep(benchmark::State& state) {
-  EngineScene scene(makeLayout(), false);
-  for (int i = 0; i < 300; ++i) scene.world.tick(kDt);
-  long long steps = 0;
-  double bullet = 0, derive = 0, deliver = 0;
-  const std::uint64_t a0 = bench::allocationsSoFar();
-  for (auto _ : state) {
-    scene.world.tick(kDt);
-    const auto& s = scene.physics().stats();
-    bullet += s.bulletMicros;
-    derive += s.deriveMicros;
-    deliver += s.deliverMicros;
-    ++steps;
-  }
-  report(state, scene.physics(), bench::allocationsSoFar() - a0, steps, bullet, derive, deliver);
-}
+void BM_EngineStepAsleep(benchmark::State& state) { stepEngine(state, false, 300); }
 BENCHMARK(BM_EngineStepAsleep)->Unit(benchmark::kMicrosecond);
 
 // Event derivation alone (sync out, sweeps, manifolds, diff), timed by the engine's own clock
