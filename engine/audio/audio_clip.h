@@ -2,7 +2,7 @@
 //
 // Clips are shared (AudioClipPtr) and never change after they are made, so the mixer may read
 // them from the audio thread while the game holds them. The game's clips are synthesised in
-// code (content/sounds); nothing is decoded from files.
+// code (content/sounds); WAV files are read by engine/audio/wav_file.h.
 #pragma once
 
 #include <memory>
