@@ -113,7 +113,12 @@ void AudioSystem::drainReleased() {
   const AudioClip* clip = nullptr;
   while (m_mixer->takeReleased(clip)) {
     auto it = m_retained.find(clip);
-    if (it != m_retained.end() && --it->second.uses <= 0) m_retained.erase(it);
+    if (it == m_retained.end() || --it->second.uses > 0) continue;
+    // The entry stays, empty, for the clip's next play: a sound played again and again (a tap,
+    // a chime) then costs no allocation. Empty entries are swept once there are many.
+    it->second.clip.reset();
+    it->second.uses = 0;
+    if (m_retained.size() > 64) std::erase_if(m_retained, [](const auto& e) { return !e.second.clip; });
   }
 }
 

@@ -11,6 +11,7 @@
 // has finished with. Clips sent to the mixer are kept alive here until the mixer hands them back.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <unordered_map>
@@ -62,7 +63,9 @@ class AudioSystem : public Subsystem {
   void listenerDisabled(AudioListener& l);
   void sourceAlive(AudioSource& s);
   void sourceGone(AudioSource& s);
-  int retainedClips() const { return static_cast<int>(m_retained.size()); }   // for tests
+  int retainedClips() const {   // clips the mixer may still read, for tests
+    return static_cast<int>(std::count_if(m_retained.begin(), m_retained.end(), [](const auto& e) { return e.second.clip != nullptr; }));
+  }
 
  private:
   struct Retained { AudioClipPtr clip; int uses = 0; };

@@ -1,11 +1,58 @@
 #include "engine/core/routine.h"
 
+#include <array>
 #include <cstdio>
+#include <new>
 #include <exception>
 
 #include "engine/core/world.h"
 
 namespace eng {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooledFrames = false;
+#else
+constexpr bool kPooledFrames = true;
+#endif
+
+constexpr std::size_t kGranule = 64;
+constexpr std::size_t kClasses = 32;   // frames up to 2 KiB are kept for reuse
+
+// Trivially destructible on purpose: a world destroyed during the program's exit may still
+// give frames back after the thread's own objects are gone. What the lists hold at exit goes
+// with the process.
+struct FramePool {
+  struct Free { Free* next; };
+  std::array<Free*, kClasses + 1> lists{};
+};
+thread_local FramePool t_frames;
+
+std::size_t frameClass(std::size_t size) { return kPooledFrames && size <= kGranule * kClasses ? (size + kGranule - 1) / kGranule : 0; }
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  const std::size_t cls = frameClass(size);
+  if (cls == 0) return ::operator new(size);
+  if (FramePool::Free* f = t_frames.lists[cls]) {
+    t_frames.lists[cls] = f->next;
+    return f;
+  }
+  return ::operator new(cls * kGranule);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  const std::size_t cls = frameClass(size);
+  if (cls == 0) {
+    ::operator delete(frame);
+    return;
+  }
+  auto* f = static_cast<FramePool::Free*>(frame);
+  f->next = t_frames.lists[cls];
+  t_frames.lists[cls] = f;
+}
 
 void Routine::promise_type::unhandled_exception() {
   std::fputs("eng: exception escaped a routine\n", stderr);

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -30,6 +31,12 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+
+    // Frames come from per-thread free lists (up to 2 KiB), so starting a routine for a passing
+    // event — a notification, a fade — allocates nothing once the game has warmed up. The
+    // sanitizer build takes every frame from the heap, so use-after-free stays visible.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
   using Handle = std::coroutine_handle<promise_type>;
 

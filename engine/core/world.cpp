@@ -226,9 +226,15 @@ void World::applyActivation(GameObject& go, bool parentActive) {
     }
     for (size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i]->onObjectActivation(go, now);
   }
-  // Children follow the state this object has now (an awake above may have changed it).
-  const auto children = go.transform().children();
+  // Children follow the state this object has now (an awake above may have changed it). The
+  // list is copied: the callbacks below may re-parent or add children.
+  if (go.transform().childCount() == 0) return;
+  if (m_activationDepth == m_activationChildren.size()) m_activationChildren.emplace_back();
+  std::vector<Transform*>& children = m_activationChildren[m_activationDepth++];
+  children.assign(go.transform().children().begin(), go.transform().children().end());
   for (Transform* ch : children) applyActivation(ch->gameObject(), go.m_activeInHierarchy);
+  children.clear();
+  --m_activationDepth;
 }
 
 void World::setEnabledImpl(Component& c, bool on) {

@@ -24,6 +24,7 @@
 // effect at step 11, so code later in the same frame still sees the old scene.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -193,6 +194,11 @@ class World {
   std::vector<std::unique_ptr<Subsystem>> m_subsystems;
   std::map<std::type_index, Subsystem*> m_subsystemIndex;
   bool m_quitRequested = false;
+
+  // The children an activation walk visits, one list per depth of the walk (callbacks may start
+  // a walk of their own): kept, so switching objects on and off allocates nothing once grown.
+  std::deque<std::vector<Transform*>> m_activationChildren;
+  size_t m_activationDepth = 0;
 };
 
 inline World& world() { return World::current(); }
