@@ -9,7 +9,7 @@
 
 namespace {
 
-struct WavSpec {
+struct WavLayout {
   int format = 1, channels = 1, bits = 16;
   std::uint32_t rate = 44100;
 };
@@ -25,7 +25,7 @@ void tag(std::vector<std::uint8_t>& v, const char* t) {
   for (int i = 0; i < 4; ++i) v.push_back(static_cast<std::uint8_t>(t[i]));
 }
 
-std::vector<std::uint8_t> wav(const WavSpec& s, const std::vector<std::uint8_t>& samples, bool extraChunk = false) {
+std::vector<std::uint8_t> wav(const WavLayout& s, const std::vector<std::uint8_t>& samples, bool extraChunk = false) {
   std::vector<std::uint8_t> v;
   tag(v, "RIFF");
   put32(v, 0);   // readers do not rely on the RIFF size
@@ -50,7 +50,7 @@ std::vector<std::uint8_t> wav(const WavSpec& s, const std::vector<std::uint8_t>&
 }
 
 TEST(WavFile, ReadsEverySampleFormatAsFloats) {
-  struct Case { const char* name; WavSpec spec; std::vector<std::uint8_t> bytes; std::vector<float> expected; };
+  struct Case { const char* name; WavLayout layout; std::vector<std::uint8_t> bytes; std::vector<float> expected; };
   float half = 0.5f;
   std::uint8_t f[4];
   std::memcpy(f, &half, 4);
@@ -64,9 +64,9 @@ TEST(WavFile, ReadsEverySampleFormatAsFloats) {
   };
   for (const Case& c : cases) {
     std::string error;
-    const auto clip = eng::decodeWav("clip", wav(c.spec, c.bytes, true), &error);
+    const auto clip = eng::decodeWav("clip", wav(c.layout, c.bytes, true), &error);
     ASSERT_TRUE(clip) << c.name << ": " << error;
-    EXPECT_EQ(clip->channels(), c.spec.channels) << c.name;
+    EXPECT_EQ(clip->channels(), c.layout.channels) << c.name;
     ASSERT_EQ(clip->samples().size(), c.expected.size()) << c.name;
     for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_NEAR(clip->samples()[i], c.expected[i], 1e-4f) << c.name << " " << i;
   }
