@@ -174,13 +174,17 @@ TEST_F(Soak, RandomAttemptsAcrossEveryLevelKeepTheRecordAndTheManagersSound) {
     ++started;
     if (std::getenv("ZINDREL_SOAK_VERBOSE")) std::fprintf(stderr, "soak: attempt %d, level %d\n", a, level);
 
-    // One attempt (a restart starts another in the same scene): autopilot or random keys,
-    // ended by the game, by home, or by a restart.
-    const bool autopilot = unit(rng) < 0.5f;
+    // One attempt (a restart starts another in the same scene): the autopilot on the course,
+    // the autopilot circling until the countdown runs out, or random keys; ended by the game,
+    // by home, or by a restart.
+    const float mode = unit(rng);
+    const bool loiter = mode < 0.1f;
+    const bool autopilot = mode < 0.55f;
     // Random keys mostly crash soon; now and then they last until the countdown runs out.
     const float u = unit(rng);
-    const double cut = s.world().time().time + (autopilot ? 40.0 + 160.0 * u : 5.0 + 160.0 * u * u * u);
-    const float pausesPerFrame = autopilot ? 0.0008f : 0.003f;
+    const double cut = s.world().time().time +
+                       (loiter ? 400.0 : autopilot ? 40.0 + 160.0 * u : 5.0 + 160.0 * u * u * u);
+    const float pausesPerFrame = loiter ? 0.0001f : autopilot ? 0.0008f : 0.003f;
     eng::Ref<tools::Autopilot> pilot;
     bool left = false;
     while (!left) {
@@ -199,7 +203,8 @@ TEST_F(Soak, RandomAttemptsAcrossEveryLevelKeepTheRecordAndTheManagersSound) {
         break;
       }
       dismissPopups();
-      if (autopilot && !pilot) pilot = tools::engageAutopilot(s.world());
+      if (autopilot && !pilot)
+        if ((pilot = tools::engageAutopilot(s.world()))) pilot->tuning.loiter = loiter;
       if (!autopilot && unit(rng) < 0.05f) randomKeys();
       const bool timeUp = s.world().time().time > cut;
       ASSERT_LT(s.world().time().time, cut + 300.0) << "attempt " << a << " on level " << level << " cannot be left: "

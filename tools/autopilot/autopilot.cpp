@@ -168,7 +168,7 @@ void Autopilot::update() {
   const float speed = kmh / 3.6f;
 
   const CheckpointManager* course = CheckpointManager::instance.get();
-  Plan plan = course ? planCourse(*course, pos, fwd, kmh) : planFree(pos, fwd);
+  Plan plan = course && !tuning.loiter ? planCourse(*course, pos, fwd, kmh) : planFree(pos, fwd);
 
   if (m_isForced) {
     plan = Plan{};

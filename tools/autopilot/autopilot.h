@@ -40,6 +40,7 @@ struct AutopilotTuning {
   float obstacleLookAhead = 2.5f;   // seconds of path checked for masts and mines
   float cruiseAltitude = 420.0f;    // metres, free mode's circle
   float freeRadius = 2500.0f;       // metres, free mode's circle round the map's middle
+  bool loiter = false;              // circle as in free mode even with a course (the countdown runs out)
   bool trace = false;               // a debug line every half second (ZINDREL_AUTOPILOT_TRACE=1)
 };
 
