@@ -16,6 +16,7 @@
 #include "engine/render/light.h"
 #include "engine/render/render_scene.h"
 #include "src/app/audio_listener_.h"
+#include "src/level/planar_shadow.h"
 #include "src/level/plane_contacts.h"
 
 namespace content::levels {
@@ -166,6 +167,7 @@ void buildLevelScene(eng::World& w, int n) {
   if (n >= 1) buildCourse(w, gatePoses(course), course.gateRadius);
 
   buildPlaneContainer(w, course.start, course.startHeading);
+  w.createObject("Plane Shadow")->addComponent<PlanarShadow>();
   playArea(w);
   makeCameraRig(w);
   makeCockpitHud(w);

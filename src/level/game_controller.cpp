@@ -14,9 +14,11 @@
 #include "src/level/checkpoint_manager.h"
 #include "src/level/game_manager.h"
 #include "src/level/game_view.h"
+#include "src/level/planar_shadow.h"
 #include "src/level/player_controller.h"
 #include "src/level/radar.h"
 #include "src/level/tutorial_manager.h"
+#include "src/level/vehicle_container.h"
 #include "src/menus/level_selection.h"
 #include "src/menus/main_menu.h"
 #include "src/menus/notification_manager.h"
@@ -87,6 +89,8 @@ void GameController::start() {
   if (v) v->showControls(false);
   if (v) v->start();
   if (v) v->showPauseButton(false);
+  if (auto* shadow = world().findObjectOfType<PlanarShadow>())
+    if (auto* container = VehicleContainer::instance.get()) shadow->follow(container->getCurrentGameobject());
   const Level& level = playedLevel();
   if (level.id <= 1) startRoutine(tutorialRoutine());
   // After a load request (restart, free mode) this still reaches the previous scene's course;

@@ -13,6 +13,7 @@
 #include "src/level/checkpoint_manager.h"
 #include "src/level/game_controller.h"
 #include "src/level/game_view.h"
+#include "src/level/planar_shadow.h"
 #include "src/level/player_controller.h"
 #include "src/level/vehicle_container.h"
 #include "src/menus/level_selection.h"
@@ -94,9 +95,12 @@ TEST_P(LevelSceneTest, TheSceneHoldsWhatPlayNeeds) {
   if (n >= 3) {
     EXPECT_FALSE(w.findAllWithTag("Landmine").empty());
   }
-  // The plane starts in the air with the ground well below.
+  // The plane starts in the air with the ground well below, its shadow following it.
   const eng::Vec3 p = PlayerController::instance->transform().position();
   EXPECT_GT(p.y, 150);
+  auto* shadow = w.findObjectOfType<PlanarShadow>();
+  ASSERT_NE(shadow, nullptr);
+  EXPECT_EQ(shadow->target(), VehicleContainer::instance->getCurrentGameobject());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, LevelSceneTest, ::testing::Values(0, 1, 5, 10));
