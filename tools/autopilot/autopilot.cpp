@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -236,7 +237,10 @@ Autopilot* engageAutopilot(eng::World& world) {
   for (auto* p : providers)
     if (!dynamic_cast<Autopilot*>(p)) p->setEnabled(false);
   Autopilot* pilot = plane->getComponent<Autopilot>();
-  if (!pilot) pilot = plane->addComponent<Autopilot>();
+  if (!pilot) {
+    pilot = plane->addComponent<Autopilot>();
+    pilot->tuning.trace = std::getenv("ZINDREL_AUTOPILOT_TRACE") != nullptr;
+  }
   hub->m_AssistInputSystem = pilot;
   return pilot;
 }

@@ -1,7 +1,5 @@
 #include "tools/autopilot/autopilot_run.h"
 
-#include <cstdlib>
-
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "src/data/data_manager.h"
@@ -54,10 +52,7 @@ AutopilotReport flyWithAutopilot(eng::World& world, double limitSeconds, float f
   std::string levelScene;
   while (world.time().time - start < limitSeconds && !world.quitRequested()) {
     world.tick(frameDt);
-    if (!pilot) {
-      pilot = engageAutopilot(world);
-      if (Autopilot* p = pilot.get()) p->tuning.trace = std::getenv("ZINDREL_AUTOPILOT_TRACE") != nullptr;
-    }
+    if (!pilot) pilot = engageAutopilot(world);
     GameController* gc = controller();
     if (!gc || !gc->attemptRunning()) continue;
     if (levelScene.empty() && !world.sceneLoadPending()) levelScene = world.activeSceneName();
