@@ -2,20 +2,17 @@
 
 #include <array>
 #include <cstdio>
-#include <new>
 #include <exception>
+#include <new>
 
+#include "engine/core/sanitizer.h"
 #include "engine/core/world.h"
 
 namespace eng {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooledFrames = false;
-#else
-constexpr bool kPooledFrames = true;
-#endif
+constexpr bool kPooledFrames = !kAddressSanitizer;
 
 constexpr std::size_t kGranule = 64;
 constexpr std::size_t kClasses = 32;   // frames up to 2 KiB are kept for reuse

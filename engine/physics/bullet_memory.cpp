@@ -7,20 +7,12 @@
 #include <mutex>
 #include <new>
 
+#include "engine/core/sanitizer.h"
+
 namespace eng::phys {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-#else
-constexpr bool kPooled = true;
-#endif
+constexpr bool kPooled = !kAddressSanitizer;
 
 // Each block starts with a 16-byte header holding its size class (0: not pooled), so the
 // block handed out keeps malloc's 16-byte alignment.

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/sanitizer.h"
 #include "engine/core/world.h"
 #include "engine/ui/ui_system.h"
 #include "src/app/fm_sprite_manager.h"
@@ -52,11 +53,7 @@ constexpr float kDt = 1.0f / 60.0f;
 
 // The sanitizer build runs the game many times slower: a shorter soak there still finds
 // memory faults and leaks, the full one runs in the optimised build.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr long kDefaultAttempts = 20;
-#else
-constexpr long kDefaultAttempts = 200;
-#endif
+constexpr long kDefaultAttempts = eng::kAddressSanitizer ? 20 : 200;
 
 long envNumber(const char* name, long fallback) {
   const char* v = std::getenv(name);
