@@ -26,7 +26,7 @@ void BM_MixBuffer(benchmark::State& state) {
   auto* src = world.createObject("Sound")->addComponent<eng::AudioSource>();
   src->setClip(noise("music", 44100 * 4));
   src->setLoop(true);
-  src->setPitch(1.01f);   // the interpolating path
+  src->setPitch(1.01f);  // the interpolating path
   src->play();
   auto shot = noise("tap", 44100 * 10);
   const int wanted = static_cast<int>(state.range(0)) + 1;
@@ -34,7 +34,7 @@ void BM_MixBuffer(benchmark::State& state) {
   bench::AllocationCounter count;
   std::uint64_t gameSide = 0;
   for (auto _ : state) {
-    if (audio.mixer().activeVoices() < wanted) {   // one-shots ended: start them again, untimed
+    if (audio.mixer().activeVoices() < wanted) {  // one-shots ended: start them again, untimed
       state.PauseTiming();
       const auto before = bench::allocationsSoFar();
       audio.update(0);
@@ -74,7 +74,7 @@ void BM_AudioFrame(benchmark::State& state) {
   bench::AllocationCounter count;
   for (auto _ : state) {
     t += 0.1f;
-    for (auto* s : sources) s->transform().setPosition({t, 0, 10});   // every source moves
+    for (auto* s : sources) s->transform().setPosition({t, 0, 10});  // every source moves
     audio.update(1.0f / 60.0f);
   }
   if (count.allocations() > 0) state.SkipWithError("a steady audio frame allocates");

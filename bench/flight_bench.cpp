@@ -81,7 +81,8 @@ void BM_HudFrame(benchmark::State& state) {
   int i = 0;
   runWithoutAllocations(state, [&] {
     // The plane moves and turns, so every read-out and rectangle changes each frame.
-    t.setPositionAndRotation(t.position() + t.forward() * 3.0f, eng::math::euler(wave(i, 200) * 40, static_cast<float>(i % 360), wave(i, 77) * 60));
+    t.setPositionAndRotation(t.position() + t.forward() * 3.0f,
+                             eng::math::euler(wave(i, 200) * 40, static_cast<float>(i % 360), wave(i, 77) * 60));
     hud->fixedUpdate();
     hud->update();
     ++i;

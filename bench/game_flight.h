@@ -78,11 +78,12 @@ class GameFlight {
   // Until the course and the countdown run (the body is held for the first seconds).
   void untilCourse(double limit = 30) {
     const double end = world.time().time + limit;
-    while (world.time().time < end && !(CheckpointManager::instance && CheckpointManager::instance->currentGate())) frame();
+    while (world.time().time < end && !(CheckpointManager::instance && CheckpointManager::instance->currentGate()))
+      frame();
   }
 
   float dt;
-  eng::platform::ScopedServices services;   // before the world: it outlives every manager
+  eng::platform::ScopedServices services;  // before the world: it outlives every manager
   ScratchDir dir;
   eng::World world;
   eng::Ref<tools::Autopilot> pilot;

@@ -51,7 +51,7 @@ BENCHMARK(BM_LevelLoad)->DenseRange(0, 10)->Iterations(3)->UseManualTime()->Unit
 void BM_SteadyFlightFrame(benchmark::State& state) {
   bench::GameFlight g(10);
   g.untilCourse();
-  for (int i = 0; i < 60 * 5 && g.playing(); ++i) g.frame();   // settle: pools and vectors grown
+  for (int i = 0; i < 60 * 5 && g.playing(); ++i) g.frame();  // settle: pools and vectors grown
   std::uint64_t allocs = 0;
   long frames = 0, allocating = 0;
   for (auto _ : state) {
@@ -84,7 +84,7 @@ void BM_LevelPhysicsStep(benchmark::State& state) {
   for (auto _ : state) {
     eng::PhysicsWorld& p = g.world.subsystem<eng::PhysicsWorld>();
     const std::int64_t before = p.stats().steps;
-    g.world.tick(eng::Time::kFixedDeltaTime);   // one frame, one step
+    g.world.tick(eng::Time::kFixedDeltaTime);  // one frame, one step
     if (p.stats().steps == before) continue;
     const auto& s = p.stats();
     whole += s.syncMicros + s.bulletMicros + s.deriveMicros + s.deliverMicros;

@@ -3,7 +3,6 @@
 // resident set as the kernel counts it (getrusage), so it includes everything the process
 // mapped and touched: code, Bullet, every level object, the menus and the sound clips.
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -22,7 +21,8 @@ namespace {
 void BM_HeadlessLevel10PeakMemory(benchmark::State& state) {
   for (auto _ : state) {
     bench::ScratchDir dir;
-    std::vector<std::string> args = {ZINDREL_EXECUTABLE, "--headless", "--data-dir", dir.path, "--autopilot", "--level", "10"};
+    std::vector<std::string> args = {ZINDREL_EXECUTABLE, "--headless", "--data-dir", dir.path,
+                                     "--autopilot",      "--level",    "10"};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -42,9 +42,10 @@ void BM_HeadlessLevel10PeakMemory(benchmark::State& state) {
     struct rusage usage {};
     wait4(pid, &status, 0, &usage);
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;   // ru_maxrss is in KiB
+    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
     state.counters["completed"] = WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 1 : 0;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("the headless run did not complete level 10");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      state.SkipWithError("the headless run did not complete level 10");
   }
 }
 BENCHMARK(BM_HeadlessLevel10PeakMemory)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

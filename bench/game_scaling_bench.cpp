@@ -45,7 +45,7 @@ struct TrafficLike : eng::Component {
   void fixedUpdate() override {
     if (!driving) return;
     const float dt = eng::Time::kFixedDeltaTime;
-    travelled += 20.0f * dt;   // 72 km/h along the road, back and forth over 400 m
+    travelled += 20.0f * dt;  // 72 km/h along the road, back and forth over 400 m
     const float s = std::fmod(travelled, 800.0f);
     const float along = s < 400.0f ? s : 800.0f - s;
     transform().setPosition(start + heading * along);
@@ -85,9 +85,9 @@ void addCars(bench::GameFlight& g, int count, bool driving) {
 void BM_FrameWithCars(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const bool driving = state.range(1) != 0;
-  bench::GameFlight g(0);   // free mode: no course to end the flight
+  bench::GameFlight g(0);  // free mode: no course to end the flight
   addCars(g, count, driving);
-  for (int i = 0; i < 60 * 3; ++i) g.frame();   // settle: every car's first visibility edge sent
+  for (int i = 0; i < 60 * 3; ++i) g.frame();  // settle: every car's first visibility edge sent
   std::uint64_t allocs = 0;
   long frames = 0;
   int seenMax = 0, awakeMax = 0;
@@ -107,7 +107,7 @@ void BM_FrameWithCars(benchmark::State& state) {
   state.counters["physics_us/frame"] = physicsMicros / static_cast<double>(frames);
   state.counters["awake_max"] = awakeMax;
   state.counters["cars"] = count;
-  state.counters["bodies_max"] = seenMax;   // the plane and the cars seen so far
+  state.counters["bodies_max"] = seenMax;  // the plane and the cars seen so far
   state.counters["pairs"] = s.broadphasePairs;
   state.counters["movable"] = s.movableColliders;
   state.counters["allocs/frame"] = static_cast<double>(allocs) / static_cast<double>(frames);

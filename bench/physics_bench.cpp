@@ -1,10 +1,9 @@
 // Physics step costs: a level-sized world of 300 static colliders, 50 triggers (a play-area
-// volume around everything and 49 gates) and 100 moving bodies, stepped through the engine, the engine's event derivation alone, and the
-// same bodies in bare Bullet for the engine's overhead. The moving-world benchmarks also report
-// heap allocations per step (operator new and Bullet's own allocator), which must be zero once
-// the world has warmed up.
+// volume around everything and 49 gates) and 100 moving bodies, stepped through the engine, the engine's event
+// derivation alone, and the same bodies in bare Bullet for the engine's overhead. The moving-world benchmarks also
+// report heap allocations per step (operator new and Bullet's own allocator), which must be zero once the world has
+// warmed up.
 #include <benchmark/benchmark.h>
-
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
@@ -26,8 +25,14 @@ using eng::Vec3;
 constexpr float kDt = eng::Time::kFixedDeltaTime;
 
 // ---- One layout for both worlds -------------------------------------------------------------
-struct Box { Vec3 pos, size; };
-struct Flyer { Vec3 center; float radius, omega, phase; bool fast; };
+struct Box {
+  Vec3 pos, size;
+};
+struct Flyer {
+  Vec3 center;
+  float radius, omega, phase;
+  bool fast;
+};
 struct Layout {
   std::vector<Box> statics, triggers;
   std::vector<Flyer> flyers;
@@ -37,18 +42,19 @@ Layout makeLayout(int statics = 300, int triggers = 50, int bodies = 100) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> u(0, 1);
   Layout l;
-  for (int i = 0; i < statics; ++i) {   // buildings on an 800 m square
+  for (int i = 0; i < statics; ++i) {  // buildings on an 800 m square
     const float h = 4 + 16 * u(rng);
     l.statics.push_back({{-400 + 800 * u(rng), h / 2, -400 + 800 * u(rng)}, {6 + 6 * u(rng), h, 6 + 6 * u(rng)}});
   }
-  l.triggers.push_back({{0, 50, 0}, {1000, 120, 1000}});   // the play area: every body is inside it
-  for (int i = 1; i < triggers; ++i)    // thin gates in the air
+  l.triggers.push_back({{0, 50, 0}, {1000, 120, 1000}});  // the play area: every body is inside it
+  for (int i = 1; i < triggers; ++i)                      // thin gates in the air
     l.triggers.push_back({{-300 + 600 * u(rng), 10 + 20 * u(rng), -300 + 600 * u(rng)}, {12, 12, 0.5f}});
-  for (int i = 0; i < bodies; ++i) {    // circuits: ten planes at 500 km/h, the rest like cars at 72 km/h
+  for (int i = 0; i < bodies; ++i) {  // circuits: ten planes at 500 km/h, the rest like cars at 72 km/h
     const bool fast = i < 10;
     const float r = 50 + 250 * u(rng);
     const float speed = fast ? 139 : 20;
-    l.flyers.push_back({{-100 + 200 * u(rng), 2 + 30 * u(rng), -100 + 200 * u(rng)}, r, speed / r, 6.2831853f * u(rng), fast});
+    l.flyers.push_back(
+        {{-100 + 200 * u(rng), 2 + 30 * u(rng), -100 + 200 * u(rng)}, r, speed / r, 6.2831853f * u(rng), fast});
   }
   return l;
 }
@@ -70,7 +76,7 @@ struct CircuitDriver : eng::Component {
   void fixedUpdate() override { rb->setLinearVelocity(flyerVel(flyer, world().time().fixedTime())); }
 };
 
-struct Counter : eng::Component {   // listens, as gates and planes do
+struct Counter : eng::Component {  // listens, as gates and planes do
   long long n = 0;
   void onTriggerEnter(eng::Collider&) override { ++n; }
   void onTriggerStay(eng::Collider&) override { ++n; }
@@ -108,8 +114,8 @@ struct EngineScene {
   eng::PhysicsWorld& physics() { return world.subsystem<eng::PhysicsWorld>(); }
 };
 
-void report(benchmark::State& state, eng::PhysicsWorld& p, std::uint64_t allocs, long long steps, double bullet, double derive,
-            double deliver) {
+void report(benchmark::State& state, eng::PhysicsWorld& p, std::uint64_t allocs, long long steps, double bullet,
+            double derive, double deliver) {
   const auto& s = p.stats();
   state.counters["awake"] = s.bodiesAwake;
   state.counters["pairs"] = s.broadphasePairs;
@@ -188,7 +194,8 @@ struct BulletScene {
     auto addStatic = [&](const Box& b) {
       auto* body = new btRigidBody(0, nullptr, shape(b.size));
       body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(b.pos.x, b.pos.y, b.pos.z)));
-      world.addRigidBody(body, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+      world.addRigidBody(body, btBroadphaseProxy::StaticFilter,
+                         btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
       objects.emplace_back(body);
     };
     addStatic({{0, -1, 0}, {1000, 2, 1000}});
@@ -198,7 +205,9 @@ struct BulletScene {
       o->setCollisionShape(shape(b.size));
       o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(b.pos.x, b.pos.y, b.pos.z)));
       o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-      world.addCollisionObject(o, btBroadphaseProxy::SensorTrigger, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^ btBroadphaseProxy::SensorTrigger);
+      world.addCollisionObject(
+          o, btBroadphaseProxy::SensorTrigger,
+          btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter ^ btBroadphaseProxy::SensorTrigger);
       objects.emplace_back(o);
     }
     btCollisionShape* planeShape = shape({2, 1, 4});

@@ -1,7 +1,9 @@
 // Everything the designers author, reached by the executable and the tests through here.
 #pragma once
 
-namespace eng { class World; }
+namespace eng {
+class World;
+}
 
 namespace content {
 
@@ -9,7 +11,7 @@ namespace content {
 // scenes, "FREE MODE" and "Stub Test".
 void registerScenes(eng::World& world);
 
-void registerBootScenes(eng::World& world);    // "Loader", "Menu" (content/boot)
-void registerLevelScenes(eng::World& world);   // "LEVEL 1" ... "LEVEL 10", "FREE MODE" (content/levels)
+void registerBootScenes(eng::World& world);   // "Loader", "Menu" (content/boot)
+void registerLevelScenes(eng::World& world);  // "LEVEL 1" ... "LEVEL 10", "FREE MODE" (content/levels)
 
 }  // namespace content

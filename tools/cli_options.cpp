@@ -67,17 +67,27 @@ CliResult parseCli(const std::vector<std::string>& args) {
       return true;
     };
     std::string v;
-    if (a == "--headless") o.headless = true;
-    else if (a == "--autopilot") o.autopilot = true;
-    else if (a == "--fullscreen") o.fullscreen = true;
-    else if (a == "--dev-overlay") o.devOverlay = true;
-    else if (a == "--verbose") o.verbose = true;
-    else if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--data-dir") { if (!value(o.dataDir)) return fail("--data-dir needs a folder"); }
-    else if (a == "--scene") { if (!value(o.scene)) return fail("--scene needs a name"); }
-    else if (a == "--script") { if (!value(o.script)) return fail("--script needs a file"); }
-    else if (a == "--screenshot") { if (!value(o.screenshot)) return fail("--screenshot needs a file"); }
-    else if (a == "--run-for") {
+    if (a == "--headless")
+      o.headless = true;
+    else if (a == "--autopilot")
+      o.autopilot = true;
+    else if (a == "--fullscreen")
+      o.fullscreen = true;
+    else if (a == "--dev-overlay")
+      o.devOverlay = true;
+    else if (a == "--verbose")
+      o.verbose = true;
+    else if (a == "--help" || a == "-h")
+      o.help = true;
+    else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return fail("--data-dir needs a folder");
+    } else if (a == "--scene") {
+      if (!value(o.scene)) return fail("--scene needs a name");
+    } else if (a == "--script") {
+      if (!value(o.script)) return fail("--script needs a file");
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return fail("--screenshot needs a file");
+    } else if (a == "--run-for") {
       double d = 0;
       if (!value(v) || !parseDouble(v, d) || d < 0) return fail("--run-for needs a number of seconds");
       o.runFor = d;
@@ -90,9 +100,12 @@ CliResult parseCli(const std::vector<std::string>& args) {
     } else if (a == "--level") {
       long long n = 0;
       if (!value(v)) return fail("--level needs 1-10 or free");
-      if (v == "free") o.level = 0;
-      else if (parseInt(v, n) && n >= 1 && n <= 10) o.level = static_cast<int>(n);
-      else return fail("--level needs 1-10 or free, not \"" + v + "\"");
+      if (v == "free")
+        o.level = 0;
+      else if (parseInt(v, n) && n >= 1 && n <= 10)
+        o.level = static_cast<int>(n);
+      else
+        return fail("--level needs 1-10 or free, not \"" + v + "\"");
     } else if (a == "--platform") {
       if (!value(o.platform) || (o.platform != "desktop" && o.platform != "android"))
         return fail("--platform needs desktop or android");

@@ -9,31 +9,31 @@ namespace tools {
 
 struct CliOptions {
   bool headless = false;
-  std::string dataDir;                 // empty: the default data folder
-  std::string scene;                   // empty: the first registered scene (the boot scene)
-  std::optional<double> runFor;        // seconds of game time
-  std::string script;                  // scenario file
-  std::optional<int> level;            // 1..10, or 0 for the free mode
+  std::string dataDir;           // empty: the default data folder
+  std::string scene;             // empty: the first registered scene (the boot scene)
+  std::optional<double> runFor;  // seconds of game time
+  std::string script;            // scenario file
+  std::optional<int> level;      // 1..10, or 0 for the free mode
   bool autopilot = false;
-  std::string screenshot;              // PNG file
-  double at = 3.0;                     // seconds of game time before the screenshot
-  std::string platform = "desktop";    // "desktop" or "android"
-  std::string ads;                     // advertising stand-in readiness: ready | never | delay:S
-  std::string store;                   // store stand-in answer: ask | confirm | cancel | fail
-  float frameDt = 1.0f / 60.0f;        // headless frame length
+  std::string screenshot;            // PNG file
+  double at = 3.0;                   // seconds of game time before the screenshot
+  std::string platform = "desktop";  // "desktop" or "android"
+  std::string ads;                   // advertising stand-in readiness: ready | never | delay:S
+  std::string store;                 // store stand-in answer: ask | confirm | cancel | fail
+  float frameDt = 1.0f / 60.0f;      // headless frame length
   std::optional<unsigned long long> seed;
   bool fullscreen = false;
-  bool devOverlay = false;   // the developer overlay (F1) shown from the start
+  bool devOverlay = false;  // the developer overlay (F1) shown from the start
   bool verbose = false;
   bool help = false;
 };
 
 struct CliResult {
   CliOptions options;
-  std::string error;                   // non-empty: print usage and exit 2
+  std::string error;  // non-empty: print usage and exit 2
 };
 
-CliResult parseCli(const std::vector<std::string>& args);   // args without the program name
+CliResult parseCli(const std::vector<std::string>& args);  // args without the program name
 std::string usage();
 
 }  // namespace tools

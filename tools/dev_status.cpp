@@ -30,8 +30,8 @@ std::string gameStatus(eng::World& world) {
     using Korvane::FighterGame::FighterSimpleFlightSystem;
     const auto* flight = pc->gameObject().getComponentInChildren<FighterSimpleFlightSystem>();
     const eng::Vec3 p = pc->transform().position();
-    std::snprintf(line, sizeof line, "\nplane at (%.0f, %.0f, %.0f)", static_cast<double>(p.x), static_cast<double>(p.y),
-                  static_cast<double>(p.z));
+    std::snprintf(line, sizeof line, "\nplane at (%.0f, %.0f, %.0f)", static_cast<double>(p.x),
+                  static_cast<double>(p.y), static_cast<double>(p.z));
     out += line;
     if (flight) {
       std::snprintf(line, sizeof line, "   %.0f km/h", static_cast<double>(flight->m_CurrentFlightSpeed));

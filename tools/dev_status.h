@@ -4,7 +4,9 @@
 
 #include <string>
 
-namespace eng { class World; }
+namespace eng {
+class World;
+}
 
 namespace tools {
 

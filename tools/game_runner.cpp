@@ -22,9 +22,7 @@
 
 namespace tools {
 
-std::string configurePlatform(const CliOptions& o) {
-  return eng::platform::configure(o.platform, o.ads, o.store);
-}
+std::string configurePlatform(const CliOptions& o) { return eng::platform::configure(o.platform, o.ads, o.store); }
 
 void bootWorld(eng::World& world, const CliOptions& o) {
   if (!o.dataDir.empty()) eng::paths::setDataDir(o.dataDir);
@@ -36,7 +34,7 @@ void bootWorld(eng::World& world, const CliOptions& o) {
   content::registerScenes(world);
   const std::string start = !o.scene.empty() ? o.scene : world.sceneNames().empty() ? "" : world.sceneNames().front();
   if (!start.empty()) world.loadScene(start);
-  world.tick(0.0f);   // builds the start scene
+  world.tick(0.0f);  // builds the start scene
 }
 
 namespace {

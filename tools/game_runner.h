@@ -7,7 +7,9 @@
 
 #include "tools/cli_options.h"
 
-namespace eng { class World; }
+namespace eng {
+class World;
+}
 
 namespace tools {
 

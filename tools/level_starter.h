@@ -9,7 +9,7 @@ namespace tools {
 
 class CommandLineLevelStarter : public eng::Component {
  public:
-  int level = 1;            // 1..10, or 0 for the free mode
+  int level = 1;  // 1..10, or 0 for the free mode
   bool asked = false;
   void update() override;
 };

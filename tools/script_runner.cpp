@@ -20,10 +20,14 @@ std::string trim(const std::string& s) {
 
 const char* levelName(eng::LogLevel l) {
   switch (l) {
-    case eng::LogLevel::Debug: return "debug";
-    case eng::LogLevel::Info: return "info";
-    case eng::LogLevel::Warning: return "warning";
-    case eng::LogLevel::Error: return "error";
+    case eng::LogLevel::Debug:
+      return "debug";
+    case eng::LogLevel::Info:
+      return "info";
+    case eng::LogLevel::Warning:
+      return "warning";
+    case eng::LogLevel::Error:
+      return "error";
   }
   return "";
 }
@@ -53,7 +57,11 @@ ScriptParse parseScript(std::istream& in) {
     if (verb == "wait") {
       size_t used = 0;
       double s = -1;
-      try { s = std::stod(rest, &used); } catch (...) { used = 0; }
+      try {
+        s = std::stod(rest, &used);
+      } catch (...) {
+        used = 0;
+      }
       if (rest.empty() || used != rest.size() || !(s >= 0) || s > 1e6) return bad("wait needs a number of seconds");
       c.kind = ScriptCommand::Kind::Wait;
       c.seconds = s;
@@ -63,10 +71,14 @@ ScriptParse parseScript(std::istream& in) {
       ks >> action >> name >> extra;
       if (!extra.empty() || name.empty()) return bad("key needs down|up|tap and a key name");
       if (!eng::keyFromName(name)) return bad("unknown key \"" + name + "\"");
-      if (action == "down") c.kind = ScriptCommand::Kind::KeyDown;
-      else if (action == "up") c.kind = ScriptCommand::Kind::KeyUp;
-      else if (action == "tap") c.kind = ScriptCommand::Kind::KeyTap;
-      else return bad("key needs down|up|tap");
+      if (action == "down")
+        c.kind = ScriptCommand::Kind::KeyDown;
+      else if (action == "up")
+        c.kind = ScriptCommand::Kind::KeyUp;
+      else if (action == "tap")
+        c.kind = ScriptCommand::Kind::KeyTap;
+      else
+        return bad("key needs down|up|tap");
       c.arg = name;
     } else if (verb == "click") {
       if (rest.empty()) return bad("click needs an object path");
@@ -99,7 +111,7 @@ nlohmann::ordered_json dumpWorld(const eng::World& world) {
     o["activeInHierarchy"] = go->activeInHierarchy();
     // describe() adds keys to `o`, so the names are gathered apart and put in afterwards.
     nlohmann::ordered_json comps = nlohmann::ordered_json::array();
-    o["components"] = nullptr;   // keeps the key's place before the widgets' details
+    o["components"] = nullptr;  // keeps the key's place before the widgets' details
     for (const auto& c : go->components()) {
       if (!c->alive()) continue;
       comps.push_back(c->typeName());
@@ -154,9 +166,12 @@ bool ScriptRunner::execute(const ScriptCommand& c) {
     case K::Click: {
       eng::GameObject* target = m_world.findByPath(c.arg);
       std::string error;
-      if (!target) error = "no object at this path";
-      else if (!m_clicker) error = "no user interface to click";
-      else if (m_clicker(m_world, target, error)) return true;
+      if (!target)
+        error = "no object at this path";
+      else if (!m_clicker)
+        error = "no user interface to click";
+      else if (m_clicker(m_world, target, error))
+        return true;
       m_out << "error: line " << c.line << ": click " << c.arg << ": " << error << "\n";
       return false;
     }
@@ -175,7 +190,7 @@ void ScriptRunner::printLog() {
   for (; m_logMark < lines.size(); ++m_logMark)
     m_out << "log " << levelName(lines[m_logMark].level) << ": " << lines[m_logMark].text << "\n";
   const auto& events = eng::analytics::events();
-  if (m_eventMark > events.size()) m_eventMark = 0;   // cleared meanwhile
+  if (m_eventMark > events.size()) m_eventMark = 0;  // cleared meanwhile
   for (; m_eventMark < events.size(); ++m_eventMark) m_out << "analytics: " << events[m_eventMark] << "\n";
 }
 

@@ -20,7 +20,10 @@
 #include "engine/core/log.h"
 #include "nlohmann/json.hpp"
 
-namespace eng { class World; class GameObject; }
+namespace eng {
+class World;
+class GameObject;
+}  // namespace eng
 
 namespace tools {
 
@@ -33,7 +36,7 @@ struct ScriptCommand {
 
 struct ScriptParse {
   std::vector<ScriptCommand> commands;
-  std::string error;   // "line N: ..." when malformed
+  std::string error;  // "line N: ..." when malformed
 };
 
 ScriptParse parseScript(std::istream& in);
@@ -47,7 +50,7 @@ class ScriptRunner {
 
   ScriptRunner(eng::World& world, std::ostream& out, float frameDt);
   void setClicker(Clicker c) { m_clicker = std::move(c); }
-  int run(std::istream& script);            // 0 ok, 1 a command failed, 2 malformed
+  int run(std::istream& script);  // 0 ok, 1 a command failed, 2 malformed
   int run(const std::vector<ScriptCommand>& commands);
 
  private:

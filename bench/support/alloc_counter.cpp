@@ -31,7 +31,6 @@ void* allocateAligned(std::size_t n, std::align_val_t a) {
 
 #define Z_WEAK __attribute__((weak))
 
-
 namespace bench {
 std::uint64_t allocationsSoFar() {
   return g_allocations.load(std::memory_order_relaxed) + eng::phys::bulletMemoryStats().heapAllocations;
@@ -41,10 +40,18 @@ std::uint64_t allocationsSoFar() {
 Z_WEAK void* operator new(std::size_t n) { return allocate(n); }
 Z_WEAK void* operator new[](std::size_t n) { return allocate(n); }
 Z_WEAK void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  try { return allocate(n); } catch (...) { return nullptr; }
+  try {
+    return allocate(n);
+  } catch (...) {
+    return nullptr;
+  }
 }
 Z_WEAK void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
-  try { return allocate(n); } catch (...) { return nullptr; }
+  try {
+    return allocate(n);
+  } catch (...) {
+    return nullptr;
+  }
 }
 Z_WEAK void* operator new(std::size_t n, std::align_val_t a) { return allocateAligned(n, a); }
 Z_WEAK void* operator new[](std::size_t n, std::align_val_t a) { return allocateAligned(n, a); }

@@ -10,7 +10,7 @@
 
 namespace bench {
 
-std::uint64_t allocationsSoFar();   // operator new calls and Bullet heap blocks since the start
+std::uint64_t allocationsSoFar();  // operator new calls and Bullet heap blocks since the start
 
 class AllocationCounter {
  public:

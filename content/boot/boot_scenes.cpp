@@ -42,7 +42,7 @@ eng::SpritePtr backdropSprite() {
   std::vector<std::uint8_t> px(static_cast<size_t>(kW * kH * 4));
   const auto mix = [](float a, float b, float t) { return a + (b - a) * t; };
   for (int y = 0; y < kH; ++y) {
-    const float t = static_cast<float>(y) / (kH - 1);   // 0 at the top
+    const float t = static_cast<float>(y) / (kH - 1);  // 0 at the top
     float r, g, b;
     if (t < 0.72f) {
       const float k = t / 0.72f;
@@ -76,7 +76,7 @@ void buildMenu(eng::World& w) {
 
   auto* backdrop = eng::ui::canvas(w, "Backdrop", -10);
   auto* sky = eng::ui::image(backdrop, "Sky", eng::ui::fill(), backdropSprite());
-  sky->preserveAspect = false;   // the gradient stretches over the whole view
+  sky->preserveAspect = false;  // the gradient stretches over the whole view
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ eng::GameObject* makeCameraRig(eng::World& w) {
 
   auto* tutorial = w.createObject("Tutorial Camera");
   setUpLens(tutorial->addComponent<eng::Camera>());
-  tutorial->addComponent<CameraRotater>()->startHidden = true;   // shown by the tutorial
+  tutorial->addComponent<CameraRotater>()->startHidden = true;  // shown by the tutorial
   w.endBatch();
   return rig;
 }

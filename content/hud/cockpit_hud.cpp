@@ -69,7 +69,8 @@ void ladder(eng::GameObject* strip) {
         bar(strip, "Rung " + tag + s + "2", centered({26, 2}, {side * 91, y}), c);
       }
       bar(strip, "Tick " + tag + s, centered({2, 7}, {side * 40, y + (p > 0 ? -3.5f : 3.5f)}), c);
-      if (p % 30 == 0) hudText(strip, "Label " + tag + s, std::to_string(p < 0 ? -p : p), centered({30, 16}, {side * 124, y}), 14);
+      if (p % 30 == 0)
+        hudText(strip, "Label " + tag + s, std::to_string(p < 0 ? -p : p), centered({30, 16}, {side * 124, y}), 14);
     }
   }
 }
@@ -122,8 +123,9 @@ eng::GameObject* makeCockpitHud(eng::World& w) {
   bar(tape, "Tape Line", centered({92, 2}, {0, -10}));
   bar(tape, "Tape Index", centered({2, 10}, {0, -6}));
   const char* marks[] = {"N", "E", "S", "W"};
-  for (const char* m : marks) hud->cockpitHUDInfo.DirectionSteps.push_back(
-      hudText(tape, std::string("Mark ") + m, m, centered({20, 18}, {0, 4}), 16)->getComponent<RectTransform>());
+  for (const char* m : marks)
+    hud->cockpitHUDInfo.DirectionSteps.push_back(
+        hudText(tape, std::string("Mark ") + m, m, centered({20, 18}, {0, 4}), 16)->getComponent<RectTransform>());
 
   hud->HUD_Camera = cam;
   hud->HUDCanvas = canvasObj;

@@ -16,8 +16,8 @@ namespace {
 using namespace eng::ui;
 
 // A hold button: pressed while the finger is on it, released when it lifts or slides away.
-Button* holdButton(eng::GameObject* parent, const char* name, const char* text, const Place& p, std::function<void()> down,
-                   std::function<void()> up) {
+Button* holdButton(eng::GameObject* parent, const char* name, const char* text, const Place& p,
+                   std::function<void()> down, std::function<void()> up) {
   Button* b = button(parent, name, text, p);
   b->onPress.addListener(std::move(down));
   b->onRelease.addListener(std::move(up));
@@ -33,25 +33,31 @@ eng::GameObject* makeControlsCanvas(eng::World& w) {
 
   auto* canvasObj = canvas(w, "Controls Canvas", 5);
   canvasObj->transform().setParent(&root->transform(), false);
-  canvasObj->getComponent<Canvas>()->planeDistance = 1.0f;   // just past the main camera's near plane
+  canvasObj->getComponent<Canvas>()->planeDistance = 1.0f;  // just past the main camera's near plane
   canvasObj->addComponent<CamFinder>();
   auto* controls = canvasObj->addComponent<MyControls>();
 
-  const float k = 96.0f;   // a thumb-sized key, with room to slide between them
+  const float k = 96.0f;  // a thumb-sized key, with room to slide between them
   auto* steering = node(canvasObj, "Steering", at(anchor::BottomLeft, {40, 40}, {3 * k + 24, 2 * k + 12}));
-  holdButton(steering, "Nose Up", "UP", at(anchor::TopLeft, {k + 12, 0}, {k, k}),
-             [controls] { controls->pitchUpDown(); }, [controls] { controls->pitchUpUp(); });
-  holdButton(steering, "Nose Down", "DOWN", at(anchor::BottomLeft, {k + 12, 0}, {k, k}),
-             [controls] { controls->pitchDownDown(); }, [controls] { controls->pitchDownUp(); });
-  holdButton(steering, "Turn Left", "LEFT", at(anchor::BottomLeft, {0, 0}, {k, k}),
-             [controls] { controls->turnLeftDown(); }, [controls] { controls->turnLeftUp(); });
-  holdButton(steering, "Turn Right", "RIGHT", at(anchor::BottomRight, {0, 0}, {k, k}),
-             [controls] { controls->turnRightDown(); }, [controls] { controls->turnRightUp(); });
+  holdButton(
+      steering, "Nose Up", "UP", at(anchor::TopLeft, {k + 12, 0}, {k, k}), [controls] { controls->pitchUpDown(); },
+      [controls] { controls->pitchUpUp(); });
+  holdButton(
+      steering, "Nose Down", "DOWN", at(anchor::BottomLeft, {k + 12, 0}, {k, k}),
+      [controls] { controls->pitchDownDown(); }, [controls] { controls->pitchDownUp(); });
+  holdButton(
+      steering, "Turn Left", "LEFT", at(anchor::BottomLeft, {0, 0}, {k, k}), [controls] { controls->turnLeftDown(); },
+      [controls] { controls->turnLeftUp(); });
+  holdButton(
+      steering, "Turn Right", "RIGHT", at(anchor::BottomRight, {0, 0}, {k, k}),
+      [controls] { controls->turnRightDown(); }, [controls] { controls->turnRightUp(); });
 
-  holdButton(canvasObj, "Accelerator", "THR", at(anchor::BottomRight, {-40, 40 + k + 12}, {k + 16, 1.6f * k}),
-             [controls] { controls->acceleratorDown(); }, [controls] { controls->acceleratorUp(); });
-  holdButton(canvasObj, "Brakes", "BRK", at(anchor::BottomRight, {-40, 40}, {k + 16, k}),
-             [controls] { controls->brakesDown(); }, [controls] { controls->brakesUp(); });
+  holdButton(
+      canvasObj, "Accelerator", "THR", at(anchor::BottomRight, {-40, 40 + k + 12}, {k + 16, 1.6f * k}),
+      [controls] { controls->acceleratorDown(); }, [controls] { controls->acceleratorUp(); });
+  holdButton(
+      canvasObj, "Brakes", "BRK", at(anchor::BottomRight, {-40, 40}, {k + 16, k}),
+      [controls] { controls->brakesDown(); }, [controls] { controls->brakesUp(); });
   button(canvasObj, "View", "VIEW", at(anchor::BottomRight, {-40 - k - 16 - 24, 40}, {k + 16, 56}))
       ->onClick.addListener([controls] { controls->changeView(); });
 

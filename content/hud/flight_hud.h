@@ -6,7 +6,10 @@
 // label) is looked up when the components start, so the order of the calls does not matter.
 #pragma once
 
-namespace eng { class World; class GameObject; }
+namespace eng {
+class World;
+class GameObject;
+}  // namespace eng
 
 namespace content {
 

@@ -22,39 +22,39 @@
 namespace content::levels {
 
 struct CourseDesign {
-  int number = 0;                  // 1..10; 0 for free mode (no gates)
+  int number = 0;  // 1..10; 0 for free mode (no gates)
   int gates = 0;
-  float spacing = 800;             // metres between gates along the loop
-  float radius = 3000;             // metres
-  float wiggle = 0;                // radius swing, fraction of the radius
-  int wiggles = 0;                 // swings per full turn
-  float altitude = 180;            // metres above the water line
-  float heightSwing = 0;           // metres
-  int heightWaves = 0;             // swings per full turn
-  float startAngle = 0;            // degrees round the loop where the course begins
+  float spacing = 800;    // metres between gates along the loop
+  float radius = 3000;    // metres
+  float wiggle = 0;       // radius swing, fraction of the radius
+  int wiggles = 0;        // swings per full turn
+  float altitude = 180;   // metres above the water line
+  float heightSwing = 0;  // metres
+  int heightWaves = 0;    // swings per full turn
+  float startAngle = 0;   // degrees round the loop where the course begins
   bool clockwise = true;
-  float leadIn = 1000;             // metres from the plane's start to the first gate
-  float gateRadius = 26;           // inner radius of the rings, metres
-  int revivableEvery = 4;          // every n-th gate records the revive point
-  float startDrift = 0;            // metres flown straight before the clock starts (level 1's tutorial)
+  float leadIn = 1000;     // metres from the plane's start to the first gate
+  float gateRadius = 26;   // inner radius of the rings, metres
+  int revivableEvery = 4;  // every n-th gate records the revive point
+  float startDrift = 0;    // metres flown straight before the clock starts (level 1's tutorial)
 
-  eng::Vec3 start{0.0f};           // the plane's start, in the air (filled from the loop)
-  float startHeading = 0;          // degrees about y, 0 = +z
+  eng::Vec3 start{0.0f};   // the plane's start, in the air (filled from the loop)
+  float startHeading = 0;  // degrees about y, 0 = +z
 };
 
 struct GatePose {
   eng::Vec3 position{0.0f};
-  float heading = 0;               // degrees about y of the arriving ideal line
-  float pitch = 0;                 // degrees, positive nose down (engine convention)
+  float heading = 0;  // degrees about y of the arriving ideal line
+  float pitch = 0;    // degrees, positive nose down (engine convention)
   bool revivable = false;
 };
 
 struct FlightEstimate {
-  float pathLength = 0;            // metres of the ideal line, start to last gate (3D)
-  float timedLength = 0;           // the part flown while the clock runs
-  float seconds = 0;               // time the clock shows used by a perfect flight
-  bool reachable = true;           // every gate lies outside the turning circles
-  float worstTurn = 0;             // the largest heading change at one gate, degrees
+  float pathLength = 0;   // metres of the ideal line, start to last gate (3D)
+  float timedLength = 0;  // the part flown while the clock runs
+  float seconds = 0;      // time the clock shows used by a perfect flight
+  bool reachable = true;  // every gate lies outside the turning circles
+  float worstTurn = 0;    // the largest heading change at one gate, degrees
 };
 
 constexpr float kCruiseKmh = 500.0f;
@@ -65,16 +65,16 @@ constexpr float kYawRateDeg = 30.0f;
 constexpr float kHeldSeconds = 5.0f;
 
 float cruiseSpeed();
-eng::Vec3 loopPoint(const CourseDesign& c, float along);   // the loop `along` metres from the first gate                                   // m/s
-float turnRadius(float speedKmh = kCruiseKmh, float yawRateDeg = kYawRateDeg);   // metres
+eng::Vec3 loopPoint(const CourseDesign& c, float along);  // the loop `along` metres from the first gate // m/s
+float turnRadius(float speedKmh = kCruiseKmh, float yawRateDeg = kYawRateDeg);  // metres
 
-const CourseDesign& course(int levelNumber);           // 1..10, 0 = free mode
+const CourseDesign& course(int levelNumber);  // 1..10, 0 = free mode
 std::vector<GatePose> gatePoses(const CourseDesign& c);
 FlightEstimate perfectFlight(const CourseDesign& c);
 
 // Points of the ideal line every `step` metres, start first (for terrain corridors and checks).
 std::vector<eng::Vec3> idealLine(const CourseDesign& c, float step = 40.0f);
 
-eng::Vec3 headingVector(float headingDeg);             // unit vector on the ground
+eng::Vec3 headingVector(float headingDeg);  // unit vector on the ground
 
 }  // namespace content::levels

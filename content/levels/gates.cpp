@@ -15,13 +15,14 @@ using eng::Vec3;
 
 namespace {
 
-constexpr float kTube = 3.0f;   // ring tube radius, metres
+constexpr float kTube = 3.0f;  // ring tube radius, metres
 constexpr Color kYellow{0.97f, 1.0f, 0.0f, 1};
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1};
 constexpr Color kPreview{0.85f, 0.95f, 1.0f, 1};
 
 // Gates glow: unlit, and not faded by the fog, so that the next ring is found from afar.
-eng::MaterialPtr glowMaterial(const char* name, eng::BlendMode blend = eng::BlendMode::Opaque, Color c = Color::white()) {
+eng::MaterialPtr glowMaterial(const char* name, eng::BlendMode blend = eng::BlendMode::Opaque,
+                              Color c = Color::white()) {
   auto m = std::make_shared<eng::Material>(name, c, blend);
   m->unlit = true;
   m->fog = false;
@@ -68,7 +69,8 @@ GateArt makeArt(float r) {
   return a;
 }
 
-eng::GameObject* meshChild(eng::World& w, eng::GameObject* parent, const char* name, eng::MeshPtr mesh, eng::MaterialPtr mat) {
+eng::GameObject* meshChild(eng::World& w, eng::GameObject* parent, const char* name, eng::MeshPtr mesh,
+                           eng::MaterialPtr mat) {
   auto* go = w.createObject(name, &parent->transform());
   go->addComponent<eng::MeshRenderer>(std::move(mesh), std::move(mat));
   return go;

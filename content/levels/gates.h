@@ -11,7 +11,10 @@
 
 #include "content/levels/course.h"
 
-namespace eng { class World; class GameObject; }
+namespace eng {
+class World;
+class GameObject;
+}  // namespace eng
 class CheckpointManager;
 
 namespace content::levels {

@@ -76,7 +76,7 @@ float Landscape::natural(float x, float z) const {
   h += rim * (260.0f + 160.0f * valueNoise(x / 900, z / 900, seed + 31));
   if (m_style.coast) {
     const float a = m_style.coastAngle * eng::math::kDeg2Rad;
-    const float s = x * std::sin(a) + z * std::cos(a) - 2500.0f;   // positive: out to sea
+    const float s = x * std::sin(a) + z * std::cos(a) - 2500.0f;  // positive: out to sea
     h += (-28.0f - h) * smoothstep(-350.0f, 250.0f, s) * (1.0f - rim);
   }
   return h;
@@ -88,7 +88,8 @@ void Landscape::buildRiver() {
   const Vec2 dir{std::sin(a), std::cos(a)}, perp{dir.y, -dir.x};
   const float phase = rng.range(0.0f, 6.28f), amp = rng.range(250.0f, 450.0f);
   for (float s = -kHalfSize * 1.1f; s <= kHalfSize * 1.1f; s += 100.0f)
-    m_river.push_back(dir * s + perp * (m_style.riverOffset + amp * std::sin(s / 900.0f + phase) + 120.0f * std::sin(s / 340.0f)));
+    m_river.push_back(
+        dir * s + perp * (m_style.riverOffset + amp * std::sin(s / 900.0f + phase) + 120.0f * std::sin(s / 340.0f)));
 }
 
 float Landscape::riverDistance(float x, float z) const { return distanceToPolyline(m_river, {x, z}); }
@@ -96,7 +97,8 @@ float Landscape::riverDistance(float x, float z) const { return distanceToPolyli
 void Landscape::buildRoads() {
   WorldRng rng(m_style.seed * 13 + 5);
   // Two roads: one across the river (with its bridge), one along the valley.
-  const float angles[2] = {m_style.riverAngle + 90.0f + rng.range(-20.0f, 20.0f), m_style.riverAngle + rng.range(-15.0f, 15.0f)};
+  const float angles[2] = {m_style.riverAngle + 90.0f + rng.range(-20.0f, 20.0f),
+                           m_style.riverAngle + rng.range(-15.0f, 15.0f)};
   const float offsets[2] = {rng.range(-1200.0f, 1200.0f), m_style.riverOffset + rng.range(900.0f, 1400.0f)};
   for (int k = 0; k < 2; ++k) {
     const float a = angles[k] * eng::math::kDeg2Rad;
@@ -106,7 +108,7 @@ void Landscape::buildRoads() {
     for (float s = -3900.0f; s <= 3900.0f; s += 40.0f) {
       const Vec2 p = dir * s + perp * (offsets[k] + 160.0f * std::sin(s / 700.0f + phase));
       const bool dry = natural(p.x, p.y) > 3.0f;
-      if (!dry) {   // roads end at the sea; a road cut in two keeps its longer part
+      if (!dry) {  // roads end at the sea; a road cut in two keeps its longer part
         if (road.points.size() > 20) break;
         road.points.clear();
         continue;
@@ -171,14 +173,17 @@ void Landscape::buildHeights() {
       const float dr = riverDistance(x, z);
       const float bed = -10.0f;
       if (h > bed) h = bed + (h - bed) * smoothstep(riverHalfWidth() * 0.6f, riverHalfWidth() + 230.0f, dr);
-      if (dr > riverHalfWidth() && h < 2.5f && h > -2.0f) h = 2.5f;   // dry banks
+      if (dr > riverHalfWidth() && h < 2.5f && h > -2.0f) h = 2.5f;  // dry banks
       // Roads flatten their strip (the river itself is bridged, not filled).
       float roadY = 0;
       float dRoad = std::numeric_limits<float>::max();
       for (const Road& r : m_roads) {
         float y = 0;
         const float d = distanceToLine(r.points, {x, z}, &y);
-        if (d < dRoad) { dRoad = d; roadY = y; }
+        if (d < dRoad) {
+          dRoad = d;
+          roadY = y;
+        }
       }
       if (dr > riverHalfWidth() + 20) {
         const float k = smoothstep(90.0f, 20.0f, dRoad);
@@ -194,7 +199,8 @@ float Landscape::surfaceHeight(float x, float z) const {
   const float gz = std::clamp((z + kHalfSize) / kCell, 0.0f, static_cast<float>(kCells) - 1e-3f);
   const int ix = static_cast<int>(gx), iz = static_cast<int>(gz);
   const float tx = gx - ix, tz = gz - iz;
-  const float h00 = gridHeight(ix, iz), h10 = gridHeight(ix + 1, iz), h01 = gridHeight(ix, iz + 1), h11 = gridHeight(ix + 1, iz + 1);
+  const float h00 = gridHeight(ix, iz), h10 = gridHeight(ix + 1, iz), h01 = gridHeight(ix, iz + 1),
+              h11 = gridHeight(ix + 1, iz + 1);
   // Cells alternate their diagonal like a chequer board, as the mesh's do: even cells are split
   // from (0,0) to (1,1), odd ones from (1,0) to (0,1).
   if (((ix + iz) & 1) == 0) {

@@ -17,45 +17,49 @@ namespace content::levels {
 struct CourseDesign;
 
 struct Road {
-  std::vector<eng::Vec3> points;   // centre line every ~40 m, at the road surface's height
+  std::vector<eng::Vec3> points;  // centre line every ~40 m, at the road surface's height
   float width = 12;
 };
 
 struct Bridge {
-  eng::Vec3 center{0.0f};          // middle of the deck
-  eng::Vec2 direction{0, 1};       // along the road, on the ground
+  eng::Vec3 center{0.0f};     // middle of the deck
+  eng::Vec2 direction{0, 1};  // along the road, on the ground
   float length = 200;
   float deckHeight = 10;
 };
 
 struct LandscapeStyle {
   std::uint32_t seed = 1;
-  float hills = 120;               // height of the rolling hills, metres
-  float riverAngle = 0;            // degrees: the way the river runs
-  float riverOffset = 0;           // metres from the map's centre
-  bool coast = false;              // the sea on one side
-  float coastAngle = 0;            // degrees: the side the sea lies on
+  float hills = 120;      // height of the rolling hills, metres
+  float riverAngle = 0;   // degrees: the way the river runs
+  float riverOffset = 0;  // metres from the map's centre
+  bool coast = false;     // the sea on one side
+  float coastAngle = 0;   // degrees: the side the sea lies on
   int towns = 4;
   int forests = 14;
 };
 
 class Landscape {
  public:
-  static constexpr float kHalfSize = 5600;   // the ground covers -kHalfSize..kHalfSize in x and z
+  static constexpr float kHalfSize = 5600;  // the ground covers -kHalfSize..kHalfSize in x and z
   static constexpr float kCell = 80;
-  static constexpr int kCells = static_cast<int>(2 * kHalfSize / kCell);   // 140
+  static constexpr int kCells = static_cast<int>(2 * kHalfSize / kCell);  // 140
   static constexpr float kWaterLevel = 0;
-  static constexpr float kCorridorClearance = 70;   // ground at least this far below the course
+  static constexpr float kCorridorClearance = 70;  // ground at least this far below the course
 
   Landscape(const LandscapeStyle& style, const CourseDesign& course);
 
   const LandscapeStyle& style() const { return m_style; }
-  float gridHeight(int ix, int iz) const { return m_h[static_cast<size_t>(iz) * (kCells + 1) + static_cast<size_t>(ix)]; }
-  eng::Vec3 gridPoint(int ix, int iz) const { return {-kHalfSize + ix * kCell, gridHeight(ix, iz), -kHalfSize + iz * kCell}; }
-  float surfaceHeight(float x, float z) const;      // on the triangles; outside the grid: its edge
+  float gridHeight(int ix, int iz) const {
+    return m_h[static_cast<size_t>(iz) * (kCells + 1) + static_cast<size_t>(ix)];
+  }
+  eng::Vec3 gridPoint(int ix, int iz) const {
+    return {-kHalfSize + ix * kCell, gridHeight(ix, iz), -kHalfSize + iz * kCell};
+  }
+  float surfaceHeight(float x, float z) const;  // on the triangles; outside the grid: its edge
   eng::Vec3 surfaceNormal(float x, float z) const;
 
-  const std::vector<eng::Vec2>& river() const { return m_river; }   // centre line (x, z)
+  const std::vector<eng::Vec2>& river() const { return m_river; }  // centre line (x, z)
   float riverHalfWidth() const { return 45; }
   float riverDistance(float x, float z) const;
   const std::vector<Road>& roads() const { return m_roads; }
@@ -71,7 +75,7 @@ class Landscape {
   void buildHeights();
 
   LandscapeStyle m_style;
-  std::vector<eng::Vec3> m_line;   // the course's ideal line, start first
+  std::vector<eng::Vec3> m_line;  // the course's ideal line, start first
   std::vector<float> m_h;
   std::vector<eng::Vec2> m_river;
   std::vector<Road> m_roads;

@@ -101,7 +101,8 @@ Obstacles placeObstacles(int n, const CourseDesign& course, const Landscape& lan
   if (n >= 4)
     for (size_t i = 1; i < gates.size(); i += 3) {
       const GatePose& g = gates[i];
-      const Vec3 side = glm::normalize(Vec3(std::cos(g.heading * eng::math::kDeg2Rad), 0, -std::sin(g.heading * eng::math::kDeg2Rad)));
+      const Vec3 side = glm::normalize(
+          Vec3(std::cos(g.heading * eng::math::kDeg2Rad), 0, -std::sin(g.heading * eng::math::kDeg2Rad)));
       const Vec3 at = g.position + side * ((i / 3) % 2 ? 1.0f : -1.0f) * (r + 42.0f);
       const Vec3 base{at.x, land.surfaceHeight(at.x, at.z), at.z};
       const float h = g.position.y + 25.0f - base.y;
@@ -152,7 +153,7 @@ void buildLevelScene(eng::World& w, int n) {
   const Landscape land(style, course);
   const SceneryMaterials mats = SceneryMaterials::make();
   Palette pal;
-  if (n >= 6) pal.grass = {0.42f, 0.56f, 0.28f, 1};   // drier country further on
+  if (n >= 6) pal.grass = {0.42f, 0.56f, 0.28f, 1};  // drier country further on
 
   lightAndSky(w, n);
   buildTerrain(w, land, pal, mats);

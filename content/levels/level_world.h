@@ -12,11 +12,13 @@
 
 #include "engine/core/math.h"
 
-namespace eng { class World; }
+namespace eng {
+class World;
+}
 
 namespace content::levels {
 
-constexpr float kPlayAreaHalfSize = 5000;    // the play-area volume: x and z
+constexpr float kPlayAreaHalfSize = 5000;  // the play-area volume: x and z
 constexpr float kPlayAreaTop = 1800;
 
 struct Obstacles {
@@ -28,9 +30,9 @@ struct Obstacles {
 class Landscape;
 struct CourseDesign;
 struct LandscapeStyle;
-LandscapeStyle landscapeStyle(int levelNumber);   // 0 = free mode
+LandscapeStyle landscapeStyle(int levelNumber);  // 0 = free mode
 Obstacles placeObstacles(int levelNumber, const CourseDesign& course, const Landscape& land);
 
-void buildLevelScene(eng::World& w, int levelNumber);   // 1..10; 0 = free mode
+void buildLevelScene(eng::World& w, int levelNumber);  // 1..10; 0 = free mode
 
 }  // namespace content::levels

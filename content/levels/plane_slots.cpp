@@ -54,7 +54,7 @@ eng::GameObject* makeExplosion(eng::World& w, eng::GameObject* plane) {
   main.speedSpread = 0.6f;
   main.startSize = 10.0f;
   main.startColor = {1.0f, 0.62f, 0.18f, 1.0f};
-  main.gravityModifier = -0.15f;   // the fireball rises
+  main.gravityModifier = -0.15f;  // the fireball rises
   main.simulationSpace = eng::SimulationSpace::World;
   main.playOnAwake = false;
   main.maxParticles = 160;
@@ -89,7 +89,7 @@ eng::GameObject* buildPlaneContainer(eng::World& w, const eng::Vec3& position, f
     auto* health = plane->addComponent<VehicleHealth>();
     health->explosion = makeExplosion(w, plane)->getComponent<eng::ParticleSystem>();
     auto* vc = plane->addComponent<VehicleController>();
-    vc->autoStartAI = true;   // nothing else releases the body
+    vc->autoStartAI = true;  // nothing else releases the body
     vc->vehicleHealth = health;
     vc->explosion = health->explosion;
     auto* pc = plane->addComponent<PlayerController>();

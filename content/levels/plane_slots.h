@@ -6,7 +6,10 @@
 
 #include "engine/core/math.h"
 
-namespace eng { class World; class GameObject; }
+namespace eng {
+class World;
+class GameObject;
+}  // namespace eng
 
 namespace content::levels {
 

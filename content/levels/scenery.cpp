@@ -19,7 +19,7 @@ using eng::Vec3;
 
 namespace {
 
-constexpr int kChunkCells = 14;   // 1120 m: the unit of culling for terrain and forests
+constexpr int kChunkCells = 14;  // 1120 m: the unit of culling for terrain and forests
 
 eng::GameObject* meshObject(eng::World& w, eng::GameObject* parent, const std::string& name, eng::MeshPtr mesh,
                             const eng::MaterialPtr& mat) {
@@ -63,20 +63,21 @@ eng::GameObject* buildTerrain(eng::World& w, const Landscape& land, const Palett
   const std::uint32_t seed = land.style().seed;
   auto colour = [&](float x, float z, float y, const Vec3& n) {
     const float slope = 1.0f - n.y;
-    if (y < 1.5f) return pal.sand;                              // river bed, shore
+    if (y < 1.5f) return pal.sand;  // river bed, shore
     Color c = pal.grass;
     // Fields: parcels of crops on the flat low land.
     if (y < 60 && slope < 0.04f) {
       const float px = std::floor((x + 10000) / 240.0f), pz = std::floor((z + 10000) / 180.0f);
       const float f = hash2(static_cast<int>(px), static_cast<int>(pz), seed + 77);
-      const Color crops[4] = {{0.70f, 0.66f, 0.30f, 1}, {0.45f, 0.62f, 0.26f, 1}, {0.55f, 0.42f, 0.27f, 1}, {0.32f, 0.55f, 0.24f, 1}};
+      const Color crops[4] = {
+          {0.70f, 0.66f, 0.30f, 1}, {0.45f, 0.62f, 0.26f, 1}, {0.55f, 0.42f, 0.27f, 1}, {0.32f, 0.55f, 0.24f, 1}};
       c = crops[static_cast<int>((f + 1) * 1.999f) % 4];
     } else {
       c = mix(pal.grass, pal.grassDry, 0.5f + 0.5f * valueNoise(x / 600, z / 600, seed + 5));
     }
     if (y < 4.0f) c = mix(pal.sand, c, (y - 1.5f) / 2.5f);
     c = mix(c, pal.rock, std::clamp((slope - 0.18f) * 4.0f, 0.0f, 1.0f));
-    if (y > 300) c = mix(c, {0.93f, 0.94f, 0.96f, 1}, std::clamp((y - 300) / 80.0f, 0.0f, 1.0f));   // snow caps
+    if (y > 300) c = mix(c, {0.93f, 0.94f, 0.96f, 1}, std::clamp((y - 300) / 80.0f, 0.0f, 1.0f));  // snow caps
     return c;
   };
   for (int cz = 0; cz < chunks; ++cz)
@@ -85,15 +86,16 @@ eng::GameObject* buildTerrain(eng::World& w, const Landscape& land, const Palett
       const Vec3 origin = land.gridPoint(ix0, iz0);
       eng::MeshBuilder mb("Terrain " + std::to_string(cx) + "," + std::to_string(cz));
       const float size = kChunkCells * Landscape::kCell;
-      mb.terrainGrid({origin.x, 0, origin.z}, size, size, kChunkCells, kChunkCells,
-                     [&](float x, float z) {
-                       const int ix = static_cast<int>(std::lround((x + Landscape::kHalfSize) / Landscape::kCell));
-                       const int iz = static_cast<int>(std::lround((z + Landscape::kHalfSize) / Landscape::kCell));
-                       return land.gridHeight(ix, iz);
-                     },
-                     colour);
+      mb.terrainGrid(
+          {origin.x, 0, origin.z}, size, size, kChunkCells, kChunkCells,
+          [&](float x, float z) {
+            const int ix = static_cast<int>(std::lround((x + Landscape::kHalfSize) / Landscape::kCell));
+            const int iz = static_cast<int>(std::lround((z + Landscape::kHalfSize) / Landscape::kCell));
+            return land.gridHeight(ix, iz);
+          },
+          colour);
       auto* chunk = meshObject(w, root, mb.triangleCount() ? "Chunk" : "Chunk", mb.build(), m.lit);
-      chunk->setTag("Player Killer");   // the ground itself kills
+      chunk->setTag("Player Killer");  // the ground itself kills
       // The collider: the same triangles, cells split along the same alternating diagonals.
       std::vector<Vec3> pos;
       std::vector<std::uint32_t> idx;
@@ -103,8 +105,10 @@ eng::GameObject* buildTerrain(eng::World& w, const Landscape& land, const Palett
       for (int j = 0; j < kChunkCells; ++j)
         for (int i = 0; i < kChunkCells; ++i) {
           const auto a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
-          if (((i + j) & 1) == 0) idx.insert(idx.end(), {a, b, c, a, c, d});
-          else idx.insert(idx.end(), {a, b, d, b, c, d});
+          if (((i + j) & 1) == 0)
+            idx.insert(idx.end(), {a, b, c, a, c, d});
+          else
+            idx.insert(idx.end(), {a, b, d, b, c, d});
         }
       chunk->addComponent<eng::MeshCollider>()->setMesh(std::move(pos), std::move(idx));
     }
@@ -132,7 +136,7 @@ eng::GameObject* buildRoadsAndBridges(eng::World& w, const Landscape& land, cons
       d.y = 0;
       const Vec3 side = glm::normalize(Vec3(d.z, 0, -d.x)) * (r.width * 0.5f);
       upQuad(mb, a - side, a + side, b + side, b - side, asphalt);
-      if (i % 2 == 0) {   // dashed centre line
+      if (i % 2 == 0) {  // dashed centre line
         const Vec3 up(0, 0.05f, 0), half = glm::normalize(Vec3(d.z, 0, -d.x)) * 0.4f;
         upQuad(mb, a - half + up, a + half + up, a + (b - a) * 0.6f + half + up, a + (b - a) * 0.6f - half + up, paint);
       }
@@ -151,7 +155,8 @@ eng::GameObject* buildRoadsAndBridges(eng::World& w, const Landscape& land, cons
         const float z = (t - 0.5f) * b.length * 0.8f;
         const float y = b.deckHeight - b.center.y + 1.5f + 18.0f * std::sin(t * 3.14159f);
         mb.box({side * 7.0f, y, z}, {0.8f, 1.4f, b.length * 0.8f / 12.0f + 0.5f}, steel);
-        mb.box({side * 7.0f, (y + b.deckHeight - b.center.y) * 0.5f, z}, {0.3f, y - (b.deckHeight - b.center.y), 0.3f}, steel);
+        mb.box({side * 7.0f, (y + b.deckHeight - b.center.y) * 0.5f, z}, {0.3f, y - (b.deckHeight - b.center.y), 0.3f},
+               steel);
       }
     }
     for (float z : {-b.length * 0.25f, b.length * 0.25f})
@@ -166,7 +171,8 @@ eng::GameObject* buildRoadsAndBridges(eng::World& w, const Landscape& land, cons
 
 eng::GameObject* buildTowns(eng::World& w, const Landscape& land, WorldRng& rng, const SceneryMaterials& m) {
   auto* root = w.createObject("Towns");
-  const Color walls[4] = {{0.90f, 0.86f, 0.78f, 1}, {0.82f, 0.74f, 0.62f, 1}, {0.94f, 0.94f, 0.92f, 1}, {0.72f, 0.66f, 0.58f, 1}};
+  const Color walls[4] = {
+      {0.90f, 0.86f, 0.78f, 1}, {0.82f, 0.74f, 0.62f, 1}, {0.94f, 0.94f, 0.92f, 1}, {0.72f, 0.66f, 0.58f, 1}};
   const Color roofs[3] = {{0.66f, 0.24f, 0.18f, 1}, {0.36f, 0.30f, 0.28f, 1}, {0.52f, 0.30f, 0.20f, 1}};
   int made = 0;
   for (int attempt = 0; attempt < 200 && made < land.style().towns; ++attempt) {
@@ -175,7 +181,7 @@ eng::GameObject* buildTowns(eng::World& w, const Landscape& land, WorldRng& rng,
     const Vec3 p = road.points[static_cast<size_t>(rng.range(0, static_cast<int>(road.points.size())))];
     const float y = land.surfaceHeight(p.x, p.z);
     if (y < 4 || land.surfaceNormal(p.x, p.z).y < 0.985f || land.riverDistance(p.x, p.z) < 200) continue;
-    if (land.ceiling(p.x, p.z) < y + 60) continue;   // never under the course
+    if (land.ceiling(p.x, p.z) < y + 60) continue;  // never under the course
     eng::MeshBuilder mb("Town " + std::to_string(made));
     auto* town = w.createObject("Town " + std::to_string(made), &root->transform());
     const int houses = rng.range(14, 30);
@@ -186,7 +192,8 @@ eng::GameObject* buildTowns(eng::World& w, const Landscape& land, WorldRng& rng,
       const float gy = land.surfaceHeight(hx, hz);
       if (gy < 3) continue;
       const bool tall = rng.unit() < 0.15f;
-      const Vec3 size{rng.range(9.0f, 18.0f), tall ? rng.range(22.0f, 40.0f) : rng.range(5.0f, 9.0f), rng.range(9.0f, 16.0f)};
+      const Vec3 size{rng.range(9.0f, 18.0f), tall ? rng.range(22.0f, 40.0f) : rng.range(5.0f, 9.0f),
+                      rng.range(9.0f, 16.0f)};
       const float yaw = rng.range(0.0f, 90.0f);
       mb.resetTransform().translate({hx, gy, hz}).rotate({0, yaw, 0});
       mb.box({0, size.y * 0.5f - 1.0f, 0}, {size.x, size.y + 2.0f, size.z}, walls[rng.range(0, 4)]);
@@ -211,7 +218,8 @@ eng::GameObject* buildTowns(eng::World& w, const Landscape& land, WorldRng& rng,
   return root;
 }
 
-eng::GameObject* buildForests(eng::World& w, const Landscape& land, WorldRng& rng, const Palette& pal, const SceneryMaterials& m) {
+eng::GameObject* buildForests(eng::World& w, const Landscape& land, WorldRng& rng, const Palette& pal,
+                              const SceneryMaterials& m) {
   auto* root = w.createObject("Forests");
   const int chunks = Landscape::kCells / kChunkCells;
   std::vector<eng::MeshBuilder> builders(static_cast<size_t>(chunks * chunks));
@@ -226,8 +234,10 @@ eng::GameObject* buildForests(eng::World& w, const Landscape& land, WorldRng& rn
       const float y = land.surfaceHeight(x, z);
       if (y < 5 || y > 330 || land.surfaceNormal(x, z).y < 0.82f) continue;
       if (land.roadDistance(x, z) < 16 || land.riverDistance(x, z) < land.riverHalfWidth() + 15) continue;
-      const int ix = std::clamp(static_cast<int>((x + Landscape::kHalfSize) / (kChunkCells * Landscape::kCell)), 0, chunks - 1);
-      const int iz = std::clamp(static_cast<int>((z + Landscape::kHalfSize) / (kChunkCells * Landscape::kCell)), 0, chunks - 1);
+      const int ix =
+          std::clamp(static_cast<int>((x + Landscape::kHalfSize) / (kChunkCells * Landscape::kCell)), 0, chunks - 1);
+      const int iz =
+          std::clamp(static_cast<int>((z + Landscape::kHalfSize) / (kChunkCells * Landscape::kCell)), 0, chunks - 1);
       eng::MeshBuilder& mb = builders[static_cast<size_t>(iz * chunks + ix)];
       const float h = rng.range(9.0f, 18.0f);
       const Color leaf = mix(pal.foliage, {0.30f, 0.50f, 0.22f, 1}, rng.unit());
@@ -247,7 +257,8 @@ eng::GameObject* buildMasts(eng::World& w, const std::vector<Vec3>& bases, const
   eng::MeshBuilder mb("Mast");
   const Color white{0.92f, 0.92f, 0.92f, 1}, red{0.85f, 0.16f, 0.12f, 1};
   for (int band = 0; band < 8; ++band)
-    mb.frustumCone({0, band / 8.0f, 0}, 0.5f - band * 0.04f, 0.5f - (band + 1) * 0.04f, 1.0f / 8.0f, 4, band % 2 ? white : red, false);
+    mb.frustumCone({0, band / 8.0f, 0}, 0.5f - band * 0.04f, 0.5f - (band + 1) * 0.04f, 1.0f / 8.0f, 4,
+                   band % 2 ? white : red, false);
   const eng::MeshPtr mast = mb.build();
   eng::MeshBuilder lamp("Mast Lamp");
   lamp.sphere({0, 0, 0}, 1.0f, 4, 6, {1.0f, 0.2f, 0.1f, 1});

@@ -9,7 +9,10 @@
 #include "engine/core/math.h"
 #include "engine/render/material.h"
 
-namespace eng { class World; class GameObject; }
+namespace eng {
+class World;
+class GameObject;
+}  // namespace eng
 
 namespace content::levels {
 
@@ -26,7 +29,7 @@ struct Palette {
 };
 
 struct SceneryMaterials {
-  eng::MaterialPtr lit;        // vertex colours, sun and fog
+  eng::MaterialPtr lit;  // vertex colours, sun and fog
   eng::MaterialPtr water;
   eng::MaterialPtr mine;
   static SceneryMaterials make();
@@ -36,7 +39,8 @@ eng::GameObject* buildTerrain(eng::World& w, const Landscape& land, const Palett
 eng::GameObject* buildWater(eng::World& w, const Palette& pal, const SceneryMaterials& m);
 eng::GameObject* buildRoadsAndBridges(eng::World& w, const Landscape& land, const SceneryMaterials& m);
 eng::GameObject* buildTowns(eng::World& w, const Landscape& land, WorldRng& rng, const SceneryMaterials& m);
-eng::GameObject* buildForests(eng::World& w, const Landscape& land, WorldRng& rng, const Palette& pal, const SceneryMaterials& m);
+eng::GameObject* buildForests(eng::World& w, const Landscape& land, WorldRng& rng, const Palette& pal,
+                              const SceneryMaterials& m);
 // Radio masts: `base` on the ground, `height` tall.
 eng::GameObject* buildMasts(eng::World& w, const std::vector<eng::Vec3>& bases, const std::vector<float>& heights,
                             const SceneryMaterials& m);

@@ -31,7 +31,8 @@ eng::GameObject* child(eng::World& w, eng::GameObject* parent, const std::string
 }
 
 // A movable part: its hinge frame (mount) and, inside it, the part the animation turns.
-eng::Transform* part(eng::World& w, eng::GameObject* model, const std::string& name, const PlanePart& p, const eng::MaterialPtr& mat) {
+eng::Transform* part(eng::World& w, eng::GameObject* model, const std::string& name, const PlanePart& p,
+                     const eng::MaterialPtr& mat) {
   auto* mount = child(w, model, name + " Hinge", p.mountPosition, p.mountRotation);
   auto* go = child(w, mount, name);
   if (p.mesh) go->addComponent<eng::MeshRenderer>(p.mesh, mat);
@@ -43,10 +44,10 @@ eng::ParticleSystem* addFlame(eng::GameObject* root, float nozzleRadius) {
   auto& m = ps->main();
   m.loop = true;
   m.startLifetime = 0.16f;
-  m.startSpeed = 0.0f;   // the animation drives it from the throttle
+  m.startSpeed = 0.0f;  // the animation drives it from the throttle
   m.startSize = nozzleRadius * 1.4f;
   m.startColor = eng::Color(1.0f, 0.8f, 0.5f, 1.0f);
-  m.simulationSpace = eng::SimulationSpace::Local;   // the flame rides with the nozzle
+  m.simulationSpace = eng::SimulationSpace::Local;  // the flame rides with the nozzle
   m.maxParticles = 96;
   ps->emission().rateOverTime = 420.0f;
   ps->shape().shape = eng::ParticleShape::Cone;

@@ -5,7 +5,10 @@
 
 #include "content/planes/plane_design.h"
 
-namespace eng { class World; class GameObject; }
+namespace eng {
+class World;
+class GameObject;
+}  // namespace eng
 
 namespace content {
 

@@ -11,24 +11,24 @@ struct PlanePaint {
 };
 
 struct PlaneTuning {
-  float minSpeed, neutralSpeed, maxSpeed;   // km/h
-  float pitchRate, yawRate, rollRate;       // degrees per second
-  float speedDamping;                       // km/h per physics step
-  float rotationDamping;                    // per second
+  float minSpeed, neutralSpeed, maxSpeed;  // km/h
+  float pitchRate, yawRate, rollRate;      // degrees per second
+  float speedDamping;                      // km/h per physics step
+  float rotationDamping;                   // per second
 };
 
 struct PlaneDesign {
   const char* name;
-  float length;          // nose tip to nozzle exit
-  float radius;          // half width of the forward fuselage
+  float length;  // nose tip to nozzle exit
+  float radius;  // half width of the forward fuselage
   float noseLength;
-  float bodyWidth;       // half width of the centre body (intakes and engine bays)
+  float bodyWidth;  // half width of the centre body (intakes and engine bays)
   // Wing (right half; the left is its mirror).
-  float wingRootZ;       // leading edge at the root
+  float wingRootZ;  // leading edge at the root
   float wingRootChord;
-  float wingSpan;        // tip x
+  float wingSpan;  // tip x
   float wingTipChord;
-  float wingSweep;       // how far back the tip's leading edge sits from the root's
+  float wingSweep;  // how far back the tip's leading edge sits from the root's
   float wingY;
   // Twin fins.
   float finHeight, finRootChord, finTipChord, finSweep, finCant, finX, finZ;

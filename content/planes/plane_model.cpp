@@ -13,12 +13,15 @@ using eng::Quat;
 using eng::Vec2;
 using eng::Vec3;
 
-eng::Mat4 at(const Vec3& p, const Quat& q = Quat(1, 0, 0, 0)) { return glm::translate(eng::Mat4(1.0f), p) * glm::mat4_cast(q); }
+eng::Mat4 at(const Vec3& p, const Quat& q = Quat(1, 0, 0, 0)) {
+  return glm::translate(eng::Mat4(1.0f), p) * glm::mat4_cast(q);
+}
 
 // A frustum along the plane's z axis from `z0` to `z1` (either way), radii r0 at z0, r1 at z1.
-void tubeZ(MeshBuilder& b, Vec3 c, float z0, float z1, float r0, float r1, int seg, const Color& col, Vec2 squash = {1, 1}) {
+void tubeZ(MeshBuilder& b, Vec3 c, float z0, float z1, float r0, float r1, int seg, const Color& col,
+           Vec2 squash = {1, 1}) {
   const bool forward = z1 > z0;
-  const Quat q = eng::math::euler(forward ? 90.0f : -90.0f, 0, 0);   // the builder's +y along +z or -z
+  const Quat q = eng::math::euler(forward ? 90.0f : -90.0f, 0, 0);  // the builder's +y along +z or -z
   b.setTransform(at({c.x, c.y, z0}, q) * glm::scale(eng::Mat4(1.0f), {squash.x, 1.0f, squash.y}));
   b.frustumCone({0, 0, 0}, r0, r1, std::abs(z1 - z0), seg, col);
   b.resetTransform();
@@ -57,7 +60,7 @@ eng::MeshPtr plateMesh(const std::string& name, const std::vector<Vec2>& outline
   return b.build();
 }
 
-struct WingLine {   // a straight edge of the right wing from root (x0, z0) to tip (x1, z1)
+struct WingLine {  // a straight edge of the right wing from root (x0, z0) to tip (x1, z1)
   float x0, z0, x1, z1;
   Vec3 point(float f, float y) const { return {x0 + (x1 - x0) * f, y, z0 + (z1 - z0) * f}; }
   Vec3 dir() const { return glm::normalize(Vec3(x1 - x0, 0, z1 - z0)); }
@@ -67,8 +70,8 @@ struct WingLine {   // a straight edge of the right wing from root (x0, z0) to t
 Vec3 mirror(Vec3 v) { return {-v.x, v.y, v.z}; }
 
 // Places a surface along part of an edge: mount at the middle of [f0, f1], spanning it.
-void surfaceOnEdge(std::array<PlanePart, 2>& part, const WingLine& edge, float f0, float f1, float y, float chord, float t,
-                   bool reachesForward, const Color& c, const std::string& name) {
+void surfaceOnEdge(std::array<PlanePart, 2>& part, const WingLine& edge, float f0, float f1, float y, float chord,
+                   float t, bool reachesForward, const Color& c, const std::string& name) {
   const float len = edge.length(f0, f1);
   const float zc = reachesForward ? -chord * 0.5f : chord * 0.5f;
   const eng::MeshPtr mesh = boxMesh(name, {0, 0, zc}, {len * 0.98f, t, chord}, c);
@@ -106,13 +109,15 @@ PlaneGeometry buildPlaneGeometry(const PlaneDesign& s) {
   g.cockpit = {0, r * 0.95f, zCockpit + s.length * 0.03f};
   // Centre body with the intakes at its sides and a spine on top.
   b.box({0, 0, (zBodyStart + zBodyEnd) * 0.5f}, {s.bodyWidth * 2.0f, bodyH, zBodyStart - zBodyEnd}, p.body);
-  b.box({0, -bodyH * 0.45f, (zBodyStart + zBodyEnd) * 0.5f}, {s.bodyWidth * 1.9f, bodyH * 0.2f, (zBodyStart - zBodyEnd) * 0.96f}, p.belly);
+  b.box({0, -bodyH * 0.45f, (zBodyStart + zBodyEnd) * 0.5f},
+        {s.bodyWidth * 1.9f, bodyH * 0.2f, (zBodyStart - zBodyEnd) * 0.96f}, p.belly);
   for (float side : {-1.0f, 1.0f}) {
     const float xi = side * (s.bodyWidth - r * 0.25f);
     b.box({xi, -r * 0.1f, zBodyStart - r * 0.6f}, {r * 0.9f, bodyH * 0.8f, r * 1.6f}, mix(p.body, p.nozzle, 0.35f));
     b.box({xi, -r * 0.1f, zBodyStart + r * 0.2f}, {r * 0.6f, bodyH * 0.6f, 0.05f}, Color(0.05f, 0.05f, 0.06f));
   }
-  b.box({0, bodyH * 0.55f, (zCockpit + zBodyEnd) * 0.5f - s.length * 0.05f}, {r * 0.7f, r * 0.35f, (zCockpit - zBodyEnd) * 0.8f}, mix(p.body, p.accent, 0.25f));
+  b.box({0, bodyH * 0.55f, (zCockpit + zBodyEnd) * 0.5f - s.length * 0.05f},
+        {r * 0.7f, r * 0.35f, (zCockpit - zBodyEnd) * 0.8f}, mix(p.body, p.accent, 0.25f));
   // Engines: rear bodies tapering into the two nozzles.
   const float zNozzle = zTail + s.length * 0.05f;
   for (int i = 0; i < 2; ++i) {
@@ -127,7 +132,8 @@ PlaneGeometry buildPlaneGeometry(const PlaneDesign& s) {
   const float tipLE = s.wingRootZ - s.wingSweep;
   const float x0 = s.bodyWidth * 0.95f;
   const WingLine le{x0, s.wingRootZ, s.wingSpan, tipLE};
-  const WingLine te{x0, s.wingRootZ - s.wingRootChord + surfaceChord, s.wingSpan, tipLE - s.wingTipChord + surfaceChord * 0.6f};
+  const WingLine te{x0, s.wingRootZ - s.wingRootChord + surfaceChord, s.wingSpan,
+                    tipLE - s.wingTipChord + surfaceChord * 0.6f};
   const float slatChord = s.wingRootChord * 0.1f;
   const std::vector<Vec2> wingR{{x0, s.wingRootZ}, {s.wingSpan, tipLE}, {s.wingSpan, te.z1}, {x0, te.z0}};
   std::vector<Vec2> wingL;
@@ -144,16 +150,21 @@ PlaneGeometry buildPlaneGeometry(const PlaneDesign& s) {
   g.halfSpan = s.wingSpan;
   // The slats sit in front of the outer leading edge, reaching forward from their hinge.
   const WingLine slatHinge{le.x0, le.z0 - slatChord, le.x1, le.z1 - slatChord};
-  surfaceOnEdge(g.slat, slatHinge, 0.35f, 0.97f, s.wingY, slatChord, wt * 0.8f, true, p.surface, std::string(s.name) + " slat");
-  surfaceOnEdge(g.flap, te, 0.04f, 0.48f, s.wingY, surfaceChord, wt * 0.8f, false, p.surface, std::string(s.name) + " flap");
-  surfaceOnEdge(g.aileron, te, 0.52f, 0.96f, s.wingY, surfaceChord * 0.9f, wt * 0.8f, false, p.surface, std::string(s.name) + " aileron");
+  surfaceOnEdge(g.slat, slatHinge, 0.35f, 0.97f, s.wingY, slatChord, wt * 0.8f, true, p.surface,
+                std::string(s.name) + " slat");
+  surfaceOnEdge(g.flap, te, 0.04f, 0.48f, s.wingY, surfaceChord, wt * 0.8f, false, p.surface,
+                std::string(s.name) + " flap");
+  surfaceOnEdge(g.aileron, te, 0.52f, 0.96f, s.wingY, surfaceChord * 0.9f, wt * 0.8f, false, p.surface,
+                std::string(s.name) + " aileron");
 
   // Canard foreplanes (fixed).
   if (s.canardSpan > 0) {
     const float c = s.wingRootChord * 0.3f;
     for (float side : {-1.0f, 1.0f}) {
-      std::vector<Vec2> o{{side * s.bodyWidth * 0.8f, s.canardZ}, {side * s.canardSpan, s.canardZ - c * 0.6f},
-                          {side * s.canardSpan, s.canardZ - c * 0.95f}, {side * s.bodyWidth * 0.8f, s.canardZ - c}};
+      std::vector<Vec2> o{{side * s.bodyWidth * 0.8f, s.canardZ},
+                          {side * s.canardSpan, s.canardZ - c * 0.6f},
+                          {side * s.canardSpan, s.canardZ - c * 0.95f},
+                          {side * s.bodyWidth * 0.8f, s.canardZ - c}};
       b.extrude(o, s.wingY + r * 0.35f - wt * 0.4f, s.wingY + r * 0.35f + wt * 0.4f, p.accent);
     }
   }
@@ -165,12 +176,15 @@ PlaneGeometry buildPlaneGeometry(const PlaneDesign& s) {
     const float cant = side * s.finCant;
     const Vec3 base{side * s.finX, bodyH * 0.4f, 0};
     // The fin's outline in its own plane: (height, z); drawn with the builder's x turned up.
-    const std::vector<Vec2> fin{{0, s.finZ}, {s.finHeight, s.finZ - s.finSweep},
-                                {s.finHeight, s.finZ - s.finSweep - s.finTipChord}, {0, s.finZ - s.finRootChord + rudderChord * 0.3f}};
+    const std::vector<Vec2> fin{{0, s.finZ},
+                                {s.finHeight, s.finZ - s.finSweep},
+                                {s.finHeight, s.finZ - s.finSweep - s.finTipChord},
+                                {0, s.finZ - s.finRootChord + rudderChord * 0.3f}};
     const Quat finTilt = eng::math::angleAxis(90.0f - cant, {0, 0, 1});
     b.setTransform(at(base, finTilt));
     b.extrude(fin, -wt * 0.5f, wt * 0.5f, p.body);
-    b.box({s.finHeight * 0.97f, 0, s.finZ - s.finSweep - s.finTipChord * 0.5f}, {s.finHeight * 0.08f, wt * 1.4f, s.finTipChord * 1.02f}, p.accent);
+    b.box({s.finHeight * 0.97f, 0, s.finZ - s.finSweep - s.finTipChord * 0.5f},
+          {s.finHeight * 0.08f, wt * 1.4f, s.finTipChord * 1.02f}, p.accent);
     b.resetTransform();
     const Vec3 finUp = finTilt * Vec3(1, 0, 0);
     // Hinge along the fin's trailing edge from the root, over most of the height.
@@ -189,15 +203,19 @@ PlaneGeometry buildPlaneGeometry(const PlaneDesign& s) {
     const float side = i == 0 ? -1.0f : 1.0f;
     // In the hinge frame x points to the plane's left and z aft.
     const float c = s.stabRootChord;
-    const std::vector<Vec2> o{{0, -c / 3}, {-side * s.stabSpan, -c / 3 + s.stabSweep},
-                              {-side * s.stabSpan, -c / 3 + s.stabSweep + s.stabTipChord}, {0, c * 2 / 3}};
-    g.elevator[i] = {{side * (s.engineX + s.nozzleRadius * 1.2f), 0, s.stabZ}, surfaceFrame({1, 0, 0}),
+    const std::vector<Vec2> o{{0, -c / 3},
+                              {-side * s.stabSpan, -c / 3 + s.stabSweep},
+                              {-side * s.stabSpan, -c / 3 + s.stabSweep + s.stabTipChord},
+                              {0, c * 2 / 3}};
+    g.elevator[i] = {{side * (s.engineX + s.nozzleRadius * 1.2f), 0, s.stabZ},
+                     surfaceFrame({1, 0, 0}),
                      plateMesh(std::string(s.name) + (i == 0 ? " tailplane L" : " tailplane R"), o, wt * 0.9f, p.body)};
   }
 
   // Nozzle petals above and below each exit, and the flame roots in the exits.
   const float petalLen = s.nozzleRadius * 0.9f;
-  const eng::MeshPtr petal = boxMesh(std::string(s.name) + " petal", {0, 0, -petalLen * 0.5f}, {s.nozzleRadius * 1.6f, 0.06f, petalLen}, p.nozzle);
+  const eng::MeshPtr petal = boxMesh(std::string(s.name) + " petal", {0, 0, -petalLen * 0.5f},
+                                     {s.nozzleRadius * 1.6f, 0.06f, petalLen}, p.nozzle);
   for (int i = 0; i < 2; ++i) {
     const Vec3 exit = g.nozzleExit[i];
     g.upPetal[i] = {exit + Vec3(0, s.nozzleRadius * 0.9f, 0), Quat(1, 0, 0, 0), petal};

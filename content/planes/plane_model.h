@@ -18,18 +18,18 @@ namespace content {
 struct PlanePart {
   eng::Vec3 mountPosition{0.0f};
   eng::Quat mountRotation{1, 0, 0, 0};
-  eng::MeshPtr mesh;   // in the part's own frame (nullptr: nothing drawn, e.g. a flame root)
+  eng::MeshPtr mesh;  // in the part's own frame (nullptr: nothing drawn, e.g. a flame root)
 };
 
 // Index 0 is the left part, 1 the right one.
 struct PlaneGeometry {
   eng::MeshPtr airframe;
   std::array<PlanePart, 2> slat, aileron, flap, elevator, rudder, upPetal, downPetal, flameRoot;
-  eng::Vec3 cockpit{0.0f};       // the pilot's eye
-  eng::Vec3 wingTip[2];          // for vapour trails
-  eng::Vec3 nozzleExit[2];       // centre of each nozzle's exit
-  eng::Vec3 nose{0.0f};          // nose tip
-  eng::Vec3 tail{0.0f};          // rear end
+  eng::Vec3 cockpit{0.0f};  // the pilot's eye
+  eng::Vec3 wingTip[2];     // for vapour trails
+  eng::Vec3 nozzleExit[2];  // centre of each nozzle's exit
+  eng::Vec3 nose{0.0f};     // nose tip
+  eng::Vec3 tail{0.0f};     // rear end
   float halfSpan = 0, bodyHalfHeight = 0, bellyY = 0;
 };
 

@@ -25,12 +25,15 @@
 // VehicleHealth, VehicleController, ...) and hides all but the chosen one.
 #pragma once
 
-namespace eng { class World; class GameObject; }
+namespace eng {
+class World;
+class GameObject;
+}  // namespace eng
 
 namespace content {
 
-int planeCount();                                        // 5
-const char* planeName(int index);                        // display / object name of plane i
-eng::GameObject* makePlane(eng::World& world, int index);   // index 0..planeCount()-1; clamped
+int planeCount();                                          // 5
+const char* planeName(int index);                          // display / object name of plane i
+eng::GameObject* makePlane(eng::World& world, int index);  // index 0..planeCount()-1; clamped
 
 }  // namespace content

@@ -25,16 +25,21 @@ eng::AudioClipPtr makeTap() {
 eng::AudioClipPtr makeCoins() {
   auto b = synth::silence(0.45f);
   const Envelope ping{0.002f, 0.05f, 0.35f, 0.25f};
-  synth::add(b, {0.00f, 0.06f, midi(83), 0, 0.5f, Wave::Soft, ping, 0, 0.6f});   // B5
-  synth::add(b, {0.07f, 0.10f, midi(88), 0, 0.5f, Wave::Soft, ping, 0, 0.6f});   // E6
+  synth::add(b, {0.00f, 0.06f, midi(83), 0, 0.5f, Wave::Soft, ping, 0, 0.6f});  // B5
+  synth::add(b, {0.07f, 0.10f, midi(88), 0, 0.5f, Wave::Soft, ping, 0, 0.6f});  // E6
   return finish("coins", std::move(b), 0.6f);
 }
 
 eng::AudioClipPtr makeBuy() {
   auto b = synth::silence(0.9f);
-  const int notes[] = {72, 76, 79, 84};   // C5 E5 G5 C6
+  const int notes[] = {72, 76, 79, 84};  // C5 E5 G5 C6
   for (int i = 0; i < 4; ++i)
-    synth::add(b, {0.07f * static_cast<float>(i), i == 3 ? 0.25f : 0.06f, midi(notes[i]), 0, 0.4f, Wave::Bell,
+    synth::add(b, {0.07f * static_cast<float>(i),
+                   i == 3 ? 0.25f : 0.06f,
+                   midi(notes[i]),
+                   0,
+                   0.4f,
+                   Wave::Bell,
                    {0.003f, 0.08f, 0.4f, 0.35f}});
   return finish("buy", std::move(b), 0.6f);
 }
@@ -52,20 +57,19 @@ eng::AudioClipPtr makeLocked() {
 eng::AudioClipPtr makeCheckpoint() {
   auto b = synth::silence(0.9f);
   const Envelope bell{0.002f, 0.1f, 0.3f, 0.5f};
-  synth::add(b, {0.00f, 0.10f, midi(81), 0, 0.45f, Wave::Bell, bell});   // A5
-  synth::add(b, {0.09f, 0.20f, midi(88), 0, 0.45f, Wave::Bell, bell});   // E6
+  synth::add(b, {0.00f, 0.10f, midi(81), 0, 0.45f, Wave::Bell, bell});  // A5
+  synth::add(b, {0.09f, 0.20f, midi(88), 0, 0.45f, Wave::Bell, bell});  // E6
   return finish("checkpoint", std::move(b), 0.6f);
 }
 
 eng::AudioClipPtr makeLevelCleared() {
   auto b = synth::silence(2.0f);
   const Envelope brass{0.02f, 0.08f, 0.75f, 0.12f};
-  const int melody[] = {67, 72, 76, 79};   // G4 C5 E5 G5, then a held C6 chord
+  const int melody[] = {67, 72, 76, 79};  // G4 C5 E5 G5, then a held C6 chord
   for (int i = 0; i < 4; ++i)
     synth::add(b, {0.14f * static_cast<float>(i), 0.10f, midi(melody[i]), 0, 0.35f, Wave::Saw, brass, 0, 0.45f});
   const Envelope held{0.03f, 0.2f, 0.7f, 0.6f};
-  for (int n : {72, 76, 79, 84})
-    synth::add(b, {0.58f, 0.75f, midi(n), 0, 0.22f, Wave::Saw, held, 0.12f, 0.4f});
+  for (int n : {72, 76, 79, 84}) synth::add(b, {0.58f, 0.75f, midi(n), 0, 0.22f, Wave::Saw, held, 0.12f, 0.4f});
   synth::add(b, {0.58f, 0.75f, midi(48), 0, 0.3f, Wave::Triangle, held});
   return finish("levelCleared", std::move(b), 0.7f);
 }
@@ -73,7 +77,7 @@ eng::AudioClipPtr makeLevelCleared() {
 eng::AudioClipPtr makeLevelFailed() {
   auto b = synth::silence(1.8f);
   const Envelope step{0.01f, 0.05f, 0.7f, 0.08f};
-  const int fall[] = {67, 66, 65};   // G4 F#4 F4, then a long E4
+  const int fall[] = {67, 66, 65};  // G4 F#4 F4, then a long E4
   for (int i = 0; i < 3; ++i)
     synth::add(b, {0.22f * static_cast<float>(i), 0.16f, midi(fall[i]), 0, 0.35f, Wave::Soft, step, 0, 0.5f});
   synth::add(b, {0.66f, 0.6f, midi(64), midi(63), 0.35f, Wave::Soft, {0.01f, 0.1f, 0.7f, 0.45f}, 0.25f, 0.5f});
@@ -91,13 +95,37 @@ eng::AudioClipPtr makeLandmine() {
 
 }  // namespace
 
-eng::AudioClipPtr tap() { static const auto c = makeTap(); return c; }
-eng::AudioClipPtr coins() { static const auto c = makeCoins(); return c; }
-eng::AudioClipPtr buy() { static const auto c = makeBuy(); return c; }
-eng::AudioClipPtr locked() { static const auto c = makeLocked(); return c; }
-eng::AudioClipPtr checkpoint() { static const auto c = makeCheckpoint(); return c; }
-eng::AudioClipPtr levelCleared() { static const auto c = makeLevelCleared(); return c; }
-eng::AudioClipPtr levelFailed() { static const auto c = makeLevelFailed(); return c; }
-eng::AudioClipPtr landmine() { static const auto c = makeLandmine(); return c; }
+eng::AudioClipPtr tap() {
+  static const auto c = makeTap();
+  return c;
+}
+eng::AudioClipPtr coins() {
+  static const auto c = makeCoins();
+  return c;
+}
+eng::AudioClipPtr buy() {
+  static const auto c = makeBuy();
+  return c;
+}
+eng::AudioClipPtr locked() {
+  static const auto c = makeLocked();
+  return c;
+}
+eng::AudioClipPtr checkpoint() {
+  static const auto c = makeCheckpoint();
+  return c;
+}
+eng::AudioClipPtr levelCleared() {
+  static const auto c = makeLevelCleared();
+  return c;
+}
+eng::AudioClipPtr levelFailed() {
+  static const auto c = makeLevelFailed();
+  return c;
+}
+eng::AudioClipPtr landmine() {
+  static const auto c = makeLandmine();
+  return c;
+}
 
 }  // namespace content::sounds

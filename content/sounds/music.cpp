@@ -12,8 +12,8 @@ using synth::Note;
 using synth::Wave;
 
 struct Chord {
-  int root;         // bass note
-  int tones[3];     // the triad above it
+  int root;      // bass note
+  int tones[3];  // the triad above it
 };
 
 // Menu: 96 BPM, C - Am - F - G, a warm pad, a walking bass and a slow bell arpeggio.
@@ -33,8 +33,9 @@ eng::AudioClipPtr makeMenuLoop() {
       synth::add(b, {t0 + k * beat, beat * 0.8f, midi(note), 0, 0.28f, Wave::Triangle, bass}, true);
     }
     // Arpeggio in eighths: up the chord and an octave higher.
-    const int arp[8] = {chords[c].tones[0] + 12, chords[c].tones[1] + 12, chords[c].tones[2] + 12, chords[c].tones[1] + 12,
-                        chords[c].tones[0] + 24, chords[c].tones[2] + 12, chords[c].tones[1] + 12, chords[c].tones[2] + 12};
+    const int arp[8] = {chords[c].tones[0] + 12, chords[c].tones[1] + 12, chords[c].tones[2] + 12,
+                        chords[c].tones[1] + 12, chords[c].tones[0] + 24, chords[c].tones[2] + 12,
+                        chords[c].tones[1] + 12, chords[c].tones[2] + 12};
     for (int k = 0; k < 8; ++k)
       synth::add(b, {t0 + k * beat / 2, beat * 0.3f, midi(arp[k]), 0, 0.09f, Wave::Bell, pluck}, true);
   }
@@ -59,8 +60,7 @@ eng::AudioClipPtr makeGameLoop() {
       synth::add(b, {t0 + k * beat / 2, beat * 0.35f, midi(note), 0, 0.30f, Wave::Saw, bass, 0, 0.3f}, true);
       synth::add(b, {t0 + k * beat / 2 + beat / 4, 0.005f, 8000, 0, 0.06f, Wave::Noise, hat, 0, 0.9f}, true);
     }
-    for (int k = 0; k < 4; ++k)
-      synth::add(b, {t0 + k * beat, 0.02f, 150, 45, 0.55f, Wave::Sine, kick}, true);
+    for (int k = 0; k < 4; ++k) synth::add(b, {t0 + k * beat, 0.02f, 150, 45, 0.55f, Wave::Sine, kick}, true);
     for (int tone : chords[c].tones)
       synth::add(b, {t0, bar - 0.2f, midi(tone), 0, 0.06f, Wave::Saw, pad, 0, 0.25f}, true);
     // Lead: a syncopated figure on the chord tones, answered an octave up in the last bar.
@@ -68,8 +68,10 @@ eng::AudioClipPtr makeGameLoop() {
     const float rhythm[5] = {0, 0.75f, 1.5f, 2.5f, 3.0f};
     const int pick[5] = {0, 1, 2, 1, 0};
     for (int k = 0; k < 5; ++k)
-      synth::add(b, {t0 + rhythm[k] * beat, beat * 0.4f, midi(chords[c].tones[pick[k]] + up), 0, 0.12f, Wave::Soft,
-                     lead, 0.08f, 0.5f}, true);
+      synth::add(b,
+                 {t0 + rhythm[k] * beat, beat * 0.4f, midi(chords[c].tones[pick[k]] + up), 0, 0.12f, Wave::Soft, lead,
+                  0.08f, 0.5f},
+                 true);
   }
   synth::normalise(b, 0.5f, true);
   return eng::AudioClip::create("gameLoop", std::move(b));
@@ -77,7 +79,13 @@ eng::AudioClipPtr makeGameLoop() {
 
 }  // namespace
 
-eng::AudioClipPtr menuLoop() { static const auto c = makeMenuLoop(); return c; }
-eng::AudioClipPtr gameLoop() { static const auto c = makeGameLoop(); return c; }
+eng::AudioClipPtr menuLoop() {
+  static const auto c = makeMenuLoop();
+  return c;
+}
+eng::AudioClipPtr gameLoop() {
+  static const auto c = makeGameLoop();
+  return c;
+}
 
 }  // namespace content::sounds

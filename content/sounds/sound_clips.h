@@ -6,15 +6,15 @@
 
 namespace content::sounds {
 
-eng::AudioClipPtr tap();            // a soft click for every button
-eng::AudioClipPtr coins();          // two bright coin pings
-eng::AudioClipPtr buy();            // a rising bell arpeggio
-eng::AudioClipPtr locked();         // a low double buzz
-eng::AudioClipPtr checkpoint();     // a two-note chime
-eng::AudioClipPtr levelCleared();   // a short brass fanfare
-eng::AudioClipPtr levelFailed();    // a falling sting
-eng::AudioClipPtr landmine();       // a thump and a rumble
-eng::AudioClipPtr menuLoop();       // four calm bars, loops seamlessly
-eng::AudioClipPtr gameLoop();       // four driving bars, loops seamlessly
+eng::AudioClipPtr tap();           // a soft click for every button
+eng::AudioClipPtr coins();         // two bright coin pings
+eng::AudioClipPtr buy();           // a rising bell arpeggio
+eng::AudioClipPtr locked();        // a low double buzz
+eng::AudioClipPtr checkpoint();    // a two-note chime
+eng::AudioClipPtr levelCleared();  // a short brass fanfare
+eng::AudioClipPtr levelFailed();   // a falling sting
+eng::AudioClipPtr landmine();      // a thump and a rumble
+eng::AudioClipPtr menuLoop();      // four calm bars, loops seamlessly
+eng::AudioClipPtr gameLoop();      // four driving bars, loops seamlessly
 
 }  // namespace content::sounds

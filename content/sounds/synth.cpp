@@ -11,9 +11,12 @@ constexpr float kTwoPi = 6.28318530718f;
 float envelopeAt(const Envelope& e, float t, float length) {
   if (t < 0) return 0;
   float level;
-  if (t < e.attack) level = t / e.attack;
-  else if (t < e.attack + e.decay) level = 1.0f - (1.0f - e.sustain) * (t - e.attack) / e.decay;
-  else level = e.sustain;
+  if (t < e.attack)
+    level = t / e.attack;
+  else if (t < e.attack + e.decay)
+    level = 1.0f - (1.0f - e.sustain) * (t - e.attack) / e.decay;
+  else
+    level = e.sustain;
   if (t > length) {
     // Release from wherever the note was at its end.
     const float atEnd = envelopeAt(e, length, length + 1.0f);
@@ -26,9 +29,12 @@ float envelopeAt(const Envelope& e, float t, float length) {
 float waveAt(Wave w, float phase, std::uint32_t& noise) {
   const float p = phase - std::floor(phase);
   switch (w) {
-    case Wave::Sine: return std::sin(kTwoPi * p);
-    case Wave::Triangle: return 1.0f - 4.0f * std::fabs(p - 0.5f);
-    case Wave::Soft: return std::tanh(2.5f * std::sin(kTwoPi * p)) * 0.8f;
+    case Wave::Sine:
+      return std::sin(kTwoPi * p);
+    case Wave::Triangle:
+      return 1.0f - 4.0f * std::fabs(p - 0.5f);
+    case Wave::Soft:
+      return std::tanh(2.5f * std::sin(kTwoPi * p)) * 0.8f;
     case Wave::Saw: {
       // Band-limited enough for these pitches: the first six harmonics.
       float s = 0;
@@ -86,7 +92,7 @@ void normalise(std::vector<float>& buf, float peak, bool loops) {
   const float k = peak / m;
   for (float& s : buf) s *= k;
   if (loops) return;
-  const size_t fade = std::min(buf.size() / 4, static_cast<size_t>(kRate / 200));   // 5 ms
+  const size_t fade = std::min(buf.size() / 4, static_cast<size_t>(kRate / 200));  // 5 ms
   for (size_t i = 0; i < fade; ++i) {
     const float g = static_cast<float>(i) / static_cast<float>(fade);
     buf[buf.size() - 1 - i] *= g;

@@ -13,22 +13,22 @@ constexpr int kRate = 44100;
 enum class Wave { Sine, Triangle, Soft, Saw, Bell, Noise };
 
 struct Envelope {
-  float attack = 0.005f;   // seconds to full level
-  float decay = 0.1f;      // seconds from full level down to `sustain`
-  float sustain = 0.6f;    // level held until the note's length
-  float release = 0.1f;    // seconds to silence after the note's length
+  float attack = 0.005f;  // seconds to full level
+  float decay = 0.1f;     // seconds from full level down to `sustain`
+  float sustain = 0.6f;   // level held until the note's length
+  float release = 0.1f;   // seconds to silence after the note's length
 };
 
 struct Note {
-  float start = 0;         // seconds into the buffer
-  float length = 0.2f;     // seconds before the release begins
-  float freq = 440;        // Hz at the start
-  float freqEnd = 0;       // Hz at the end of the note (0 = no glide)
+  float start = 0;      // seconds into the buffer
+  float length = 0.2f;  // seconds before the release begins
+  float freq = 440;     // Hz at the start
+  float freqEnd = 0;    // Hz at the end of the note (0 = no glide)
   float gain = 0.3f;
   Wave wave = Wave::Sine;
   Envelope env;
-  float vibrato = 0;       // depth in semitones, at 5.5 Hz
-  float brightness = 1;    // 0..1: one-pole low-pass from dull to open
+  float vibrato = 0;     // depth in semitones, at 5.5 Hz
+  float brightness = 1;  // 0..1: one-pole low-pass from dull to open
 };
 
 // Buffer with room for `seconds` of sound.

@@ -4,14 +4,22 @@ namespace eng {
 
 std::string_view audioEventKindName(AudioEvent::Kind k) {
   switch (k) {
-    case AudioEvent::Kind::Play: return "Play";
-    case AudioEvent::Kind::Stop: return "Stop";
-    case AudioEvent::Kind::Pause: return "Pause";
-    case AudioEvent::Kind::UnPause: return "UnPause";
-    case AudioEvent::Kind::OneShot: return "OneShot";
-    case AudioEvent::Kind::Volume: return "Volume";
-    case AudioEvent::Kind::GlobalVolume: return "GlobalVolume";
-    case AudioEvent::Kind::ListenerPause: return "ListenerPause";
+    case AudioEvent::Kind::Play:
+      return "Play";
+    case AudioEvent::Kind::Stop:
+      return "Stop";
+    case AudioEvent::Kind::Pause:
+      return "Pause";
+    case AudioEvent::Kind::UnPause:
+      return "UnPause";
+    case AudioEvent::Kind::OneShot:
+      return "OneShot";
+    case AudioEvent::Kind::Volume:
+      return "Volume";
+    case AudioEvent::Kind::GlobalVolume:
+      return "GlobalVolume";
+    case AudioEvent::Kind::ListenerPause:
+      return "ListenerPause";
   }
   return "?";
 }

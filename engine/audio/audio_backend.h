@@ -12,18 +12,18 @@ namespace eng {
 struct AudioEvent {
   enum class Kind { Play, Stop, Pause, UnPause, OneShot, Volume, GlobalVolume, ListenerPause };
   Kind kind;
-  std::string object;     // the source's object name ("" for the global volume and listener)
-  std::string clip;       // the clip's name ("" when none)
-  float value = 0;        // Volume/GlobalVolume: the new value; OneShot: volume scale; ListenerPause: 0/1
+  std::string object;  // the source's object name ("" for the global volume and listener)
+  std::string clip;    // the clip's name ("" when none)
+  float value = 0;     // Volume/GlobalVolume: the new value; OneShot: volume scale; ListenerPause: 0/1
 };
-std::string_view audioEventKindName(AudioEvent::Kind k);   // "Play", "Stop" ...
+std::string_view audioEventKindName(AudioEvent::Kind k);  // "Play", "Stop" ...
 
 class AudioBackend {
  public:
   virtual ~AudioBackend() = default;
-  virtual std::string_view name() const = 0;      // "null", "sdl", "sdl-dummy"
+  virtual std::string_view name() const = 0;  // "null", "sdl", "sdl-dummy"
   virtual void record(const AudioEvent& /*e*/) {}
-  virtual bool pullsMixer() const { return false; }   // true: a device thread calls Mixer::mix
+  virtual bool pullsMixer() const { return false; }  // true: a device thread calls Mixer::mix
 };
 
 // Records every event; nothing is heard. The default backend of every world.
@@ -38,8 +38,8 @@ class NullAudioBackend : public AudioBackend {
 
   const std::vector<AudioEvent>& events() const { return m_events; }
   void clear() { m_events.clear(); }
-  int count(AudioEvent::Kind kind, std::string_view clip = {}) const;   // clip "" matches any
-  std::vector<std::string> clips(AudioEvent::Kind kind) const;          // clip names in order
+  int count(AudioEvent::Kind kind, std::string_view clip = {}) const;  // clip "" matches any
+  std::vector<std::string> clips(AudioEvent::Kind kind) const;         // clip names in order
   const AudioEvent* last(AudioEvent::Kind kind) const;
 
  private:

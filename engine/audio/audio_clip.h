@@ -24,13 +24,13 @@ class AudioClip {
   const std::string& name() const { return m_name; }
   int channels() const { return m_channels; }
   int frequency() const { return kSampleRate; }
-  int frames() const { return m_frames; }                         // samples per channel
-  float length() const { return static_cast<float>(m_frames) / kSampleRate; }   // seconds
+  int frames() const { return m_frames; }                                      // samples per channel
+  float length() const { return static_cast<float>(m_frames) / kSampleRate; }  // seconds
   const float* data() const { return m_samples.data(); }
   const std::vector<float>& samples() const { return m_samples; }
   float sample(int frame, int channel) const { return m_samples[static_cast<size_t>(frame) * m_channels + channel]; }
 
-  AudioClip(std::string name, std::vector<float> samples, int channels);   // use create()
+  AudioClip(std::string name, std::vector<float> samples, int channels);  // use create()
 
  private:
   std::string m_name;

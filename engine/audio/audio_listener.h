@@ -16,9 +16,9 @@ class AudioListener : public Component {
   void onDisable() override;
 
   // Class-wide state of the current world's audio.
-  static void setPause(bool paused);     // silences positional sound while true
+  static void setPause(bool paused);  // silences positional sound while true
   static bool pause();
-  static void setVolume(float v);        // 0..1, scales everything that plays
+  static void setVolume(float v);  // 0..1, scales everything that plays
   static float volume();
 };
 

@@ -166,7 +166,7 @@ float AudioSource::time() const { return static_cast<float>(m_position); }
 
 void AudioSource::advance(float unscaledDt) {
   if (!m_playing || !m_clip) return;
-  if (m_playFrame == world().frameCount()) return;   // started during this frame
+  if (m_playFrame == world().frameCount()) return;  // started during this frame
   m_position += static_cast<double>(unscaledDt) * m_pitch;
   const double len = m_clip->length();
   if (m_position < len) return;

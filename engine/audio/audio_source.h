@@ -31,30 +31,30 @@ class AudioSource : public Component {
   ~AudioSource() override;
 
   const AudioClipPtr& clip() const { return m_clip; }
-  void setClip(AudioClipPtr clip);                  // stops the source if it was playing another clip
+  void setClip(AudioClipPtr clip);  // stops the source if it was playing another clip
 
   bool loop() const { return m_loop; }
   void setLoop(bool on);
   float volume() const { return m_volume; }
-  void setVolume(float v);                          // clamped to 0..1
+  void setVolume(float v);  // clamped to 0..1
   float pitch() const { return m_pitch; }
-  void setPitch(float p);                           // playback rate, clamped to 0.05..4
+  void setPitch(float p);  // playback rate, clamped to 0.05..4
   float spatialBlend() const { return m_spatialBlend; }
-  void setSpatialBlend(float b);                    // 0 = 2D .. 1 = positional
-  float minDistance = 1.0f;                         // metres of full loudness
-  float maxDistance = 500.0f;                       // metres beyond which it is silent
+  void setSpatialBlend(float b);  // 0 = 2D .. 1 = positional
+  float minDistance = 1.0f;       // metres of full loudness
+  float maxDistance = 500.0f;     // metres beyond which it is silent
   bool mute() const { return m_mute; }
   void setMute(bool on);
-  bool playOnAwake = false;                         // play() when first enabled
+  bool playOnAwake = false;  // play() when first enabled
 
-  void play();                                      // the clip from its start
-  void stop();                                      // the clip only; one-shots run on
-  void pause();                                     // holds the clip where it is
-  void unPause();                                   // resumes a paused clip
+  void play();     // the clip from its start
+  void stop();     // the clip only; one-shots run on
+  void pause();    // holds the clip where it is
+  void unPause();  // resumes a paused clip
   void playOneShot(const AudioClipPtr& clip, float volumeScale = 1.0f);
-  bool isPlaying() const;                           // the clip sounds (not paused, not at its end)
+  bool isPlaying() const;  // the clip sounds (not paused, not at its end)
   bool isPaused() const { return m_paused; }
-  float time() const;                               // seconds into the clip
+  float time() const;  // seconds into the clip
 
   void onEnable() override;
   void onDisable() override;
@@ -63,7 +63,7 @@ class AudioSource : public Component {
  private:
   friend class AudioSystem;
   AudioSystem& system();
-  void advance(float unscaledDt);                   // called by the system once a frame
+  void advance(float unscaledDt);  // called by the system once a frame
 
   AudioClipPtr m_clip;
   bool m_loop = false;
@@ -71,11 +71,11 @@ class AudioSource : public Component {
   float m_pitch = 1.0f;
   float m_spatialBlend = 0.0f;
   bool m_mute = false;
-  bool m_playing = false;                           // play() called and not stopped or ended
+  bool m_playing = false;  // play() called and not stopped or ended
   bool m_paused = false;
-  double m_position = 0;                            // seconds into the clip (game-side estimate)
-  std::int64_t m_playFrame = -1;                    // frame of the last play(): not advanced in it
-  int m_slot = -1;                                  // the mixer's source slot, -1 before first use
+  double m_position = 0;          // seconds into the clip (game-side estimate)
+  std::int64_t m_playFrame = -1;  // frame of the last play(): not advanced in it
+  int m_slot = -1;                // the mixer's source slot, -1 before first use
   AudioSystem* m_system = nullptr;
   bool m_awokeOnce = false;
 };

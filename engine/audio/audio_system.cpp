@@ -83,7 +83,8 @@ void AudioSystem::sourceGone(AudioSource& s) {
 
 int AudioSystem::acquireSlot() {
   if (m_freeSlots.empty()) {
-    log::warning("AudioSystem: more than " + std::to_string(Mixer::kMaxSources) + " audio sources; this one stays silent");
+    log::warning("AudioSystem: more than " + std::to_string(Mixer::kMaxSources) +
+                 " audio sources; this one stays silent");
     return -1;
   }
   const int slot = m_freeSlots.back();
@@ -167,7 +168,8 @@ void AudioSystem::refreshAll() {
 }
 
 void AudioSystem::record(AudioEvent::Kind kind, const AudioSource* s, const AudioClip* clip, float value) {
-  m_backend->record(AudioEvent{kind, s ? s->gameObject().name() : std::string(), clip ? clip->name() : std::string(), value});
+  m_backend->record(
+      AudioEvent{kind, s ? s->gameObject().name() : std::string(), clip ? clip->name() : std::string(), value});
 }
 
 void AudioSystem::afterLateUpdate() { update(m_world.time().unscaledDeltaTime); }

@@ -35,8 +35,8 @@ class AudioSystem : public Subsystem {
 
   Mixer& mixer() { return *m_mixer; }
   AudioBackend& backend() { return *m_backend; }
-  NullAudioBackend* nullBackend();                  // the recording backend, nullptr when a device is in use
-  void setBackend(std::unique_ptr<AudioBackend> b); // nullptr: back to a fresh null backend
+  NullAudioBackend* nullBackend();                   // the recording backend, nullptr when a device is in use
+  void setBackend(std::unique_ptr<AudioBackend> b);  // nullptr: back to a fresh null backend
 
   float globalVolume() const { return m_globalVolume; }
   void setGlobalVolume(float v);
@@ -50,8 +50,8 @@ class AudioSystem : public Subsystem {
   void setManualMixing(bool on) { m_manualMixing = on; }
 
   void afterLateUpdate() override;
-  void update(float unscaledDt);                    // what afterLateUpdate does; tests may call it
-  void refreshAll();                                // resends every source's gain and pan
+  void update(float unscaledDt);  // what afterLateUpdate does; tests may call it
+  void refreshAll();              // resends every source's gain and pan
 
   // Used by AudioSource and AudioListener.
   int acquireSlot();
@@ -63,13 +63,20 @@ class AudioSystem : public Subsystem {
   void listenerDisabled(AudioListener& l);
   void sourceAlive(AudioSource& s);
   void sourceGone(AudioSource& s);
-  int retainedClips() const {   // clips the mixer may still read, for tests
-    return static_cast<int>(std::count_if(m_retained.begin(), m_retained.end(), [](const auto& e) { return e.second.clip != nullptr; }));
+  int retainedClips() const {  // clips the mixer may still read, for tests
+    return static_cast<int>(
+        std::count_if(m_retained.begin(), m_retained.end(), [](const auto& e) { return e.second.clip != nullptr; }));
   }
 
  private:
-  struct Retained { AudioClipPtr clip; int uses = 0; };
-  struct SentParams { float gain = -1, pan = 0, pitch = 1; bool loop = false; };
+  struct Retained {
+    AudioClipPtr clip;
+    int uses = 0;
+  };
+  struct SentParams {
+    float gain = -1, pan = 0, pitch = 1;
+    bool loop = false;
+  };
   void drainReleased();
   void flushBacklog();
   void computeParams(const AudioSource& s, float& gain, float& pan) const;
@@ -79,14 +86,14 @@ class AudioSystem : public Subsystem {
   std::unique_ptr<AudioBackend> m_backend;
   float m_globalVolume = 1.0f;
   bool m_listenerPaused = false;
-  std::vector<Ref<AudioListener>> m_listeners;     // enabled ones, most recent last
-  std::vector<AudioSource*> m_sources;              // live sources (removed on destroy)
+  std::vector<Ref<AudioListener>> m_listeners;  // enabled ones, most recent last
+  std::vector<AudioSource*> m_sources;          // live sources (removed on destroy)
   std::vector<int> m_freeSlots;
-  std::vector<SentParams> m_sent;                   // per slot, what the mixer was last told
+  std::vector<SentParams> m_sent;  // per slot, what the mixer was last told
   std::unordered_map<const AudioClip*, Retained> m_retained;
-  std::deque<AudioCommand> m_backlog;               // commands that did not fit into the ring
+  std::deque<AudioCommand> m_backlog;  // commands that did not fit into the ring
   bool m_manualMixing = false;
-  double m_advanceCarry = 0;                        // fraction of a frame not yet advanced
+  double m_advanceCarry = 0;  // fraction of a frame not yet advanced
 };
 
 }  // namespace eng

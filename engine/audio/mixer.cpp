@@ -64,11 +64,14 @@ void Mixer::apply(const AudioCommand& c) {
       if (i < 0 && main) {
         // The music matters more than one more overlapping effect: take an effect's voice.
         for (Voice& v : m_voices)
-          if (v.clip && !v.finished && !v.main) { endVoice(v); break; }
+          if (v.clip && !v.finished && !v.main) {
+            endVoice(v);
+            break;
+          }
         i = freeVoice();
       }
       if (i < 0 || !c.clip) {
-        if (c.clip) m_released.push(c.clip);   // headroom was checked before apply
+        if (c.clip) m_released.push(c.clip);  // headroom was checked before apply
         break;
       }
       Voice& v = m_voices[i];
@@ -106,8 +109,10 @@ int Mixer::freeVoice() {
 }
 
 void Mixer::endVoice(Voice& v) {
-  if (m_released.push(v.clip)) v = Voice{};
-  else v.finished = true;   // the game has not taken back the last releases yet; try next time
+  if (m_released.push(v.clip))
+    v = Voice{};
+  else
+    v.finished = true;  // the game has not taken back the last releases yet; try next time
 }
 
 void Mixer::retryFinished() {
@@ -126,8 +131,10 @@ void Mixer::mixVoice(Voice& v, float* out, int frames) {
   const double step = s.pitch;
   if (!out) {
     v.position += step * frames;
-    if (v.loop) v.position = std::fmod(v.position, static_cast<double>(n));
-    else if (v.position >= n) endVoice(v);
+    if (v.loop)
+      v.position = std::fmod(v.position, static_cast<double>(n));
+    else if (v.position >= n)
+      endVoice(v);
     return;
   }
   const float gain = s.gain * v.scale;

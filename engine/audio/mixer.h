@@ -26,9 +26,9 @@ struct AudioCommand {
   bool loop = false;
   std::uint16_t source = 0;
   const AudioClip* clip = nullptr;
-  float gain = 1.0f;        // SourceParams: source gain; OneShot: volume scale; Master: global volume
-  float pan = 0.0f;         // SourceParams: -1 left .. 1 right
-  float pitch = 1.0f;       // SourceParams: playback rate
+  float gain = 1.0f;   // SourceParams: source gain; OneShot: volume scale; Master: global volume
+  float pan = 0.0f;    // SourceParams: -1 left .. 1 right
+  float pitch = 1.0f;  // SourceParams: playback rate
 };
 
 class Mixer {
@@ -40,34 +40,36 @@ class Mixer {
   using ReleaseRing = SpscRing<const AudioClip*, 4096>;
 
   // Consumer side (audio thread, or the game thread when no device runs).
-  void mix(float* out, int frames);     // interleaved stereo; applies pending commands first
-  void advance(int frames);             // as mix, without making samples (no device)
+  void mix(float* out, int frames);  // interleaved stereo; applies pending commands first
+  void advance(int frames);          // as mix, without making samples (no device)
 
   // Producer side (game thread).
   bool send(const AudioCommand& c) { return m_commands.push(c); }
   bool takeReleased(const AudioClip*& clip) { return m_released.pop(clip); }
 
-  int activeVoices() const { return m_activeVoices.load(std::memory_order_relaxed); }   // for tests and stats
+  int activeVoices() const { return m_activeVoices.load(std::memory_order_relaxed); }  // for tests and stats
 
  private:
-  struct SourceSlot { float gain = 0, pan = 0, pitch = 1; };
+  struct SourceSlot {
+    float gain = 0, pan = 0, pitch = 1;
+  };
   struct Voice {
-    const AudioClip* clip = nullptr;   // nullptr: free slot
-    double position = 0;               // frames into the clip
-    float scale = 1;                   // one-shot volume scale
+    const AudioClip* clip = nullptr;  // nullptr: free slot
+    double position = 0;              // frames into the clip
+    float scale = 1;                  // one-shot volume scale
     std::uint16_t source = 0;
-    bool main = false;                 // the source's own clip (not a one-shot)
+    bool main = false;  // the source's own clip (not a one-shot)
     bool loop = false;
     bool paused = false;
-    bool finished = false;             // silent, waiting to hand its clip back
+    bool finished = false;  // silent, waiting to hand its clip back
   };
 
   void applyCommands();
   void apply(const AudioCommand& c);
   int freeVoice();
-  void endVoice(Voice& v);             // hands the clip back (or marks it finished when full)
+  void endVoice(Voice& v);  // hands the clip back (or marks it finished when full)
   void retryFinished();
-  void mixVoice(Voice& v, float* out, int frames);   // out nullptr: advance only
+  void mixVoice(Voice& v, float* out, int frames);  // out nullptr: advance only
   void run(float* out, int frames);
 
   CommandRing m_commands;

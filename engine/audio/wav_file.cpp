@@ -10,7 +10,9 @@
 namespace eng {
 namespace {
 
-std::uint32_t u32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24); }
+std::uint32_t u32(const std::uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
 std::uint16_t u16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 AudioClipPtr fail(std::string* error, const char* why) {
@@ -26,14 +28,17 @@ float sampleAt(const std::uint8_t* p, int bits, bool isFloat) {
     return std::isfinite(f) ? f : 0.0f;
   }
   switch (bits) {
-    case 8: return (static_cast<float>(p[0]) - 128.0f) / 128.0f;
-    case 16: return static_cast<float>(static_cast<std::int16_t>(u16(p))) / 32768.0f;
+    case 8:
+      return (static_cast<float>(p[0]) - 128.0f) / 128.0f;
+    case 16:
+      return static_cast<float>(static_cast<std::int16_t>(u16(p))) / 32768.0f;
     case 24: {
       std::int32_t v = p[0] | (p[1] << 8) | (p[2] << 16);
       if (v & 0x800000) v -= 0x1000000;
       return static_cast<float>(v) / 8388608.0f;
     }
-    default: return static_cast<float>(static_cast<std::int32_t>(u32(p))) / 2147483648.0f;
+    default:
+      return static_cast<float>(static_cast<std::int32_t>(u32(p))) / 2147483648.0f;
   }
 }
 
@@ -42,7 +47,8 @@ float sampleAt(const std::uint8_t* p, int bits, bool isFloat) {
 AudioClipPtr decodeWav(std::string name, std::span<const std::uint8_t> bytes, std::string* error) {
   const std::uint8_t* b = bytes.data();
   const size_t n = bytes.size();
-  if (n < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0) return fail(error, "not a RIFF/WAVE file");
+  if (n < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0)
+    return fail(error, "not a RIFF/WAVE file");
   int format = 0, channels = 0, bits = 0;
   std::uint32_t rate = 0;
   const std::uint8_t* data = nullptr;
@@ -57,18 +63,19 @@ AudioClipPtr decodeWav(std::string name, std::span<const std::uint8_t> bytes, st
       channels = u16(b + body + 2);
       rate = u32(b + body + 4);
       bits = u16(b + body + 14);
-      if (format == 0xFFFE && size >= 26) format = u16(b + body + 24);   // extensible: the sub-format's first word
+      if (format == 0xFFFE && size >= 26) format = u16(b + body + 24);  // extensible: the sub-format's first word
     } else if (std::memcmp(b + at, "data", 4) == 0) {
       data = b + body;
       dataSize = size;
     }
-    at = body + size + (size & 1);   // chunks are padded to even sizes
+    at = body + size + (size & 1);  // chunks are padded to even sizes
   }
   if (!format) return fail(error, "no format chunk");
   if (!data) return fail(error, "no data chunk");
   const bool isFloat = format == 3;
   if (format != 1 && !isFloat) return fail(error, "compressed samples (only PCM and float are read)");
-  if (isFloat ? bits != 32 : (bits != 8 && bits != 16 && bits != 24 && bits != 32)) return fail(error, "unsupported sample size");
+  if (isFloat ? bits != 32 : (bits != 8 && bits != 16 && bits != 24 && bits != 32))
+    return fail(error, "unsupported sample size");
   if (channels != 1 && channels != 2) return fail(error, "only mono and stereo are read");
   if (rate < 1000 || rate > 384000) return fail(error, "implausible sample rate");
 

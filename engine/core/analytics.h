@@ -9,10 +9,10 @@
 namespace eng::analytics {
 
 void customEvent(std::string_view name);
-const std::vector<std::string>& events();     // every event since the last clear
+const std::vector<std::string>& events();  // every event since the last clear
 void clear();
-void setFile(const std::string& path);        // "" stops writing to a file
-bool sent(std::string_view name);             // convenience for tests
+void setFile(const std::string& path);  // "" stops writing to a file
+bool sent(std::string_view name);       // convenience for tests
 int count(std::string_view name);
 
 }  // namespace eng::analytics

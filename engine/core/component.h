@@ -16,10 +16,9 @@
 #pragma once
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
@@ -29,8 +28,8 @@ namespace eng {
 class GameObject;
 class Transform;
 class World;
-class Collider;      // engine/physics
-struct Collision;    // engine/physics
+class Collider;    // engine/physics
+struct Collision;  // engine/physics
 
 class Component : public Object {
  public:
@@ -40,7 +39,7 @@ class Component : public Object {
   GameObject& gameObject() const { return *m_owner; }
   Transform& transform() const;
   World& world() const;
-  const std::string& typeName() const { return m_typeName; }   // the class name, without namespace
+  const std::string& typeName() const { return m_typeName; }  // the class name, without namespace
 
   bool enabled() const { return m_enabled; }
   void setEnabled(bool on);
@@ -82,9 +81,12 @@ class Component : public Object {
   void stopAllRoutines();
 
   // Look-ups on the owning object (forwarded to GameObject).
-  template <class T> T* getComponent() const;
-  template <class T> T* getComponentInParent(bool includeInactive = false) const;
-  template <class T> T* getComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* getComponent() const;
+  template <class T>
+  T* getComponentInParent(bool includeInactive = false) const;
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const;
 
  private:
   friend class GameObject;
@@ -94,10 +96,10 @@ class Component : public Object {
   bool m_enabled = true;
   bool m_awoken = false;
   bool m_started = false;
-  bool m_live = false;            // inside onEnable..onDisable
+  bool m_live = false;  // inside onEnable..onDisable
   bool m_destroyed = false;
-  unsigned m_ticks = 0;           // which per-frame phases the class overrides
-  int m_slot[3] = {-1, -1, -1};   // its place in the world's phase lists
+  unsigned m_ticks = 0;          // which per-frame phases the class overrides
+  int m_slot[3] = {-1, -1, -1};  // its place in the world's phase lists
 };
 
 }  // namespace eng

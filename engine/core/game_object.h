@@ -20,12 +20,18 @@ enum Tick : unsigned { kUpdate = 1, kFixed = 2, kLate = 4 };
 template <class T>
 constexpr unsigned ticksOf() {
   unsigned t = 0;
-  if constexpr (requires { &T::update; }) { if (!std::is_same_v<decltype(&T::update), void (Component::*)()>) t |= kUpdate; }
-  else t |= kUpdate;
-  if constexpr (requires { &T::fixedUpdate; }) { if (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) t |= kFixed; }
-  else t |= kFixed;
-  if constexpr (requires { &T::lateUpdate; }) { if (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) t |= kLate; }
-  else t |= kLate;
+  if constexpr (requires { &T::update; }) {
+    if (!std::is_same_v<decltype(&T::update), void (Component::*)()>) t |= kUpdate;
+  } else
+    t |= kUpdate;
+  if constexpr (requires { &T::fixedUpdate; }) {
+    if (!std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>) t |= kFixed;
+  } else
+    t |= kFixed;
+  if constexpr (requires { &T::lateUpdate; }) {
+    if (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) t |= kLate;
+  } else
+    t |= kLate;
   return t;
 }
 std::string shortTypeName(const char* mangled);
@@ -55,7 +61,7 @@ class GameObject : public Object {
 
   bool keptAcrossLoads() const { return m_sceneId == 0; }
   int sceneId() const { return m_sceneId; }
-  std::string path() const;                     // "Root/Child/This"
+  std::string path() const;  // "Root/Child/This"
 
   template <class T, class... Args>
   T* addComponent(Args&&... args) {
@@ -64,19 +70,22 @@ class GameObject : public Object {
     attach(std::move(c), detail::ticksOf<T>(), detail::shortTypeName(typeid(T).name()));
     return raw;
   }
-  template <class T> T* getComponent() const {
+  template <class T>
+  T* getComponent() const {
     for (auto& c : m_components)
       if (!c->m_destroyed)
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
   }
-  template <class T> void getComponents(std::vector<T*>& out) const {
+  template <class T>
+  void getComponents(std::vector<T*>& out) const {
     for (auto& c : m_components)
       if (!c->m_destroyed)
         if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
   }
   // Searches this object, then its parents (children: depth first, this object first).
-  template <class T> T* getComponentInParent(bool includeInactive = false) const {
+  template <class T>
+  T* getComponentInParent(bool includeInactive = false) const {
     for (const Transform* t = &m_transform; t; t = t->parent()) {
       const GameObject& g = t->gameObject();
       if (!includeInactive && !g.activeInHierarchy()) continue;
@@ -84,14 +93,16 @@ class GameObject : public Object {
     }
     return nullptr;
   }
-  template <class T> T* getComponentInChildren(bool includeInactive = false) const {
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const {
     if (!includeInactive && !m_activeInHierarchy) return nullptr;
     if (T* c = getComponent<T>()) return c;
     for (Transform* ch : m_transform.children())
       if (T* c = ch->gameObject().getComponentInChildren<T>(includeInactive)) return c;
     return nullptr;
   }
-  template <class T> void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+  template <class T>
+  void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
     if (!includeInactive && !m_activeInHierarchy) return;
     getComponents<T>(out);
     for (Transform* ch : m_transform.children()) ch->gameObject().getComponentsInChildren<T>(out, includeInactive);
@@ -115,8 +126,17 @@ class GameObject : public Object {
   std::vector<std::unique_ptr<Component>> m_components;
 };
 
-template <class T> T* Component::getComponent() const { return m_owner->getComponent<T>(); }
-template <class T> T* Component::getComponentInParent(bool inc) const { return m_owner->getComponentInParent<T>(inc); }
-template <class T> T* Component::getComponentInChildren(bool inc) const { return m_owner->getComponentInChildren<T>(inc); }
+template <class T>
+T* Component::getComponent() const {
+  return m_owner->getComponent<T>();
+}
+template <class T>
+T* Component::getComponentInParent(bool inc) const {
+  return m_owner->getComponentInParent<T>(inc);
+}
+template <class T>
+T* Component::getComponentInChildren(bool inc) const {
+  return m_owner->getComponentInChildren<T>(inc);
+}
 
 }  // namespace eng

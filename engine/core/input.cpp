@@ -5,10 +5,12 @@
 namespace eng {
 namespace {
 constexpr std::string_view kNames[] = {
-    "None", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S",
-    "T", "U", "V", "W", "X", "Y", "Z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "Space", "Enter",
-    "Escape", "Tab", "Backspace", "Left", "Right", "Up", "Down", "LeftShift", "RightShift", "LeftCtrl",
-    "RightCtrl", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+    "None", "A",    "B",         "C",          "D",        "E",         "F",      "G",   "H",         "I",    "J",
+    "K",    "L",    "M",         "N",          "O",        "P",         "Q",      "R",   "S",         "T",    "U",
+    "V",    "W",    "X",         "Y",          "Z",        "0",         "1",      "2",   "3",         "4",    "5",
+    "6",    "7",    "8",         "9",          "Space",    "Enter",     "Escape", "Tab", "Backspace", "Left", "Right",
+    "Up",   "Down", "LeftShift", "RightShift", "LeftCtrl", "RightCtrl", "F1",     "F2",  "F3",        "F4",   "F5",
+    "F6",   "F7",   "F8",        "F9",         "F10",      "F11",       "F12"};
 static_assert(std::size(kNames) == static_cast<size_t>(Key::Count));
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b) {

@@ -16,10 +16,14 @@ LogState& state() {
 }
 const char* prefix(LogLevel l) {
   switch (l) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Debug:
+      return "debug";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warning:
+      return "warning";
+    case LogLevel::Error:
+      return "error";
   }
   return "";
 }
@@ -49,7 +53,8 @@ LogCapture::~LogCapture() { std::erase(state().captures, this); }
 
 bool LogCapture::contains(std::string_view text) const { return count(text) > 0; }
 bool LogCapture::containsPart(std::string_view part) const {
-  return std::any_of(m_lines.begin(), m_lines.end(), [&](const Line& l) { return l.text.find(part) != std::string::npos; });
+  return std::any_of(m_lines.begin(), m_lines.end(),
+                     [&](const Line& l) { return l.text.find(part) != std::string::npos; });
 }
 int LogCapture::count(std::string_view text) const {
   return static_cast<int>(std::count_if(m_lines.begin(), m_lines.end(), [&](const Line& l) { return l.text == text; }));

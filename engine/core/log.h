@@ -22,14 +22,17 @@ inline void error(std::string_view t) { write(LogLevel::Error, t); }
 // test it first, so that building their text costs nothing when nobody reads them.
 bool wants(LogLevel level);
 
-void setConsoleLevel(LogLevel minimum);     // lines below it are not printed (default Info)
+void setConsoleLevel(LogLevel minimum);  // lines below it are not printed (default Info)
 void setConsoleEnabled(bool on);
 }  // namespace log
 
 // Records every line while alive; optionally keeps them off the console.
 class LogCapture {
  public:
-  struct Line { LogLevel level; std::string text; };
+  struct Line {
+    LogLevel level;
+    std::string text;
+  };
   explicit LogCapture(bool silenceConsole = true);
   ~LogCapture();
   LogCapture(const LogCapture&) = delete;

@@ -26,7 +26,9 @@ struct Color {
   static constexpr Color white() { return {1, 1, 1, 1}; }
   static constexpr Color black() { return {0, 0, 0, 1}; }
   static constexpr Color clear() { return {0, 0, 0, 0}; }
-  static constexpr Color rgb255(int r, int g, int b, int a = 255) { return {r / 255.f, g / 255.f, b / 255.f, a / 255.f}; }
+  static constexpr Color rgb255(int r, int g, int b, int a = 255) {
+    return {r / 255.f, g / 255.f, b / 255.f, a / 255.f};
+  }
   bool operator==(const Color&) const = default;
 };
 
@@ -35,24 +37,24 @@ namespace math {
 constexpr float kDeg2Rad = 0.017453292f;
 constexpr float kRad2Deg = 57.29578f;
 
-Quat euler(float x, float y, float z);                  // degrees, applied z, x, y
+Quat euler(float x, float y, float z);  // degrees, applied z, x, y
 inline Quat euler(const Vec3& e) { return euler(e.x, e.y, e.z); }
-Vec3 eulerAngles(const Quat& q);                         // inverse of euler(), each in [0, 360)
+Vec3 eulerAngles(const Quat& q);  // inverse of euler(), each in [0, 360)
 Quat angleAxis(float degrees, const Vec3& axis);
 
-float moveTowards(float current, float target, float maxDelta);   // never overshoots
+float moveTowards(float current, float target, float maxDelta);  // never overshoots
 Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDelta);
 float clamp01(float t);
-float lerp(float a, float b, float t);                   // t clamped to 0..1
-Vec3 lerp(const Vec3& a, const Vec3& b, float t);        // t clamped to 0..1
-Color lerp(const Color& a, const Color& b, float t);     // t clamped to 0..1
-float inverseLerp(float a, float b, float v);            // clamped to 0..1
-Quat slerp(const Quat& a, const Quat& b, float t);       // t clamped, shortest path
-float angle(const Vec3& a, const Vec3& b);               // degrees; 0 when either is zero
-Vec3 normalize(const Vec3& v);                           // zero stays zero
-float repeat(float t, float length);                     // t mod length into [0, length)
-float deltaAngle(float current, float target);           // shortest signed difference, degrees
-double roundHalfEven(double v);                          // 2.5 -> 2, 3.5 -> 4
+float lerp(float a, float b, float t);                // t clamped to 0..1
+Vec3 lerp(const Vec3& a, const Vec3& b, float t);     // t clamped to 0..1
+Color lerp(const Color& a, const Color& b, float t);  // t clamped to 0..1
+float inverseLerp(float a, float b, float v);         // clamped to 0..1
+Quat slerp(const Quat& a, const Quat& b, float t);    // t clamped, shortest path
+float angle(const Vec3& a, const Vec3& b);            // degrees; 0 when either is zero
+Vec3 normalize(const Vec3& v);                        // zero stays zero
+float repeat(float t, float length);                  // t mod length into [0, length)
+float deltaAngle(float current, float target);        // shortest signed difference, degrees
+double roundHalfEven(double v);                       // 2.5 -> 2, 3.5 -> 4
 float roundHalfEven(float v);
 
 inline Vec3 forward() { return {0, 0, 1}; }

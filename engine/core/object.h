@@ -17,12 +17,12 @@ class Object {
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
-  bool alive() const;                        // false once destroy() was asked for
+  bool alive() const;  // false once destroy() was asked for
   std::uint32_t handleIndex() const { return m_index; }
   std::uint32_t handleGeneration() const { return m_generation; }
 
  protected:
-  void markDead();                           // every Ref reads absent from now on
+  void markDead();  // every Ref reads absent from now on
 
  private:
   std::uint32_t m_index = 0;
@@ -39,10 +39,18 @@ class Ref {
   Ref(std::nullptr_t) {}
   Ref(T* p) { reset(p); }
   template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-  Ref(const Ref<U>& o) { reset(o.get()); }
+  Ref(const Ref<U>& o) {
+    reset(o.get());
+  }
 
-  Ref& operator=(T* p) { reset(p); return *this; }
-  Ref& operator=(std::nullptr_t) { reset(nullptr); return *this; }
+  Ref& operator=(T* p) {
+    reset(p);
+    return *this;
+  }
+  Ref& operator=(std::nullptr_t) {
+    reset(nullptr);
+    return *this;
+  }
 
   T* get() const {
     if (m_generation == 0) return nullptr;
@@ -54,13 +62,18 @@ class Ref {
   bool operator==(const T* p) const { return get() == p; }
 
   void reset(T* p) {
-    if (p && p->alive()) { m_index = p->handleIndex(); m_generation = p->handleGeneration(); }
-    else { m_index = 0; m_generation = 0; }
+    if (p && p->alive()) {
+      m_index = p->handleIndex();
+      m_generation = p->handleGeneration();
+    } else {
+      m_index = 0;
+      m_generation = 0;
+    }
   }
 
  private:
   std::uint32_t m_index = 0;
-  std::uint32_t m_generation = 0;   // 0 = empty; live generations start at 1
+  std::uint32_t m_generation = 0;  // 0 = empty; live generations start at 1
 };
 
 }  // namespace eng

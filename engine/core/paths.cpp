@@ -8,8 +8,14 @@
 namespace eng::paths {
 namespace fs = std::filesystem;
 namespace {
-std::string& dataOverride() { static std::string s; return s; }
-std::string& resourceOverride() { static std::string s; return s; }
+std::string& dataOverride() {
+  static std::string s;
+  return s;
+}
+std::string& resourceOverride() {
+  static std::string s;
+  return s;
+}
 
 std::string defaultDataDir() {
   if (const char* d = std::getenv("ZINDREL_DATA_DIR"); d && *d) return d;

@@ -5,9 +5,9 @@
 
 namespace eng::random {
 
-float range(float min, float max);          // both ends included
-int range(int min, int maxExclusive);       // [min, max); returns min when max <= min
-float value();                              // [0, 1]
+float range(float min, float max);     // both ends included
+int range(int min, int maxExclusive);  // [min, max); returns min when max <= min
+float value();                         // [0, 1]
 void seed(std::uint64_t s);
 
 }  // namespace eng::random

@@ -15,18 +15,22 @@ namespace {
 constexpr bool kPooledFrames = !kAddressSanitizer;
 
 constexpr std::size_t kGranule = 64;
-constexpr std::size_t kClasses = 32;   // frames up to 2 KiB are kept for reuse
+constexpr std::size_t kClasses = 32;  // frames up to 2 KiB are kept for reuse
 
 // Trivially destructible on purpose: a world destroyed during the program's exit may still
 // give frames back after the thread's own objects are gone. What the lists hold at exit goes
 // with the process.
 struct FramePool {
-  struct Free { Free* next; };
+  struct Free {
+    Free* next;
+  };
   std::array<Free*, kClasses + 1> lists{};
 };
 thread_local FramePool t_frames;
 
-std::size_t frameClass(std::size_t size) { return kPooledFrames && size <= kGranule * kClasses ? (size + kGranule - 1) / kGranule : 0; }
+std::size_t frameClass(std::size_t size) {
+  return kPooledFrames && size <= kGranule * kClasses ? (size + kGranule - 1) / kGranule : 0;
+}
 
 }  // namespace
 
@@ -37,7 +41,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
     t_frames.lists[cls] = f->next;
     return f;
   }
-  return ::operator new(cls * kGranule);
+  return ::operator new(cls* kGranule);
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {

@@ -22,9 +22,9 @@ namespace eng {
 class Routine {
  public:
   struct promise_type {
-    double wakeAt = 0;        // scaled time at which a seconds() wait ends
-    bool realtime = false;    // wakeAt is in unscaled time
-    std::int64_t wakeFrame = -1;   // frame number at which a nextFrame() wait ends
+    double wakeAt = 0;            // scaled time at which a seconds() wait ends
+    bool realtime = false;        // wakeAt is in unscaled time
+    std::int64_t wakeFrame = -1;  // frame number at which a nextFrame() wait ends
 
     Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
     std::suspend_always initial_suspend() noexcept { return {}; }
@@ -44,10 +44,15 @@ class Routine {
   explicit Routine(Handle h) : m_h(h) {}
   Routine(Routine&& o) noexcept : m_h(std::exchange(o.m_h, {})) {}
   Routine& operator=(Routine&& o) noexcept {
-    if (this != &o) { if (m_h) m_h.destroy(); m_h = std::exchange(o.m_h, {}); }
+    if (this != &o) {
+      if (m_h) m_h.destroy();
+      m_h = std::exchange(o.m_h, {});
+    }
     return *this;
   }
-  ~Routine() { if (m_h) m_h.destroy(); }
+  ~Routine() {
+    if (m_h) m_h.destroy();
+  }
 
   Handle release() { return std::exchange(m_h, {}); }
 
@@ -69,8 +74,8 @@ struct NextFrameWait {
   void await_resume() const noexcept {}
 };
 
-inline SecondsWait seconds(float s) { return {s, false}; }          // 0 or less = next frame
-inline SecondsWait secondsRealtime(float s) { return {s, true}; }   // ignores the time scale
+inline SecondsWait seconds(float s) { return {s, false}; }         // 0 or less = next frame
+inline SecondsWait secondsRealtime(float s) { return {s, true}; }  // ignores the time scale
 inline NextFrameWait nextFrame() { return {}; }
 
 using RoutineId = std::uint32_t;

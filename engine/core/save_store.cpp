@@ -32,10 +32,12 @@ void SaveStore::load() {
 }
 
 std::string SaveStore::keepFileAside(const std::string& reason) {
-  const auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         std::chrono::system_clock::now().time_since_epoch()).count();
+  const auto stamp =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   std::string aside = m_path + ".corrupt-" + std::to_string(stamp);
-  for (int n = 1; fs::exists(aside); ++n) aside = m_path + ".corrupt-" + std::to_string(stamp) + "-" + std::to_string(n);
+  for (int n = 1; fs::exists(aside); ++n)
+    aside = m_path + ".corrupt-" + std::to_string(stamp) + "-" + std::to_string(n);
   std::error_code ec;
   fs::rename(m_path, aside, ec);
   if (ec) {

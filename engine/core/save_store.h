@@ -7,10 +7,9 @@
 // the store then starts empty and logs an error line.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 namespace eng {
 
@@ -18,12 +17,12 @@ using Json = nlohmann::ordered_json;
 
 class SaveStore {
  public:
-  explicit SaveStore(std::string path);       // reads the file now, if it exists
+  explicit SaveStore(std::string path);  // reads the file now, if it exists
 
   bool hasKey(const std::string& key) const;
   std::optional<Json> get(const std::string& key) const;
-  void set(const std::string& key, Json value);   // writes the file at once
-  void remove(const std::string& key);            // writes the file at once
+  void set(const std::string& key, Json value);  // writes the file at once
+  void remove(const std::string& key);           // writes the file at once
   const std::string& path() const { return m_path; }
 
   // Keeps the current file aside (as a corrupt one) without touching the values in memory.

@@ -7,21 +7,13 @@
 
 namespace eng {
 
-Vec3 Transform::position() const {
-  return m_parent ? m_parent->transformPoint(m_localPosition) : m_localPosition;
-}
+Vec3 Transform::position() const { return m_parent ? m_parent->transformPoint(m_localPosition) : m_localPosition; }
 
-Quat Transform::rotation() const {
-  return m_parent ? m_parent->rotation() * m_localRotation : m_localRotation;
-}
+Quat Transform::rotation() const { return m_parent ? m_parent->rotation() * m_localRotation : m_localRotation; }
 
-Vec3 Transform::lossyScale() const {
-  return m_parent ? m_parent->lossyScale() * m_localScale : m_localScale;
-}
+Vec3 Transform::lossyScale() const { return m_parent ? m_parent->lossyScale() * m_localScale : m_localScale; }
 
-void Transform::setPosition(const Vec3& p) {
-  m_localPosition = m_parent ? m_parent->inverseTransformPoint(p) : p;
-}
+void Transform::setPosition(const Vec3& p) { m_localPosition = m_parent ? m_parent->inverseTransformPoint(p) : p; }
 
 void Transform::setRotation(const Quat& q) {
   m_localRotation = m_parent ? glm::normalize(glm::inverse(m_parent->rotation()) * q) : q;
@@ -44,19 +36,24 @@ Vec3 Transform::inverseTransformPoint(const Vec3& p) const {
   const Vec3 inParent = m_parent ? m_parent->inverseTransformPoint(p) : p;
   const Vec3 unrotated = glm::inverse(m_localRotation) * (inParent - m_localPosition);
   auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
-  return {safeDiv(unrotated.x, m_localScale.x), safeDiv(unrotated.y, m_localScale.y), safeDiv(unrotated.z, m_localScale.z)};
+  return {safeDiv(unrotated.x, m_localScale.x), safeDiv(unrotated.y, m_localScale.y),
+          safeDiv(unrotated.z, m_localScale.z)};
 }
 
 void Transform::rotate(const Vec3& axis, float degrees, Space space) {
   const Quat r = math::angleAxis(degrees, axis);
-  if (space == Space::Self) m_localRotation = glm::normalize(m_localRotation * r);
-  else setRotation(glm::normalize(r * rotation()));
+  if (space == Space::Self)
+    m_localRotation = glm::normalize(m_localRotation * r);
+  else
+    setRotation(glm::normalize(r * rotation()));
 }
 
 void Transform::rotate(const Vec3& e, Space space) {
   const Quat r = math::euler(e);
-  if (space == Space::Self) m_localRotation = glm::normalize(m_localRotation * r);
-  else setRotation(glm::normalize(r * rotation()));
+  if (space == Space::Self)
+    m_localRotation = glm::normalize(m_localRotation * r);
+  else
+    setRotation(glm::normalize(r * rotation()));
 }
 
 void Transform::translate(const Vec3& d, Space space) {
@@ -78,7 +75,7 @@ void Transform::lookAt(const Vec3& target, const Vec3& worldUp) {
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
   if (parent == m_parent || parent == this) return;
-  if (parent && parent->isChildOf(this)) return;   // would make a cycle
+  if (parent && parent->isChildOf(this)) return;  // would make a cycle
   const Vec3 wp = position();
   const Quat wr = rotation();
   const Vec3 ws = lossyScale();
@@ -107,7 +104,10 @@ Transform* Transform::find(std::string_view path) const {
     const std::string_view part = path.substr(0, slash);
     const Transform* next = nullptr;
     for (Transform* c : cur->m_children)
-      if (c->m_owner.name() == part) { next = c; break; }
+      if (c->m_owner.name() == part) {
+        next = c;
+        break;
+      }
     cur = next;
     path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
   }

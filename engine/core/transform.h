@@ -38,7 +38,10 @@ class Transform {
   void setRotation(const Quat& q);
   Vec3 eulerAngles() const { return math::eulerAngles(rotation()); }
   void setEulerAngles(const Vec3& e) { setRotation(math::euler(e)); }
-  void setPositionAndRotation(const Vec3& p, const Quat& q) { setPosition(p); setRotation(q); }
+  void setPositionAndRotation(const Vec3& p, const Quat& q) {
+    setPosition(p);
+    setRotation(q);
+  }
 
   Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
   Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
@@ -48,7 +51,7 @@ class Transform {
   Mat4 worldToLocalMatrix() const;
   Vec3 transformPoint(const Vec3& p) const;
   Vec3 inverseTransformPoint(const Vec3& p) const;
-  Vec3 transformDirection(const Vec3& d) const { return rotation() * d; }       // no scale
+  Vec3 transformDirection(const Vec3& d) const { return rotation() * d; }  // no scale
   Vec3 inverseTransformDirection(const Vec3& d) const { return glm::inverse(rotation()) * d; }
   void rotate(const Vec3& axis, float degrees, Space space = Space::Self);
   void rotate(const Vec3& eulerDegrees, Space space = Space::Self);
@@ -57,15 +60,15 @@ class Transform {
 
   // Hierarchy.
   Transform* parent() const { return m_parent; }
-  void setParent(Transform* parent, bool worldPositionStays = true);   // nullptr detaches
+  void setParent(Transform* parent, bool worldPositionStays = true);  // nullptr detaches
   int childCount() const { return static_cast<int>(m_children.size()); }
-  Transform* child(int index) const;                   // nullptr when out of range
-  Transform* find(std::string_view path) const;        // "A/B/C" below this transform
+  Transform* child(int index) const;             // nullptr when out of range
+  Transform* find(std::string_view path) const;  // "A/B/C" below this transform
   const std::vector<Transform*>& children() const { return m_children; }
   int siblingIndex() const;
   void setSiblingIndex(int index);
   Transform* root();
-  bool isChildOf(const Transform* ancestor) const;     // true for itself too
+  bool isChildOf(const Transform* ancestor) const;  // true for itself too
 
  private:
   friend class World;

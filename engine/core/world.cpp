@@ -61,7 +61,7 @@ void World::tick(float unscaledDt) {
     m_accumulator -= Time::kFixedDeltaTime;
     ++steps;
   }
-  if (steps == Time::kMaxStepsPerFrame) m_accumulator = std::min(m_accumulator, 0.0);   // drop the backlog
+  if (steps == Time::kMaxStepsPerFrame) m_accumulator = std::min(m_accumulator, 0.0);  // drop the backlog
   m_time.inFixedStep = false;
   m_time.deltaTime = dt;
 
@@ -98,15 +98,24 @@ void World::runPhase(int phase) {
     Component* c = list[i];
     if (!c || !c->m_started) continue;
     switch (phase) {
-      case 0: c->update(); break;
-      case 1: c->fixedUpdate(); break;
-      default: c->lateUpdate(); break;
+      case 0:
+        c->update();
+        break;
+      case 1:
+        c->fixedUpdate();
+        break;
+      default:
+        c->lateUpdate();
+        break;
     }
   }
   if (m_phaseDirty[phase]) {
     size_t w = 0;
     for (size_t r = 0; r < list.size(); ++r)
-      if (list[r]) { list[r]->m_slot[phase] = static_cast<int>(w); list[w++] = list[r]; }
+      if (list[r]) {
+        list[r]->m_slot[phase] = static_cast<int>(w);
+        list[w++] = list[r];
+      }
     list.resize(w);
     m_phaseDirty[phase] = false;
   }
@@ -180,7 +189,7 @@ void World::awakeAndEnable(GameObject& go) {
       m_batchPending.emplace_back(&c);
       continue;
     }
-    if (!go.activeInHierarchy()) return;   // an awake() hid its own object
+    if (!go.activeInHierarchy()) return;  // an awake() hid its own object
     if (!c.m_awoken) {
       c.m_awoken = true;
       c.awake();
@@ -242,7 +251,10 @@ void World::setEnabledImpl(Component& c, bool on) {
   c.m_enabled = on;
   GameObject& go = c.gameObject();
   if (on && go.activeInHierarchy() && !c.m_live) {
-    if (!c.m_awoken) { c.m_awoken = true; c.awake(); }
+    if (!c.m_awoken) {
+      c.m_awoken = true;
+      c.awake();
+    }
     if (c.m_enabled && !c.m_live) goLive(c);
   } else if (!on && c.m_live) {
     goDead(c);
@@ -274,7 +286,7 @@ void World::destroy(GameObject* go) {
   const bool wasActive = go->m_activeInHierarchy;
   mark(*go);
   if (wasActive) {
-    go->m_activeInHierarchy = true;   // so that applyActivation sees the change
+    go->m_activeInHierarchy = true;  // so that applyActivation sees the change
     const Transform* p = go->transform().parent();
     applyActivation(*go, p ? p->gameObject().activeInHierarchy() : true);
   }
@@ -448,8 +460,8 @@ void World::applicationPause(bool paused) {
 // Delayed calls
 
 void World::addInvoke(Component& owner, std::function<void()> fn, float delay, float period) {
-  m_invokes.push_back({Ref<Component>(&owner), &owner, std::move(fn), m_time.time + std::max(0.0f, delay),
-                       period, period >= 0.0f, m_invokeSeq++});
+  m_invokes.push_back({Ref<Component>(&owner), &owner, std::move(fn), m_time.time + std::max(0.0f, delay), period,
+                       period >= 0.0f, m_invokeSeq++});
 }
 
 void World::cancelInvokes(const Component& owner) {
@@ -458,7 +470,8 @@ void World::cancelInvokes(const Component& owner) {
 }
 
 bool World::isInvoking(const Component& owner) const {
-  return std::any_of(m_invokes.begin(), m_invokes.end(), [&](const InvokeEntry& e) { return e.ownerKey == &owner && e.owner; });
+  return std::any_of(m_invokes.begin(), m_invokes.end(),
+                     [&](const InvokeEntry& e) { return e.ownerKey == &owner && e.owner; });
 }
 
 void World::runInvokes() {
@@ -471,7 +484,7 @@ void World::runInvokes() {
       if (!e.owner || e.due > m_time.time + 1e-7) break;
       if (e.repeating) {
         e.due += std::max(e.period, 1e-4f);
-        auto fn = e.fn;   // the call may add invokes and move the list
+        auto fn = e.fn;  // the call may add invokes and move the list
         fn();
       } else {
         auto fn = std::move(e.fn);
@@ -511,7 +524,7 @@ void World::resumeRoutine(size_t index) {
   ++m_routineDepth;
   h.resume();
   --m_routineDepth;
-  RoutineEntry& e = m_routines[index];   // the list may have grown
+  RoutineEntry& e = m_routines[index];  // the list may have grown
   e.running = false;
   if (e.dead || h.done()) destroyRoutineAt(index);
 }
@@ -519,7 +532,7 @@ void World::resumeRoutine(size_t index) {
 void World::destroyRoutineAt(size_t index) {
   RoutineEntry& e = m_routines[index];
   e.dead = true;
-  if (e.running) return;   // destroyed once it suspends
+  if (e.running) return;  // destroyed once it suspends
   if (e.h) {
     Routine::Handle h = e.h;
     e.h = {};
@@ -534,12 +547,13 @@ void World::runRoutines() {
     if (e.dead || !e.h || e.running) continue;
     const auto& p = e.h.promise();
     bool ready;
-    if (p.wakeFrame >= 0) ready = m_time.frameCount >= p.wakeFrame;
-    else ready = (p.realtime ? m_time.unscaledTime : m_time.time) + 1e-7 >= p.wakeAt;
+    if (p.wakeFrame >= 0)
+      ready = m_time.frameCount >= p.wakeFrame;
+    else
+      ready = (p.realtime ? m_time.unscaledTime : m_time.time) + 1e-7 >= p.wakeAt;
     if (ready) resumeRoutine(i);
   }
-  if (m_routineDepth == 0)
-    std::erase_if(m_routines, [](const RoutineEntry& e) { return e.dead && !e.h; });
+  if (m_routineDepth == 0) std::erase_if(m_routines, [](const RoutineEntry& e) { return e.dead && !e.h; });
 }
 
 void World::stopRoutine(RoutineId id) {
@@ -553,7 +567,8 @@ void World::stopRoutines(const Component& owner) {
 }
 
 int World::routineCount() const {
-  return static_cast<int>(std::count_if(m_routines.begin(), m_routines.end(), [](const RoutineEntry& e) { return !e.dead; }));
+  return static_cast<int>(
+      std::count_if(m_routines.begin(), m_routines.end(), [](const RoutineEntry& e) { return !e.dead; }));
 }
 
 }  // namespace eng

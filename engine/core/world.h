@@ -49,7 +49,7 @@ class Subsystem {
 };
 
 using SceneBuilder = std::function<void(World&)>;
-using Template = std::function<GameObject*(World&)>;   // builds a fresh hierarchy, returns its root
+using Template = std::function<GameObject*(World&)>;  // builds a fresh hierarchy, returns its root
 
 class World {
  public:
@@ -58,34 +58,36 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  static World& current();            // asserts that one exists
+  static World& current();  // asserts that one exists
   static World* currentOrNull();
 
   // Frame loop.
-  void tick(float unscaledDt);         // one frame, see the order above
-  void advance(double seconds, float frameDt = 1.0f / 60.0f);   // virtual clock: many frames
+  void tick(float unscaledDt);                                 // one frame, see the order above
+  void advance(double seconds, float frameDt = 1.0f / 60.0f);  // virtual clock: many frames
   Time& time() { return m_time; }
   Input& input() { return m_input; }
 
   // Objects.
   GameObject* createObject(std::string name, Transform* parent = nullptr);
-  void destroy(GameObject* go);        // reads as absent at once, removed at the end of the frame
+  void destroy(GameObject* go);  // reads as absent at once, removed at the end of the frame
   void destroy(Component* c);
-  void dontDestroyOnLoad(GameObject* go);   // keeps its root across scene loads
+  void dontDestroyOnLoad(GameObject* go);  // keeps its root across scene loads
   GameObject* instantiate(const Template& t, Transform* parent = nullptr);
   GameObject* instantiate(const Template& t, const Vec3& pos, const Quat& rot, Transform* parent = nullptr);
 
-  GameObject* find(std::string_view name) const;            // active objects only, any scene
-  GameObject* findByPath(std::string_view path) const;      // "Root/Child", inactive included
-  GameObject* findWithTag(std::string_view tag) const;      // active objects only
+  GameObject* find(std::string_view name) const;        // active objects only, any scene
+  GameObject* findByPath(std::string_view path) const;  // "Root/Child", inactive included
+  GameObject* findWithTag(std::string_view tag) const;  // active objects only
   std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
-  template <class T> T* findObjectOfType(bool includeInactive = false) const {
+  template <class T>
+  T* findObjectOfType(bool includeInactive = false) const {
     for (auto& go : m_objects)
       if (!go->m_destroyed && (includeInactive || go->activeInHierarchy()))
         if (T* c = go->getComponent<T>()) return c;
     return nullptr;
   }
-  template <class T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+  template <class T>
+  std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
     for (auto& go : m_objects)
       if (!go->m_destroyed && (includeInactive || go->activeInHierarchy())) go->getComponents<T>(out);
@@ -96,8 +98,8 @@ class World {
   // Scenes.
   void registerScene(const std::string& name, SceneBuilder builder);
   bool hasScene(const std::string& name) const;
-  const std::vector<std::string>& sceneNames() const { return m_sceneOrder; }   // registration order
-  void loadScene(const std::string& name);        // at the end of this frame
+  const std::vector<std::string>& sceneNames() const { return m_sceneOrder; }  // registration order
+  void loadScene(const std::string& name);                                     // at the end of this frame
   void reloadScene() { loadScene(m_activeScene); }
   const std::string& activeSceneName() const { return m_activeScene; }
   bool sceneLoadPending() const { return !m_pendingScene.empty(); }
@@ -109,7 +111,8 @@ class World {
   void endBatch();
 
   // Subsystems, made on first use and kept for the world's life.
-  template <class T> T& subsystem() {
+  template <class T>
+  T& subsystem() {
     auto it = m_subsystemIndex.find(typeid(T));
     if (it != m_subsystemIndex.end()) return *static_cast<T*>(it->second);
     auto s = std::make_unique<T>(*this);
@@ -118,7 +121,8 @@ class World {
     m_subsystems.push_back(std::move(s));
     return *raw;
   }
-  template <class T> T* findSubsystem() const {
+  template <class T>
+  T* findSubsystem() const {
     auto it = m_subsystemIndex.find(typeid(T));
     return it == m_subsystemIndex.end() ? nullptr : static_cast<T*>(it->second);
   }
@@ -143,8 +147,22 @@ class World {
   int routineCount() const;
 
  private:
-  struct InvokeEntry { Ref<Component> owner; const Component* ownerKey; std::function<void()> fn; double due; float period; bool repeating; std::uint64_t seq; };
-  struct RoutineEntry { Component* owner; RoutineId id; Routine::Handle h; bool running; bool dead; };
+  struct InvokeEntry {
+    Ref<Component> owner;
+    const Component* ownerKey;
+    std::function<void()> fn;
+    double due;
+    float period;
+    bool repeating;
+    std::uint64_t seq;
+  };
+  struct RoutineEntry {
+    Component* owner;
+    RoutineId id;
+    Routine::Handle h;
+    bool running;
+    bool dead;
+  };
 
   void runStarts();
   void runPhase(int phase);

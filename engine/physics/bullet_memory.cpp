@@ -18,14 +18,14 @@ constexpr bool kPooled = !kAddressSanitizer;
 // block handed out keeps malloc's 16-byte alignment.
 constexpr std::size_t kHeader = 16;
 constexpr std::size_t kGranule = 16;
-constexpr std::size_t kClasses = kMaxPooled / kGranule;   // class k holds blocks of k * 16 bytes
+constexpr std::size_t kClasses = kMaxPooled / kGranule;  // class k holds blocks of k * 16 bytes
 
 struct FreeBlock {
   FreeBlock* next;
 };
 
 struct Pools {
-  std::mutex mutex;   // Bullet runs on the game thread; the lock only keeps a stray thread safe
+  std::mutex mutex;  // Bullet runs on the game thread; the lock only keeps a stray thread safe
   std::array<FreeBlock*, kClasses + 1> free{};
   BulletMemoryStats stats;
 };

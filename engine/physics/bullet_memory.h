@@ -19,12 +19,12 @@ namespace eng::phys {
 inline constexpr std::size_t kMaxPooled = 1024;
 
 struct BulletMemoryStats {
-  std::uint64_t heapAllocations = 0;   // blocks taken from the system heap so far
-  std::uint64_t reused = 0;            // requests served from a free list
-  std::size_t pooledBytes = 0;         // bytes held in the free lists now
+  std::uint64_t heapAllocations = 0;  // blocks taken from the system heap so far
+  std::uint64_t reused = 0;           // requests served from a free list
+  std::size_t pooledBytes = 0;        // bytes held in the free lists now
 };
 
 BulletMemoryStats bulletMemoryStats();
-bool bulletMemoryPooled();   // false in sanitizer builds
+bool bulletMemoryPooled();  // false in sanitizer builds
 
 }  // namespace eng::phys

@@ -15,7 +15,9 @@ inline Quat toGlm(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z(
 inline btTransform toBt(const Pose& p) { return btTransform(toBt(p.rotation), toBt(p.position)); }
 inline Pose toPose(const btTransform& t) { return {toGlm(t.getOrigin()), toGlm(t.getRotation())}; }
 
-inline Pose compose(const Pose& a, const Pose& b) { return {a.position + a.rotation * b.position, glm::normalize(a.rotation * b.rotation)}; }
+inline Pose compose(const Pose& a, const Pose& b) {
+  return {a.position + a.rotation * b.position, glm::normalize(a.rotation * b.rotation)};
+}
 inline Pose relative(const Pose& parent, const Pose& child) {
   const Quat inv = glm::inverse(parent.rotation);
   return {inv * (child.position - parent.position), glm::normalize(inv * child.rotation)};
@@ -30,20 +32,26 @@ enum Group : int {
   kStatic = 2,
   kKinematic = 4,
   kStaticTrigger = 8,
-  kRidingTrigger = 16,   // a trigger collider carried by a body (its own sensor object)
-  kNothing = 64,         // a body with no solid collider: moves, touches nothing
+  kRidingTrigger = 16,  // a trigger collider carried by a body (its own sensor object)
+  kNothing = 64,        // a body with no solid collider: moves, touches nothing
 };
 
 constexpr int kAllGroups = kDynamic | kStatic | kKinematic | kStaticTrigger | kRidingTrigger;
 
 constexpr int maskOf(int group) {
   switch (group) {
-    case kDynamic: return kAllGroups;
-    case kKinematic: return kDynamic | kStaticTrigger | kRidingTrigger;
-    case kStatic: return kDynamic | kRidingTrigger;
-    case kStaticTrigger: return kDynamic | kKinematic | kRidingTrigger;
-    case kRidingTrigger: return kAllGroups;
-    default: return 0;
+    case kDynamic:
+      return kAllGroups;
+    case kKinematic:
+      return kDynamic | kStaticTrigger | kRidingTrigger;
+    case kStatic:
+      return kDynamic | kRidingTrigger;
+    case kStaticTrigger:
+      return kDynamic | kKinematic | kRidingTrigger;
+    case kRidingTrigger:
+      return kAllGroups;
+    default:
+      return 0;
   }
 }
 

@@ -9,7 +9,7 @@
 
 namespace eng {
 namespace {
-std::uint32_t g_nextColliderSerial = 1;   // main thread only
+std::uint32_t g_nextColliderSerial = 1;  // main thread only
 }
 
 Collider::Collider() : m_serial(g_nextColliderSerial++) {}

@@ -35,7 +35,9 @@ namespace eng {
 class Rigidbody;
 class PhysicsWorld;
 class CollisionMesh;
-namespace phys { class ContactTracker; }
+namespace phys {
+class ContactTracker;
+}
 
 class Collider : public Component {
  public:
@@ -45,19 +47,19 @@ class Collider : public Component {
   bool isTrigger() const { return m_trigger; }
   void setTrigger(bool on);
   bool movable() const { return m_movable; }
-  void setMovable(bool on);                   // static collider moved by code: synced every step
+  void setMovable(bool on);  // static collider moved by code: synced every step
   // Surface: a body takes those of its first solid collider.
   float friction() const { return m_friction; }
-  void setFriction(float f);                  // default 0.6
+  void setFriction(float f);  // default 0.6
   float bounciness() const { return m_bounciness; }
-  void setBounciness(float b);                // restitution 0..1; default 0
+  void setBounciness(float b);  // restitution 0..1; default 0
 
-  Rigidbody* attachedRigidbody() const { return m_body; }   // nullptr for static colliders
-  Aabb bounds() const;                        // world-space box around the shape as last synced
-  void syncTransform();                       // re-read pose, scale and parenting now
-  virtual Vec3 shapeCenter() const { return Vec3(0.0f); }   // offset in the object's local space (scales with it)
+  Rigidbody* attachedRigidbody() const { return m_body; }  // nullptr for static colliders
+  Aabb bounds() const;                                     // world-space box around the shape as last synced
+  void syncTransform();                                    // re-read pose, scale and parenting now
+  virtual Vec3 shapeCenter() const { return Vec3(0.0f); }  // offset in the object's local space (scales with it)
 
-  btCollisionObject* bulletObject() const { return m_object; }   // own object (static or riding trigger), else nullptr
+  btCollisionObject* bulletObject() const { return m_object; }  // own object (static or riding trigger), else nullptr
 
   void onEnable() override;
   void onDisable() override;
@@ -66,7 +68,7 @@ class Collider : public Component {
   // Builds the shape in the collider object's frame, scale baked in, `center` offset excluded.
   // convexOnly: the shape will move (on a body), so a triangle mesh must become its hull.
   virtual std::unique_ptr<btCollisionShape> buildShape(const Vec3& scale, bool convexOnly) const = 0;
-  void shapeChanged();                        // a shape parameter changed: rebuild before the next step
+  void shapeChanged();  // a shape parameter changed: rebuild before the next step
 
  private:
   friend class PhysicsWorld;
@@ -74,29 +76,29 @@ class Collider : public Component {
   friend class phys::ContactTracker;
 
   PhysicsWorld* m_physics = nullptr;
-  std::uint32_t m_serial;               // stable order of pairs and events
-  Rigidbody* m_body = nullptr;          // home body (live), nullptr when static
+  std::uint32_t m_serial;       // stable order of pairs and events
+  Rigidbody* m_body = nullptr;  // home body (live), nullptr when static
   bool m_trigger = false;
   bool m_movable = false;
   float m_friction = 0.6f;
   float m_bounciness = 0.0f;
 
   // Bullet side (managed by PhysicsWorld).
-  btCollisionShape* m_shape = nullptr;  // owned; handed to the world's graveyard when replaced
-  btCollisionObject* m_object = nullptr;   // static collider or trigger riding a body
-  int m_objectGroup = 0;                // its collision group
+  btCollisionShape* m_shape = nullptr;    // owned; handed to the world's graveyard when replaced
+  btCollisionObject* m_object = nullptr;  // static collider or trigger riding a body
+  int m_objectGroup = 0;                  // its collision group
   Vec3 m_builtScale{1.0f};
   bool m_builtConvexOnly = false;
   bool m_builtTrigger = false;
-  bool m_inWorld = false;               // live and placed in Bullet (own object or compound child)
-  bool m_queued = false;                // waiting in the world's change queue
+  bool m_inWorld = false;  // live and placed in Bullet (own object or compound child)
+  bool m_queued = false;   // waiting in the world's change queue
   bool m_shapeDirty = true;
-  Rigidbody* m_compoundOf = nullptr;    // the body whose compound holds m_shape
-  Pose m_localPose;                     // pose relative to the body (when on a body), with center
-  Pose m_syncedPose;                    // world pose last given to Bullet (static colliders)
-  float m_sweepSize = 0;                // smallest extent of the shape: sweeps start above half of it
+  Rigidbody* m_compoundOf = nullptr;  // the body whose compound holds m_shape
+  Pose m_localPose;                   // pose relative to the body (when on a body), with center
+  Pose m_syncedPose;                  // world pose last given to Bullet (static colliders)
+  float m_sweepSize = 0;              // smallest extent of the shape: sweeps start above half of it
   int m_movableIndex = -1;
-  int m_pairCount = 0;                  // contact pairs it is in: skips the search on removal
+  int m_pairCount = 0;  // contact pairs it is in: skips the search on removal
 };
 
 class BoxCollider : public Collider {
@@ -104,7 +106,7 @@ class BoxCollider : public Collider {
   Vec3 center() const { return m_center; }
   void setCenter(const Vec3& c);
   Vec3 size() const { return m_size; }
-  void setSize(const Vec3& s);                // full size along each local axis; default 1,1,1
+  void setSize(const Vec3& s);  // full size along each local axis; default 1,1,1
 
  protected:
   std::unique_ptr<btCollisionShape> buildShape(const Vec3& scale, bool convexOnly) const override;
@@ -120,7 +122,7 @@ class SphereCollider : public Collider {
   Vec3 center() const { return m_center; }
   void setCenter(const Vec3& c);
   float radius() const { return m_radius; }
-  void setRadius(float r);                    // default 0.5; scaled by the largest scale axis
+  void setRadius(float r);  // default 0.5; scaled by the largest scale axis
 
  protected:
   std::unique_ptr<btCollisionShape> buildShape(const Vec3& scale, bool convexOnly) const override;
@@ -137,11 +139,11 @@ class CapsuleCollider : public Collider {
   Vec3 center() const { return m_center; }
   void setCenter(const Vec3& c);
   float radius() const { return m_radius; }
-  void setRadius(float r);                    // default 0.5
+  void setRadius(float r);  // default 0.5
   float height() const { return m_height; }
-  void setHeight(float h);                    // end to end, caps included; default 2
+  void setHeight(float h);  // end to end, caps included; default 2
   Direction direction() const { return m_direction; }
-  void setDirection(Direction axis);          // the local axis along its length; default Y
+  void setDirection(Direction axis);  // the local axis along its length; default Y
 
  protected:
   std::unique_ptr<btCollisionShape> buildShape(const Vec3& scale, bool convexOnly) const override;
@@ -165,8 +167,8 @@ class CollisionMesh {
   const std::vector<Vec3>& positions() const { return m_positions; }
   const std::vector<std::uint32_t>& indices() const { return m_indices; }
   int triangleCount() const { return static_cast<int>(m_indices.size() / 3); }
-  const std::vector<Vec3>& hullPoints() const;          // the reduced convex hull, built once
-  btCollisionShape* bvhShape() const;                   // unscaled triangle mesh with its BVH, built once
+  const std::vector<Vec3>& hullPoints() const;  // the reduced convex hull, built once
+  btCollisionShape* bvhShape() const;           // unscaled triangle mesh with its BVH, built once
 
  private:
   struct Bullet;
@@ -193,7 +195,7 @@ class MeshCollider : public Collider {
 
  private:
   std::shared_ptr<const CollisionMesh> m_mesh;
-  mutable std::shared_ptr<const CollisionMesh> m_builtMesh;   // the one the current shape points into
+  mutable std::shared_ptr<const CollisionMesh> m_builtMesh;  // the one the current shape points into
   bool m_convex = false;
 };
 

@@ -36,21 +36,24 @@ ContactTracker::ContactTracker() {
 
 Collider* ContactTracker::colliderOf(const btCollisionObject* o, int childIndex) {
   switch (o->getUserIndex()) {
-    case kColliderObject: return static_cast<Collider*>(o->getUserPointer());
+    case kColliderObject:
+      return static_cast<Collider*>(o->getUserPointer());
     case kBodyObject: {
       const auto* rb = static_cast<const Rigidbody*>(o->getUserPointer());
       const auto& children = rb->m_compoundChildren;
-      if (childIndex >= 0 && childIndex < static_cast<int>(children.size())) return children[static_cast<size_t>(childIndex)];
+      if (childIndex >= 0 && childIndex < static_cast<int>(children.size()))
+        return children[static_cast<size_t>(childIndex)];
       return children.size() == 1 ? children[0] : nullptr;
     }
-    default: return nullptr;
+    default:
+      return nullptr;
   }
 }
 
 bool ContactTracker::pairAllowed(const Collider& a, const Collider& b, bool& trigger) {
   trigger = a.m_trigger || b.m_trigger;
-  if (!a.m_body && !b.m_body) return false;                 // scenery against scenery
-  if (a.m_body && a.m_body == b.m_body) return false;       // parts of one body
+  if (!a.m_body && !b.m_body) return false;            // scenery against scenery
+  if (a.m_body && a.m_body == b.m_body) return false;  // parts of one body
   if (trigger) return true;
   return (a.m_body && !a.m_body->m_kinematic) || (b.m_body && !b.m_body->m_kinematic);
 }
@@ -111,7 +114,7 @@ void ContactTracker::readManifolds(btDispatcher& dispatcher) {
       if (!run || sensor) continue;
       ContactPoint& cp = m_points.emplace_back();
       cp.point = toGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-      cp.normal = toGlm(pt.m_normalWorldOnB);   // from the manifold's second object towards its first
+      cp.normal = toGlm(pt.m_normalWorldOnB);  // from the manifold's second object towards its first
       cp.separation = pt.getDistance();
       ++run->pointCount;
     }
@@ -132,7 +135,8 @@ void ContactTracker::finishStep(PhysicsStats& stats) {
   for (const Pair& p : m_state)
     if (!tested(*p.a) && !tested(*p.b)) addRaw(p.a, p.b, p.trigger);
 
-  std::sort(m_raw.begin(), m_raw.end(), [](const Raw& x, const Raw& y) { return x.key != y.key ? x.key < y.key : x.seq < y.seq; });
+  std::sort(m_raw.begin(), m_raw.end(),
+            [](const Raw& x, const Raw& y) { return x.key != y.key ? x.key < y.key : x.seq < y.seq; });
   m_next.clear();
   for (std::uint32_t i = 0; i < m_raw.size();) {
     std::uint32_t j = i + 1;
@@ -197,13 +201,16 @@ void ContactTracker::finishStep(PhysicsStats& stats) {
 bool ContactTracker::touchedLastStep(const Collider& a, const Collider& b) const {
   const std::uint64_t key = a.m_serial < b.m_serial ? keyOf(a.m_serial, b.m_serial) : keyOf(b.m_serial, a.m_serial);
   return std::binary_search(m_state.begin(), m_state.end(), key, [](const auto& x, const auto& y) {
-    if constexpr (std::is_same_v<std::decay_t<decltype(x)>, Pair>) return x.key < y;
-    else return x < y.key;
+    if constexpr (std::is_same_v<std::decay_t<decltype(x)>, Pair>)
+      return x.key < y;
+    else
+      return x < y.key;
   });
 }
 
 ContactTracker::Pair* ContactTracker::findPair(std::uint64_t key) {
-  auto it = std::lower_bound(m_state.begin(), m_state.end(), key, [](const Pair& p, std::uint64_t k) { return p.key < k; });
+  auto it =
+      std::lower_bound(m_state.begin(), m_state.end(), key, [](const Pair& p, std::uint64_t k) { return p.key < k; });
   return it != m_state.end() && it->key == key ? &*it : nullptr;
 }
 
@@ -213,7 +220,7 @@ void ContactTracker::deliver(PhysicsStats& stats) {
   for (const Event& e : m_exits) sendPair(Kind::TriggerExit, *e.a, *e.b, e.a->m_body, e.b->m_body, {});
   for (const Event& e : m_enters) {
     Pair* p = findPair(e.key);
-    if (!p) continue;   // a collider left the world during an earlier callback
+    if (!p) continue;  // a collider left the world during an earlier callback
     p->delivered = true;
     sendPair(Kind::TriggerEnter, *e.a, *e.b, e.a->m_body, e.b->m_body, {});
   }
@@ -275,11 +282,21 @@ void ContactTracker::sendTo(Kind kind, Collider& self, Rigidbody* selfBody, Coll
       Component* c = comps[i].get();
       if (!c->isActiveAndEnabled()) continue;
       switch (kind) {
-        case Kind::TriggerEnter: c->onTriggerEnter(other); break;
-        case Kind::TriggerStay: c->onTriggerStay(other); break;
-        case Kind::TriggerExit: c->onTriggerExit(other); break;
-        case Kind::CollisionEnter: c->onCollisionEnter(col); break;
-        case Kind::CollisionExit: c->onCollisionExit(col); break;
+        case Kind::TriggerEnter:
+          c->onTriggerEnter(other);
+          break;
+        case Kind::TriggerStay:
+          c->onTriggerStay(other);
+          break;
+        case Kind::TriggerExit:
+          c->onTriggerExit(other);
+          break;
+        case Kind::CollisionEnter:
+          c->onCollisionEnter(col);
+          break;
+        case Kind::CollisionExit:
+          c->onCollisionExit(col);
+          break;
       }
       ++m_events;
     }
@@ -293,7 +310,8 @@ void ContactTracker::forget(Collider& c, bool owedExits) {
   if (c.m_pairCount > 0) {
     std::erase_if(m_state, [&](const Pair& p) {
       if (p.a != &c && p.b != &c) return false;
-      if (owedExits && p.delivered) m_pendingExits.push_back({p.a, p.b, Ref<Rigidbody>(p.a->m_body), Ref<Rigidbody>(p.b->m_body), p.trigger});
+      if (owedExits && p.delivered)
+        m_pendingExits.push_back({p.a, p.b, Ref<Rigidbody>(p.a->m_body), Ref<Rigidbody>(p.b->m_body), p.trigger});
       --p.a->m_pairCount;
       --p.b->m_pairCount;
       return true;

@@ -14,7 +14,7 @@ namespace eng {
 class Collider;
 class Rigidbody;
 struct PhysicsStats;
-}
+}  // namespace eng
 
 namespace eng::phys {
 
@@ -29,12 +29,12 @@ class ContactTracker {
   void beginStep(int stamp);
   void readManifolds(btDispatcher& dispatcher);
   void addSweepHit(Collider& a, Collider& b);
-  void finishStep(PhysicsStats& stats);   // carries sleeping pairs, sorts, diffs
-  void deliver(PhysicsStats& stats);      // runs game callbacks
-  void deliverPendingExits();             // exits of colliders taken out since the last delivery
+  void finishStep(PhysicsStats& stats);  // carries sleeping pairs, sorts, diffs
+  void deliver(PhysicsStats& stats);     // runs game callbacks
+  void deliverPendingExits();            // exits of colliders taken out since the last delivery
 
-  void colliderRemoved(Collider& c);      // taken out of the world: its pairs end with exits
-  void colliderDestroyed(Collider& c);    // about to be freed: forget every mention
+  void colliderRemoved(Collider& c);    // taken out of the world: its pairs end with exits
+  void colliderDestroyed(Collider& c);  // about to be freed: forget every mention
   int pairCount() const { return static_cast<int>(m_state.size()); }
   bool touchedLastStep(const Collider& a, const Collider& b) const;
 
@@ -45,23 +45,23 @@ class ContactTracker {
 
  private:
   struct Pair {
-    std::uint64_t key;   // the two serials, smaller first
+    std::uint64_t key;  // the two serials, smaller first
     Collider* a;
     Collider* b;
     bool trigger;
-    bool delivered;      // its enter went out (an exit is owed)
-    std::uint32_t rawBegin = 0;   // while diffing: its run in m_raw
+    bool delivered;              // its enter went out (an exit is owed)
+    std::uint32_t rawBegin = 0;  // while diffing: its run in m_raw
     std::uint32_t rawEnd = 0;
   };
   struct Raw {
     std::uint64_t key;
     std::uint32_t seq;
-    std::uint32_t pointBegin;   // its points in m_points, as seen from the manifold's first object
+    std::uint32_t pointBegin;  // its points in m_points, as seen from the manifold's first object
     std::uint32_t pointCount;
     Collider* a;
     Collider* b;
     bool trigger;
-    bool flip;           // a is the manifold's second object: normals turn round
+    bool flip;  // a is the manifold's second object: normals turn round
   };
   struct Exit {
     Collider* a;
@@ -89,12 +89,12 @@ class ContactTracker {
               std::span<const ContactPoint> contacts, bool flip);
   void forget(Collider& c, bool owedExits);
 
-  std::vector<Pair> m_state;       // pairs touching after the last step, sorted by key
+  std::vector<Pair> m_state;  // pairs touching after the last step, sorted by key
   std::vector<Pair> m_next;
   std::vector<Raw> m_raw;
-  std::vector<ContactPoint> m_points;     // of this step's raw entries
-  std::vector<ContactPoint> m_contacts;   // of this step's collision pairs, in event order
-  std::vector<ContactPoint> m_flipped;    // the same, seen from the other side
+  std::vector<ContactPoint> m_points;    // of this step's raw entries
+  std::vector<ContactPoint> m_contacts;  // of this step's collision pairs, in event order
+  std::vector<ContactPoint> m_flipped;   // the same, seen from the other side
   std::vector<Event> m_exits, m_enters, m_stays, m_collisionExits, m_collisionEnters;
   std::vector<Exit> m_pendingExits;
   std::vector<Exit> m_deliveringExits;

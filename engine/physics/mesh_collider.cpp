@@ -22,7 +22,8 @@ CollisionMesh::CollisionMesh(std::vector<Vec3> positions, std::vector<std::uint3
   clean.reserve(m_indices.size());
   const auto n = static_cast<std::uint32_t>(m_positions.size());
   for (size_t i = 0; i + 2 < m_indices.size(); i += 3)
-    if (m_indices[i] < n && m_indices[i + 1] < n && m_indices[i + 2] < n) clean.insert(clean.end(), &m_indices[i], &m_indices[i] + 3);
+    if (m_indices[i] < n && m_indices[i + 1] < n && m_indices[i + 2] < n)
+      clean.insert(clean.end(), &m_indices[i], &m_indices[i] + 3);
   if (clean.size() != m_indices.size()) log::warning("CollisionMesh: dropped triangles with bad indices");
   m_indices = std::move(clean);
 }
@@ -74,7 +75,7 @@ void MeshCollider::setConvex(bool on) {
 }
 
 std::unique_ptr<btCollisionShape> MeshCollider::buildShape(const Vec3& scale, bool convexOnly) const {
-  m_builtMesh = m_mesh;   // the triangle shape points into it: keep it while the shape lives
+  m_builtMesh = m_mesh;  // the triangle shape points into it: keep it while the shape lives
   if (!m_mesh || m_mesh->positions().empty()) return std::make_unique<btEmptyShape>();
   if (m_convex || convexOnly) {
     const auto& pts = m_mesh->hullPoints();

@@ -65,7 +65,7 @@ void PhysicsWorld::colliderEnabled(Collider& c) {
 }
 
 void PhysicsWorld::colliderDisabled(Collider& c) {
-  m->tracker.colliderRemoved(c);   // while it still knows its body
+  m->tracker.colliderRemoved(c);  // while it still knows its body
   removeOwnObject(c);
   if (c.m_compoundOf) {
     // Its shape may be freed with it before the compound is rebuilt: hand it over now.
@@ -98,7 +98,8 @@ void PhysicsWorld::colliderDestroyed(Collider& c) {
   removeOwnObject(c);
   if (c.m_compoundOf) {
     // The compound keeps its slot until the rebuild; nothing may reach this collider through it.
-    std::replace(c.m_compoundOf->m_compoundChildren.begin(), c.m_compoundOf->m_compoundChildren.end(), &c, static_cast<Collider*>(nullptr));
+    std::replace(c.m_compoundOf->m_compoundChildren.begin(), c.m_compoundOf->m_compoundChildren.end(), &c,
+                 static_cast<Collider*>(nullptr));
     queueBody(*c.m_compoundOf);
     c.m_compoundOf = nullptr;
   }
@@ -124,8 +125,10 @@ void PhysicsWorld::setColliderMovable(Collider& c, bool on) {
 void PhysicsWorld::removeOwnObject(Collider& c) {
   if (!c.m_object) return;
   m->world.removeCollisionObject(c.m_object);
-  if (c.m_objectGroup == phys::kStatic) --m_stats.staticColliders;
-  else --m_stats.triggers;
+  if (c.m_objectGroup == phys::kStatic)
+    --m_stats.staticColliders;
+  else
+    --m_stats.triggers;
   std::erase(m->movedStatics, c.m_object);
   delete c.m_object;
   c.m_object = nullptr;
@@ -163,7 +166,7 @@ void PhysicsWorld::placeCollider(Collider& c) {
   if (c.m_body) {
     c.m_localPose = phys::relative(phys::worldPose(c.m_body->transform()), pose);
     if (!c.m_trigger) {
-      queueBody(*c.m_body);   // the rebuilt compound takes the new shape and offset
+      queueBody(*c.m_body);  // the rebuilt compound takes the new shape and offset
       return;
     }
   }
@@ -182,11 +185,14 @@ void PhysicsWorld::placeCollider(Collider& c) {
     o->setWorldTransform(phys::toBt(phys::compose(phys::worldPose(rb.transform()), c.m_localPose)));
     o->setUserIndex2(rb.m_serial);
     const bool awake = !rb.m_body || rb.m_body->isActive();
-    o->forceActivationState(rb.m_kinematic || !rb.m_sleepingAllowed ? DISABLE_DEACTIVATION : awake ? ACTIVE_TAG : ISLAND_SLEEPING);
+    o->forceActivationState(rb.m_kinematic || !rb.m_sleepingAllowed ? DISABLE_DEACTIVATION
+                            : awake                                 ? ACTIVE_TAG
+                                                                    : ISLAND_SLEEPING);
     group = phys::kRidingTrigger;
   } else {
     // Scenery: asleep, so Bullet never refreshes its box or tests it against sleepers.
-    o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | (c.m_trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                         (c.m_trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
     o->setWorldTransform(phys::toBt(pose));
     o->setUserIndex2(0);
     // Awake for its first step only, so that it is tested against bodies asleep where it
@@ -199,8 +205,10 @@ void PhysicsWorld::placeCollider(Collider& c) {
   m->world.addCollisionObject(o, group, phys::maskOf(group));
   c.m_object = o;
   c.m_objectGroup = group;
-  if (group == phys::kStatic) ++m_stats.staticColliders;
-  else ++m_stats.triggers;
+  if (group == phys::kStatic)
+    ++m_stats.staticColliders;
+  else
+    ++m_stats.triggers;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -260,7 +268,7 @@ void PhysicsWorld::teleported(Rigidbody& rb) {
   rb.m_body->setWorldTransform(x);
   rb.m_body->setInterpolationWorldTransform(x);
   rb.m_body->activate();
-  m->world.updateSingleAabb(rb.m_body);   // queries before the next step see it there
+  m->world.updateSingleAabb(rb.m_body);  // queries before the next step see it there
   rb.m_syncedPose = pose;
   rb.m_teleported = true;
   moveRidingTriggers(rb, pose, true);
@@ -271,7 +279,8 @@ void PhysicsWorld::clearCompound(Rigidbody& rb) {
     if (c && c->m_compoundOf == &rb) c->m_compoundOf = nullptr;
   rb.m_compoundChildren.clear();
   if (rb.m_compound)
-    while (rb.m_compound->getNumChildShapes() > 0) rb.m_compound->removeChildShapeByIndex(rb.m_compound->getNumChildShapes() - 1);
+    while (rb.m_compound->getNumChildShapes() > 0)
+      rb.m_compound->removeChildShapeByIndex(rb.m_compound->getNumChildShapes() - 1);
 }
 
 void PhysicsWorld::rebuildBody(Rigidbody& rb) {
@@ -328,7 +337,7 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb) {
   int flags = b->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
   if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   b->setCollisionFlags(flags);
-  b->setFlags(BT_DISABLE_WORLD_GRAVITY);   // gravity is per body (useGravity)
+  b->setFlags(BT_DISABLE_WORLD_GRAVITY);  // gravity is per body (useGravity)
   b->updateInertiaTensor();
   if (first) {
     b->setFriction(first->m_friction);
@@ -364,12 +373,13 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb) {
   const int group = empty ? phys::kNothing : kinematic ? phys::kKinematic : phys::kDynamic;
   m->world.addRigidBody(b, group, empty ? 0 : phys::maskOf(group));
   rb.m_inWorld = true;
-  rb.applySettings();     // gravity and sleeping, after addRigidBody (which overwrites gravity)
+  rb.applySettings();  // gravity and sleeping, after addRigidBody (which overwrites gravity)
   rb.refreshDamping();
   if (!kinematic) b->activate(true);
   rb.m_awakeLastStep = b->isActive();
   for (Collider* c : rb.m_colliders)
-    if (c->m_object) c->m_object->forceActivationState(kinematic || !rb.m_sleepingAllowed ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    if (c->m_object)
+      c->m_object->forceActivationState(kinematic || !rb.m_sleepingAllowed ? DISABLE_DEACTIVATION : ACTIVE_TAG);
 }
 
 void PhysicsWorld::applyChanges() {

@@ -10,7 +10,7 @@
 namespace eng {
 namespace {
 
-constexpr float kMaxQueryDistance = 1e6f;   // "infinite" rays stay finite for Bullet
+constexpr float kMaxQueryDistance = 1e6f;  // "infinite" rays stay finite for Bullet
 
 bool proxyWanted(const btBroadphaseProxy* proxy, bool includeTriggers) {
   const int g = proxy->m_collisionFilterGroup;
@@ -33,7 +33,8 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = r.m_collisionObject;
     collider = c;
-    normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     return r.m_hitFraction;
   }
   LayerMask mask;
@@ -51,7 +52,8 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     m_closestHitFraction = r.m_hitFraction;
     collider = c;
     point = r.m_hitPointLocal;
-    normal = normalInWorldSpace ? r.m_hitNormalLocal : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     return r.m_hitFraction;
   }
   LayerMask mask;
@@ -62,7 +64,8 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
 };
 
 struct OverlapCallback : btCollisionWorld::ContactResultCallback {
-  OverlapCallback(const btCollisionObject* q, std::vector<Collider*>& o, LayerMask m, bool t) : query(q), out(o), mask(m), triggers(t) {}
+  OverlapCallback(const btCollisionObject* q, std::vector<Collider*>& o, LayerMask m, bool t)
+      : query(q), out(o), mask(m), triggers(t) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override { return proxyWanted(proxy, triggers); }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {
@@ -108,7 +111,8 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& dir, float maxDistanc
   return true;
 }
 
-bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& dir, float maxDistance, LayerMask layerMask, bool includeTriggers) {
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& dir, float maxDistance, LayerMask layerMask,
+                           bool includeTriggers) {
   RaycastHit hit;
   return raycast(origin, dir, maxDistance, hit, layerMask, includeTriggers);
 }

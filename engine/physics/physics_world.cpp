@@ -15,7 +15,9 @@ namespace eng {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double micros(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::micro>(b - a).count(); }
+double micros(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::micro>(b - a).count();
+}
 
 // Collects every trigger a moving collider passes between its previous and current pose.
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
@@ -26,7 +28,8 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     if (o->getUserIndex2() == bodySerial) return false;
     // A trigger it was already inside (a play-area volume) needs no sweep: the poses at both
     // ends of the step say whether it is still inside.
-    if (o->getUserIndex() == phys::kColliderObject && tracker.touchedLastStep(self, *static_cast<const Collider*>(o->getUserPointer())))
+    if (o->getUserIndex() == phys::kColliderObject &&
+        tracker.touchedLastStep(self, *static_cast<const Collider*>(o->getUserPointer())))
       return false;
     return true;
   }
@@ -34,7 +37,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     if (Collider* other = phys::ContactTracker::colliderOf(r.m_hitCollisionObject, child))
       if (other != &self) tracker.addSweepHit(self, *other);
-    return m_closestHitFraction;   // keep going: every trigger on the way counts
+    return m_closestHitFraction;  // keep going: every trigger on the way counts
   }
   phys::ContactTracker& tracker;
   Collider& self;
@@ -50,7 +53,7 @@ Pose phys::colliderPose(const Collider& c, const Pose& objectPose, const Vec3& s
 }
 
 PhysicsWorld::PhysicsWorld(World& world) : m_world(world), m(std::make_unique<Impl>()) {
-  (void)phys::bulletMemoryPooled();   // links Bullet's free lists in (installed before main)
+  (void)phys::bulletMemoryPooled();  // links Bullet's free lists in (installed before main)
   m->world.setGravity(phys::toBt(m_gravity));
   // Only objects that moved get new bounding boxes: static scenery is never revisited.
   m->world.setForceUpdateAllAabbs(false);
@@ -144,7 +147,7 @@ void PhysicsWorld::fixedStep(float dt) {
       Transform& t = rb->transform();
       t.setPosition(p.position);
       t.setRotation(p.rotation);
-      rb->m_syncedPose = phys::worldPose(t);   // as the transform holds it, rounding included
+      rb->m_syncedPose = phys::worldPose(t);  // as the transform holds it, rounding included
       rb->m_currPose = p;
       moveRidingTriggers(*rb, p, false);
       ++awake;
@@ -152,7 +155,10 @@ void PhysicsWorld::fixedStep(float dt) {
     if (active != rb->m_awakeLastStep) {
       rb->m_awakeLastStep = active;
       for (Collider* c : rb->m_colliders)
-        if (c->m_object) c->m_object->forceActivationState(active ? (rb->m_kinematic || !rb->m_sleepingAllowed ? DISABLE_DEACTIVATION : ACTIVE_TAG) : ISLAND_SLEEPING);
+        if (c->m_object)
+          c->m_object->forceActivationState(
+              active ? (rb->m_kinematic || !rb->m_sleepingAllowed ? DISABLE_DEACTIVATION : ACTIVE_TAG)
+                     : ISLAND_SLEEPING);
     }
   }
   for (btCollisionObject* o : m->movedStatics) o->forceActivationState(ISLAND_SLEEPING);
@@ -191,8 +197,11 @@ int PhysicsWorld::sweepBody(Rigidbody& rb) {
     // anything it passed; only faster ones can skip a trigger.
     if (!c->m_inWorld || !c->m_shape || !c->m_shape->isConvex() || moved <= 0.5f * c->m_sweepSize) continue;
     SweepCallback cb(m->tracker, *c, rb.m_serial);
-    cb.m_collisionFilterGroup = c->m_trigger ? phys::kRidingTrigger : rb.m_kinematic ? phys::kKinematic : phys::kDynamic;
-    cb.m_collisionFilterMask = c->m_trigger ? phys::maskOf(phys::kRidingTrigger) : (phys::kStaticTrigger | phys::kRidingTrigger);
+    cb.m_collisionFilterGroup = c->m_trigger     ? phys::kRidingTrigger
+                                : rb.m_kinematic ? phys::kKinematic
+                                                 : phys::kDynamic;
+    cb.m_collisionFilterMask =
+        c->m_trigger ? phys::maskOf(phys::kRidingTrigger) : (phys::kStaticTrigger | phys::kRidingTrigger);
     const btTransform from = phys::toBt(phys::compose(rb.m_sweepFrom, c->m_localPose));
     const btTransform to = phys::toBt(phys::compose(rb.m_currPose, c->m_localPose));
     m->world.convexSweepTest(static_cast<const btConvexShape*>(c->m_shape), from, to, cb);

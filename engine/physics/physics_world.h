@@ -71,27 +71,27 @@ struct RaycastHit {
   Vec3 normal{0.0f};
   float distance = 0;
   Collider* collider = nullptr;
-  Rigidbody* rigidbody = nullptr;   // the hit collider's body, nullptr when static
+  Rigidbody* rigidbody = nullptr;  // the hit collider's body, nullptr when static
 };
 
 // Figures of the last step, for benchmarks and the debug overlay.
 struct PhysicsStats {
   std::int64_t steps = 0;
-  int bodies = 0;              // simulated rigid bodies
+  int bodies = 0;  // simulated rigid bodies
   int bodiesAwake = 0;
   int staticColliders = 0;
-  int triggers = 0;            // static and riding
+  int triggers = 0;  // static and riding
   int movableColliders = 0;
-  int broadphasePairs = 0;     // AABB pairs Bullet keeps
+  int broadphasePairs = 0;  // AABB pairs Bullet keeps
   int manifolds = 0;
-  int triggerPairs = 0;        // overlapping after this step
+  int triggerPairs = 0;  // overlapping after this step
   int collisionPairs = 0;
-  int sweeps = 0;              // collider sweeps run this step
-  int events = 0;              // callbacks' worth of events delivered this step
-  double syncMicros = 0;       // changes and sync in
-  double bulletMicros = 0;     // Bullet's stepSimulation
-  double deriveMicros = 0;     // sync out, sweeps, reading manifolds, diffing
-  double deliverMicros = 0;    // game callbacks
+  int sweeps = 0;            // collider sweeps run this step
+  int events = 0;            // callbacks' worth of events delivered this step
+  double syncMicros = 0;     // changes and sync in
+  double bulletMicros = 0;   // Bullet's stepSimulation
+  double deriveMicros = 0;   // sync out, sweeps, reading manifolds, diffing
+  double deliverMicros = 0;  // game callbacks
 };
 
 class PhysicsWorld : public Subsystem {
@@ -101,7 +101,7 @@ class PhysicsWorld : public Subsystem {
 
   World& world() const { return m_world; }
   Vec3 gravity() const { return m_gravity; }
-  void setGravity(const Vec3& g);                 // default (0, -9.81, 0)
+  void setGravity(const Vec3& g);  // default (0, -9.81, 0)
 
   // Queries against the world as of the last step, with the changes made since applied first
   // (colliders added, removed, syncTransform(), teleports; a kinematic body or movable collider
@@ -109,15 +109,15 @@ class PhysicsWorld : public Subsystem {
   // maxDistance is along it in metres. Triggers are skipped unless asked for.
   bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, RaycastHit& hit,
                LayerMask layerMask = kAllLayers, bool includeTriggers = false);
-  bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
-               LayerMask layerMask = kAllLayers, bool includeTriggers = false);
+  bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask layerMask = kAllLayers,
+               bool includeTriggers = false);
   bool sphereCast(const Vec3& origin, float radius, const Vec3& direction, float maxDistance, RaycastHit& hit,
                   LayerMask layerMask = kAllLayers, bool includeTriggers = false);
-  int overlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out,
-                    LayerMask layerMask = kAllLayers, bool includeTriggers = false);   // clears out; returns its size
+  int overlapSphere(const Vec3& center, float radius, std::vector<Collider*>& out, LayerMask layerMask = kAllLayers,
+                    bool includeTriggers = false);  // clears out; returns its size
 
   const PhysicsStats& stats() const { return m_stats; }
-  btDiscreteDynamicsWorld& bullet();              // for tests and benchmarks
+  btDiscreteDynamicsWorld& bullet();  // for tests and benchmarks
 
   // Subsystem.
   void fixedStep(float dt) override;
@@ -126,16 +126,16 @@ class PhysicsWorld : public Subsystem {
   // Internal: called by Collider and Rigidbody.
   void colliderEnabled(Collider& c);
   void colliderDisabled(Collider& c);
-  void colliderChanged(Collider& c);              // shape, trigger flag, material, pose: rebuild before the next step
+  void colliderChanged(Collider& c);  // shape, trigger flag, material, pose: rebuild before the next step
   void colliderDestroyed(Collider& c);
   void setColliderMovable(Collider& c, bool on);
   void bodyEnabled(Rigidbody& rb);
   void bodyDisabled(Rigidbody& rb);
-  void bodyChanged(Rigidbody& rb);                // kinematic flag or mass: rebuild before the next step
+  void bodyChanged(Rigidbody& rb);  // kinematic flag or mass: rebuild before the next step
   void bodyDestroyed(Rigidbody& rb);
-  void teleported(Rigidbody& rb);                 // setPosition/setRotation on a dynamic body
-  void retireShape(btCollisionShape* shape);      // freed once nothing in Bullet can refer to it
-  void applyChanges();                            // step 1 above; queries call it too
+  void teleported(Rigidbody& rb);             // setPosition/setRotation on a dynamic body
+  void retireShape(btCollisionShape* shape);  // freed once nothing in Bullet can refer to it
+  void applyChanges();                        // step 1 above; queries call it too
 
  private:
   struct Impl;
@@ -152,7 +152,7 @@ class PhysicsWorld : public Subsystem {
   Rigidbody* findHome(const Collider& c, const Rigidbody* excluding = nullptr) const;
 
   World& m_world;
-  int m_stamp = 0;                                // counts steps; marks the Bullet objects tested in one
+  int m_stamp = 0;  // counts steps; marks the Bullet objects tested in one
   int nextStamp() const { return m_stamp == 0x7fffffff ? 1 : m_stamp + 1; }
   Vec3 m_gravity{0.0f, -9.81f, 0.0f};
   PhysicsStats m_stats;

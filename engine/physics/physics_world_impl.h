@@ -14,7 +14,8 @@ namespace eng {
 // riding a body against the body's own compound, or two triggers of one body).
 struct BodyAwareFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
       return false;
     const int b0 = static_cast<const btCollisionObject*>(p0->m_clientObject)->getUserIndex2();
     const int b1 = static_cast<const btCollisionObject*>(p1->m_clientObject)->getUserIndex2();
@@ -25,7 +26,7 @@ struct BodyAwareFilter : btOverlapFilterCallback {
 struct PhysicsWorld::Impl {
   // Declared before the world that refers to them, so they outlive it.
   BodyAwareFilter filter;
-  btSphereShape placeholder{0.01f};   // the shape of a body without solid colliders
+  btSphereShape placeholder{0.01f};  // the shape of a body without solid colliders
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
@@ -33,18 +34,18 @@ struct PhysicsWorld::Impl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   phys::ContactTracker tracker;
-  std::vector<Collider*> colliderQueue;     // to (re)place in Bullet before the next step
-  std::vector<Rigidbody*> bodyQueue;        // compounds to rebuild
-  std::vector<btCollisionShape*> graveyard; // shapes to free after the queues ran
-  std::vector<Rigidbody*> bodies;           // simulated
-  std::vector<Collider*> movable;           // live colliders flagged movable
+  std::vector<Collider*> colliderQueue;      // to (re)place in Bullet before the next step
+  std::vector<Rigidbody*> bodyQueue;         // compounds to rebuild
+  std::vector<btCollisionShape*> graveyard;  // shapes to free after the queues ran
+  std::vector<Rigidbody*> bodies;            // simulated
+  std::vector<Collider*> movable;            // live colliders flagged movable
   std::vector<btCollisionObject*> movedStatics;
   std::vector<Collider*> scratch;
 };
 
 namespace phys {
 Pose worldPose(const Transform& t);
-Pose colliderPose(const Collider& c, const Pose& objectPose, const Vec3& scale);   // with its center offset
-}
+Pose colliderPose(const Collider& c, const Pose& objectPose, const Vec3& scale);  // with its center offset
+}  // namespace phys
 
 }  // namespace eng

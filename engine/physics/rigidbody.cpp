@@ -13,7 +13,7 @@
 
 namespace eng {
 namespace {
-int g_nextBodySerial = 1;   // main thread only
+int g_nextBodySerial = 1;  // main thread only
 }
 
 Rigidbody::Rigidbody() : m_serial(g_nextBodySerial++) {}
@@ -117,7 +117,8 @@ void Rigidbody::setInterpolate(bool on) { m_interpolate = on; }
 Pose Rigidbody::interpolatedPose(float alpha) const {
   if (!m_interpolate) return m_currPose;
   alpha = std::clamp(alpha, 0.0f, 1.0f);
-  return {glm::mix(m_prevPose.position, m_currPose.position, alpha), glm::slerp(m_prevPose.rotation, m_currPose.rotation, alpha)};
+  return {glm::mix(m_prevPose.position, m_currPose.position, alpha),
+          glm::slerp(m_prevPose.rotation, m_currPose.rotation, alpha)};
 }
 
 void Rigidbody::setCollisionDetection(CollisionDetection mode) {
@@ -140,8 +141,10 @@ void Rigidbody::wakeUp() {
 void Rigidbody::applySettings() {
   if (!m_body) return;
   const bool keepAwake = m_kinematic || !m_sleepingAllowed;
-  if (keepAwake) m_body->forceActivationState(DISABLE_DEACTIVATION);
-  else if (m_body->getActivationState() == DISABLE_DEACTIVATION) m_body->forceActivationState(ACTIVE_TAG);
+  if (keepAwake)
+    m_body->forceActivationState(DISABLE_DEACTIVATION);
+  else if (m_body->getActivationState() == DISABLE_DEACTIVATION)
+    m_body->forceActivationState(ACTIVE_TAG);
   const btVector3 g = m_useGravity && !m_kinematic && m_physics ? phys::toBt(m_physics->gravity()) : btVector3(0, 0, 0);
   if (m_body->getGravity() != g) {
     m_body->setGravity(g);
@@ -160,10 +163,18 @@ void Rigidbody::addForce(const Vec3& force, ForceMode mode) {
   if (!ensureBuilt()) return;
   const btVector3 f = phys::toBt(force);
   switch (mode) {
-    case ForceMode::Force: m_body->applyCentralForce(f); break;
-    case ForceMode::Acceleration: m_body->applyCentralForce(f * m_mass); break;
-    case ForceMode::Impulse: m_body->applyCentralImpulse(f); break;
-    case ForceMode::VelocityChange: m_body->applyCentralImpulse(f * m_mass); break;
+    case ForceMode::Force:
+      m_body->applyCentralForce(f);
+      break;
+    case ForceMode::Acceleration:
+      m_body->applyCentralForce(f * m_mass);
+      break;
+    case ForceMode::Impulse:
+      m_body->applyCentralImpulse(f);
+      break;
+    case ForceMode::VelocityChange:
+      m_body->applyCentralImpulse(f * m_mass);
+      break;
   }
   m_body->activate();
 }
@@ -173,10 +184,18 @@ void Rigidbody::addForceAtPosition(const Vec3& force, const Vec3& worldPoint, Fo
   const btVector3 f = phys::toBt(force);
   const btVector3 rel = phys::toBt(worldPoint) - m_body->getCenterOfMassPosition();
   switch (mode) {
-    case ForceMode::Force: m_body->applyForce(f, rel); break;
-    case ForceMode::Acceleration: m_body->applyForce(f * m_mass, rel); break;
-    case ForceMode::Impulse: m_body->applyImpulse(f, rel); break;
-    case ForceMode::VelocityChange: m_body->applyImpulse(f * m_mass, rel); break;
+    case ForceMode::Force:
+      m_body->applyForce(f, rel);
+      break;
+    case ForceMode::Acceleration:
+      m_body->applyForce(f * m_mass, rel);
+      break;
+    case ForceMode::Impulse:
+      m_body->applyImpulse(f, rel);
+      break;
+    case ForceMode::VelocityChange:
+      m_body->applyImpulse(f * m_mass, rel);
+      break;
   }
   m_body->activate();
 }
@@ -185,13 +204,19 @@ void Rigidbody::addTorque(const Vec3& torque, ForceMode mode) {
   if (!ensureBuilt()) return;
   const btVector3 t = phys::toBt(torque);
   switch (mode) {
-    case ForceMode::Force: m_body->applyTorque(t); break;
-    case ForceMode::Impulse: m_body->applyTorqueImpulse(t); break;
+    case ForceMode::Force:
+      m_body->applyTorque(t);
+      break;
+    case ForceMode::Impulse:
+      m_body->applyTorqueImpulse(t);
+      break;
     // Without mass: scale by the inertia tensor, so the change in angular velocity is the input.
     case ForceMode::Acceleration:
-      m_body->applyTorque(m_body->getInvInertiaTensorWorld().inverse() * t); break;
+      m_body->applyTorque(m_body->getInvInertiaTensorWorld().inverse() * t);
+      break;
     case ForceMode::VelocityChange:
-      m_body->setAngularVelocity(m_body->getAngularVelocity() + t); break;
+      m_body->setAngularVelocity(m_body->getAngularVelocity() + t);
+      break;
   }
   m_body->activate();
 }

@@ -29,18 +29,20 @@ namespace eng {
 
 class Collider;
 class PhysicsWorld;
-namespace phys { class ContactTracker; }
+namespace phys {
+class ContactTracker;
+}
 
 enum class ForceMode {
-  Force,            // newtons, applied over the next step
-  Acceleration,     // m/s², over the next step, ignores mass
-  Impulse,          // N·s, at once
-  VelocityChange,   // m/s, at once, ignores mass
+  Force,           // newtons, applied over the next step
+  Acceleration,    // m/s², over the next step, ignores mass
+  Impulse,         // N·s, at once
+  VelocityChange,  // m/s, at once, ignores mass
 };
 
 enum class CollisionDetection {
-  Discrete,         // contacts at the step's poses only
-  Continuous,       // Bullet's swept-sphere CCD against solids, and a sweep against triggers
+  Discrete,    // contacts at the step's poses only
+  Continuous,  // Bullet's swept-sphere CCD against solids, and a sweep against triggers
 };
 
 class Rigidbody : public Component {
@@ -49,26 +51,26 @@ class Rigidbody : public Component {
   ~Rigidbody() override;
 
   float mass() const { return m_mass; }
-  void setMass(float kg);                                   // > 0; default 1
+  void setMass(float kg);  // > 0; default 1
   bool isKinematic() const { return m_kinematic; }
-  void setKinematic(bool on);                               // switchable at run time
+  void setKinematic(bool on);  // switchable at run time
   bool useGravity() const { return m_useGravity; }
-  void setUseGravity(bool on);                              // cheap when unchanged (set every step by the flight model)
+  void setUseGravity(bool on);  // cheap when unchanged (set every step by the flight model)
 
-  Vec3 linearVelocity() const;                              // m/s
-  void setLinearVelocity(const Vec3& v);                    // wakes the body; kept but ignored while kinematic
-  Vec3 angularVelocity() const;                             // rad/s, world axes
+  Vec3 linearVelocity() const;            // m/s
+  void setLinearVelocity(const Vec3& v);  // wakes the body; kept but ignored while kinematic
+  Vec3 angularVelocity() const;           // rad/s, world axes
   void setAngularVelocity(const Vec3& w);
 
   float drag() const { return m_drag; }
-  void setDrag(float d);                                    // 1/s: speed falls by drag × dt per step; default 0
+  void setDrag(float d);  // 1/s: speed falls by drag × dt per step; default 0
   float angularDrag() const { return m_angularDrag; }
-  void setAngularDrag(float d);                             // 1/s; default 0.05
+  void setAngularDrag(float d);  // 1/s; default 0.05
 
   // Pose of the body (its object's world pose).
   Vec3 position() const;
   Quat rotation() const;
-  void setPosition(const Vec3& p);                          // teleport (dynamic) / motion-state move (kinematic)
+  void setPosition(const Vec3& p);  // teleport (dynamic) / motion-state move (kinematic)
   void setRotation(const Quat& q);
 
   // Drawing between physics steps: the pose before and after the last step.
@@ -76,23 +78,23 @@ class Rigidbody : public Component {
   void setInterpolate(bool on);
   Pose previousPose() const { return m_prevPose; }
   Pose currentPose() const { return m_currPose; }
-  Pose interpolatedPose(float alpha) const;                 // alpha 0 = previous step, 1 = last step; the last pose when off
+  Pose interpolatedPose(float alpha) const;  // alpha 0 = previous step, 1 = last step; the last pose when off
 
   CollisionDetection collisionDetection() const { return m_ccd; }
   void setCollisionDetection(CollisionDetection mode);
 
   bool sleepingAllowed() const { return m_sleepingAllowed; }
-  void setSleepingAllowed(bool on);                         // default true
+  void setSleepingAllowed(bool on);  // default true
   bool isSleeping() const;
   void wakeUp();
 
   // Forces and impulses (dynamic bodies only; kinematic ones ignore them).
   void addForce(const Vec3& force, ForceMode mode = ForceMode::Force);
   void addForceAtPosition(const Vec3& force, const Vec3& worldPoint, ForceMode mode = ForceMode::Force);
-  void addTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);   // N·m (or N·m·s)
+  void addTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);  // N·m (or N·m·s)
 
-  const std::vector<Collider*>& colliders() const { return m_colliders; }   // every live collider homed here
-  btRigidBody* bulletBody() const { return m_body; }       // nullptr while not simulated
+  const std::vector<Collider*>& colliders() const { return m_colliders; }  // every live collider homed here
+  btRigidBody* bulletBody() const { return m_body; }                       // nullptr while not simulated
 
   void onEnable() override;
   void onDisable() override;
@@ -102,8 +104,8 @@ class Rigidbody : public Component {
   friend class Collider;
   friend class phys::ContactTracker;
 
-  void applySettings();            // pushes the fields into m_body
-  bool ensureBuilt();              // in Bullet now (pending changes applied); false when kinematic or off
+  void applySettings();  // pushes the fields into m_body
+  bool ensureBuilt();    // in Bullet now (pending changes applied); false when kinematic or off
   void refreshDamping();
   bool simulated() const { return m_body != nullptr && m_inWorld; }
 
@@ -122,23 +124,23 @@ class Rigidbody : public Component {
   // Bullet side (owned; built by PhysicsWorld).
   btRigidBody* m_body = nullptr;
   btCompoundShape* m_compound = nullptr;
-  btCollisionShape* m_placeholder = nullptr;   // stands in for an empty compound
+  btCollisionShape* m_placeholder = nullptr;  // stands in for an empty compound
   bool m_inWorld = false;
-  bool m_builtKinematic = false;   // as last added to Bullet
-  bool m_shapeDirty = false;       // queued for a compound rebuild
+  bool m_builtKinematic = false;  // as last added to Bullet
+  bool m_shapeDirty = false;      // queued for a compound rebuild
   bool m_queued = false;
   bool m_awakeLastStep = false;
-  bool m_teleported = false;       // setPosition/setRotation since the last step: no sweep across it
-  int m_serial;                    // tells Bullet's filter which objects ride the same body
-  int m_listIndex = -1;            // place in PhysicsWorld's body list
+  bool m_teleported = false;  // setPosition/setRotation since the last step: no sweep across it
+  int m_serial;               // tells Bullet's filter which objects ride the same body
+  int m_listIndex = -1;       // place in PhysicsWorld's body list
 
-  std::vector<Collider*> m_colliders;        // homed here, solid and trigger
-  std::vector<Collider*> m_compoundChildren; // child i of m_compound
+  std::vector<Collider*> m_colliders;         // homed here, solid and trigger
+  std::vector<Collider*> m_compoundChildren;  // child i of m_compound
   Pose m_prevPose;
   Pose m_currPose;
-  Pose m_sweepFrom;                // where this step's sweep starts (after any teleport)
-  Pose m_syncedPose;               // the Transform pose last exchanged with Bullet
-  Vec3 m_preStepVelocity{0.0f};    // for Collision::relativeVelocity
+  Pose m_sweepFrom;              // where this step's sweep starts (after any teleport)
+  Pose m_syncedPose;             // the Transform pose last exchanged with Bullet
+  Vec3 m_preStepVelocity{0.0f};  // for Collision::relativeVelocity
 };
 
 }  // namespace eng

@@ -19,13 +19,13 @@
 namespace eng::platform {
 
 enum class AdKind { Interstitial, Rewarded };
-const char* adKindName(AdKind k);       // "Interstitial", "Rewarded"
+const char* adKindName(AdKind k);  // "Interstitial", "Rewarded"
 
 struct AdEvent {
   AdKind kind = AdKind::Interstitial;
-  std::string network;                  // the advertising network that served it
-  std::string placement;                // the placement it was shown in
-  std::string reason;                   // failed only
+  std::string network;    // the advertising network that served it
+  std::string placement;  // the placement it was shown in
+  std::string reason;     // failed only
 };
 
 class AdProvider {
@@ -35,13 +35,13 @@ class AdProvider {
   virtual bool isInitialized() const = 0;
   virtual bool isReady(AdKind kind) const = 0;
   virtual void load(AdKind kind) = 0;
-  virtual void show(AdKind kind) = 0;   // not ready: a failed event follows
+  virtual void show(AdKind kind) = 0;  // not ready: a failed event follows
   virtual bool isShowing() const = 0;
-  virtual void update(float /*unscaledDt*/) {}   // pumped once a frame by the platform frame
+  virtual void update(float /*unscaledDt*/) {}  // pumped once a frame by the platform frame
 
-  Signal<const AdEvent&> completed;     // watched to the end
-  Signal<const AdEvent&> skipped;       // closed before the end
-  Signal<const AdEvent&> failed;        // could not be shown
+  Signal<const AdEvent&> completed;  // watched to the end
+  Signal<const AdEvent&> skipped;    // closed before the end
+  Signal<const AdEvent&> failed;     // could not be shown
 };
 
 class DesktopAds : public AdProvider {
@@ -58,12 +58,16 @@ class DesktopAds : public AdProvider {
 
   // The advertisement on screen (the overlay reads these and calls skip()).
   AdKind showingKind() const { return m_kind; }
-  float remaining() const;              // seconds left
+  float remaining() const;  // seconds left
   bool canSkip() const;
-  bool skip();                          // false when nothing is showing or it is too early
+  bool skip();  // false when nothing is showing or it is too early
 
  private:
-  struct Slot { bool loading = false; float loadedAfter = 0; bool loaded = false; };
+  struct Slot {
+    bool loading = false;
+    float loadedAfter = 0;
+    bool loaded = false;
+  };
   void finish(bool watched);
   Slot& slot(AdKind k) { return m_slots[static_cast<int>(k)]; }
   const Slot& slot(AdKind k) const { return m_slots[static_cast<int>(k)]; }
@@ -73,7 +77,7 @@ class DesktopAds : public AdProvider {
   bool m_showing = false;
   AdKind m_kind = AdKind::Interstitial;
   float m_elapsed = 0;
-  std::vector<std::pair<int, AdEvent>> m_queue;   // 0 completed, 1 skipped, 2 failed; raised in update
+  std::vector<std::pair<int, AdEvent>> m_queue;  // 0 completed, 1 skipped, 2 failed; raised in update
 };
 
 // Test double: readiness set by the test; show() waits for complete(), skip() or fail().
@@ -85,10 +89,10 @@ class ScriptedAds : public AdProvider {
   void load(AdKind kind) override { ++loads[static_cast<int>(kind)]; }
   void show(AdKind kind) override;
   bool isShowing() const override { return m_showing; }
-  void update(float unscaledDt) override;   // raises the failures of show()
+  void update(float unscaledDt) override;  // raises the failures of show()
 
-  void complete();                      // the advertisement on screen was watched to its end (raised at once)
-  void skipShown();                     // it was closed early (raised at once)
+  void complete();   // the advertisement on screen was watched to its end (raised at once)
+  void skipShown();  // it was closed early (raised at once)
   bool ready[2] = {true, true};
   int loads[2] = {0, 0};
   int shows[2] = {0, 0};

@@ -27,8 +27,10 @@ bool writeFileAtomically(const std::string& path, const std::string& text) {
   bool ok = true;
   while (ok && done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) ok = false;
-    else done += static_cast<size_t>(n);
+    if (n < 0)
+      ok = false;
+    else
+      done += static_cast<size_t>(n);
   }
   ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
@@ -49,8 +51,9 @@ std::optional<std::string> readWholeFile(const std::string& path) {
 }
 
 std::string keepAside(const std::string& path, const std::string& reason) {
-  const auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         std::chrono::system_clock::now().time_since_epoch()).count();
+  const auto stamp =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   const std::string aside = path + ".corrupt-" + std::to_string(stamp);
   std::error_code ec;
   fs::rename(path, aside, ec);

@@ -7,8 +7,8 @@
 
 namespace eng::platform {
 
-bool writeFileAtomically(const std::string& path, const std::string& text);   // false: logged
+bool writeFileAtomically(const std::string& path, const std::string& text);  // false: logged
 std::optional<std::string> readWholeFile(const std::string& path);           // nullopt: missing
-std::string keepAside(const std::string& path, const std::string& reason);    // returns the new name
+std::string keepAside(const std::string& path, const std::string& reason);   // returns the new name
 
 }  // namespace eng::platform

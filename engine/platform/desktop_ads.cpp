@@ -25,9 +25,12 @@ bool DesktopAds::isReady(AdKind kind) const {
   if (m_showing) return false;
   const Slot& s = slot(kind);
   switch (settings().ads.mode) {
-    case AdReadiness::Mode::Ready: return s.loading || s.loaded;
-    case AdReadiness::Mode::Never: return false;
-    case AdReadiness::Mode::Delay: return s.loaded;
+    case AdReadiness::Mode::Ready:
+      return s.loading || s.loaded;
+    case AdReadiness::Mode::Never:
+      return false;
+    case AdReadiness::Mode::Delay:
+      return s.loaded;
   }
   return false;
 }

@@ -4,20 +4,21 @@
 // argument, so no character of an address is ever interpreted.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
 
 namespace eng::platform {
 
-bool isAllowedUrl(std::string_view url);      // scheme http, https or market, no blanks or controls
+bool isAllowedUrl(std::string_view url);  // scheme http, https or market, no blanks or controls
 
 class Links {
  public:
   virtual ~Links() = default;
-  virtual bool openUrl(const std::string& url) = 0;   // false when refused or not started
+  virtual bool openUrl(const std::string& url) = 0;  // false when refused or not started
 };
 
 // Runs argv[0] (looked up in PATH) with the given arguments, without a shell, not waiting.
@@ -37,7 +38,7 @@ class DesktopLinks : public Links {
 class RecordingLinks : public Links {
  public:
   bool openUrl(const std::string& url) override;
-  std::vector<std::string> opened;    // allowed links, in order
+  std::vector<std::string> opened;  // allowed links, in order
   std::vector<std::string> refused;
 };
 

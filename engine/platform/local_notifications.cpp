@@ -1,7 +1,6 @@
 #include "engine/platform/local_notifications.h"
 
 #include <chrono>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -23,7 +22,7 @@ void NotificationCenter::initialize() {
   if (m_initialized) return;
   load();
   m_initialized = true;
-  update();   // what fell due while the game was closed
+  update();  // what fell due while the game was closed
 }
 
 void NotificationCenter::load() {
@@ -58,18 +57,23 @@ void NotificationCenter::save() const {
   doc["nextId"] = m_nextId;
   doc["pending"] = nlohmann::json::array();
   for (const auto& n : m_pending)
-    doc["pending"].push_back({{"id", n.id}, {"title", n.title}, {"body", n.body}, {"category", n.category},
-                              {"fireAt", n.fireAt}, {"repeat", n.repeat == NotificationRepeat::Daily ? "daily" : "none"}});
+    doc["pending"].push_back({{"id", n.id},
+                              {"title", n.title},
+                              {"body", n.body},
+                              {"category", n.category},
+                              {"fireAt", n.fireAt},
+                              {"repeat", n.repeat == NotificationRepeat::Daily ? "daily" : "none"}});
   writeFileAtomically(m_file, doc.dump(2));
 }
 
 int NotificationCenter::schedule(const std::string& title, const std::string& body, const std::string& category,
                                  double delaySeconds, NotificationRepeat repeat) {
-  load();   // never overwrite what an earlier run left pending
+  load();  // never overwrite what an earlier run left pending
   LocalNotification n{m_nextId++, title, body, category, m_clock() + std::max(0.0, delaySeconds), repeat};
   m_pending.push_back(n);
-  log::info("Local notification " + std::to_string(n.id) + " scheduled in " + std::to_string(static_cast<long long>(delaySeconds)) +
-            " s" + (repeat == NotificationRepeat::Daily ? ", then daily" : "") + ": " + title + " - " + body);
+  log::info("Local notification " + std::to_string(n.id) + " scheduled in " +
+            std::to_string(static_cast<long long>(delaySeconds)) + " s" +
+            (repeat == NotificationRepeat::Daily ? ", then daily" : "") + ": " + title + " - " + body);
   save();
   return n.id;
 }

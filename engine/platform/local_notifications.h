@@ -20,7 +20,7 @@ struct LocalNotification {
   std::string title;
   std::string body;
   std::string category;
-  double fireAt = 0;                  // seconds since the epoch
+  double fireAt = 0;  // seconds since the epoch
   NotificationRepeat repeat = NotificationRepeat::None;
 };
 
@@ -29,7 +29,7 @@ class LocalNotifications {
   virtual ~LocalNotifications() = default;
   virtual void initialize() = 0;
   virtual int schedule(const std::string& title, const std::string& body, const std::string& category,
-                       double delaySeconds, NotificationRepeat repeat) = 0;   // returns its id
+                       double delaySeconds, NotificationRepeat repeat) = 0;  // returns its id
   virtual void removeAllDelivered() = 0;
   virtual void cancelAllPending() = 0;
   virtual std::vector<LocalNotification> pending() const = 0;
@@ -38,21 +38,21 @@ class LocalNotifications {
 
 class NotificationCenter : public LocalNotifications {
  public:
-  using Clock = std::function<double()>;      // seconds since the epoch
+  using Clock = std::function<double()>;  // seconds since the epoch
   static double wallClock();
 
   // file "": nothing is kept on disk. notes: whether deliveries also raise an in-game note.
   explicit NotificationCenter(std::string file = {}, Clock clock = wallClock, bool notes = true);
 
-  void initialize() override;                  // reads the file once
-  int schedule(const std::string& title, const std::string& body, const std::string& category,
-               double delaySeconds, NotificationRepeat repeat) override;
+  void initialize() override;  // reads the file once
+  int schedule(const std::string& title, const std::string& body, const std::string& category, double delaySeconds,
+               NotificationRepeat repeat) override;
   void removeAllDelivered() override;
   void cancelAllPending() override;
   std::vector<LocalNotification> pending() const override { return m_pending; }
   std::vector<LocalNotification> delivered() const override { return m_delivered; }
 
-  void update();                               // delivers what is due (called every frame)
+  void update();  // delivers what is due (called every frame)
   bool initialized() const { return m_initialized; }
 
  private:

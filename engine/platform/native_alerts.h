@@ -14,7 +14,7 @@ namespace eng::platform {
 
 struct AlertButton {
   std::string label;
-  std::function<void()> onPress;     // may be empty
+  std::function<void()> onPress;  // may be empty
 };
 
 struct Alert {
@@ -27,7 +27,7 @@ struct Alert {
 struct Note {
   int id = 0;
   std::string text;
-  float remaining = 0;               // seconds of real time left on screen
+  float remaining = 0;  // seconds of real time left on screen
 };
 
 class NativeAlerts {
@@ -44,10 +44,10 @@ class AlertQueue : public NativeAlerts {
 
   const Alert* current() const { return m_alerts.empty() ? nullptr : &m_alerts.front(); }
   int pendingCount() const { return static_cast<int>(m_alerts.size()); }
-  bool press(int buttonIndex);       // answers the current alert; false when there is none
+  bool press(int buttonIndex);  // answers the current alert; false when there is none
   const std::vector<Note>& notes() const { return m_notes; }
-  void update(float unscaledDt);     // ages the notes
-  std::vector<Alert> history;        // every alert shown, for tests and the scenario dump
+  void update(float unscaledDt);  // ages the notes
+  std::vector<Alert> history;     // every alert shown, for tests and the scenario dump
 
  private:
   std::vector<Alert> m_alerts;

@@ -15,7 +15,7 @@ namespace eng::platform {
 #ifdef ZINDREL_PLATFORM_HAS_UI
 
 namespace {
-constexpr int kOverlayOrder = 32000;   // above every screen of the game
+constexpr int kOverlayOrder = 32000;  // above every screen of the game
 constexpr int kAlertButtons = 3;
 constexpr int kNoteLines = 3;
 
@@ -64,7 +64,8 @@ void OverlayViews::build(World& world) {
   ui::label(a, "Title", "ADVERTISEMENT", ui::at(ui::anchor::Top, {0, -40}, {900, 60}), 40, th.highlight);
   adBody = ui::label(a, "Body", "", ui::centered({1000, 200}), 34, th.text);
   adCountdown = ui::label(a, "Countdown", "", ui::at(ui::anchor::Bottom, {0, 110}, {600, 40}), 26, th.text);
-  ui::panel(a, "ProgressBack", ui::at(ui::anchor::Bottom, {0, 80}, {800, 12}), Color{1, 1, 1, 0.2f})->raycastTarget = false;
+  ui::panel(a, "ProgressBack", ui::at(ui::anchor::Bottom, {0, 80}, {800, 12}), Color{1, 1, 1, 0.2f})->raycastTarget =
+      false;
   adProgress = ui::panel(a, "Progress", ui::at(ui::anchor::Bottom, {0, 80}, {800, 12}), th.highlight);
   adProgress->raycastTarget = false;
   adProgress->type = ui::ImageType::Filled;
@@ -95,7 +96,8 @@ void OverlayViews::build(World& world) {
   // Notes: a short stack at the top that lets the pointer through.
   notes = ui::node(canvas, "Notes", ui::at(ui::anchor::Top, {0, -20}, {900, 3 * 60}));
   for (int i = 0; i < kNoteLines; ++i) {
-    ui::Image* box = ui::panel(notes.get(), "Note" + std::to_string(i), ui::at(ui::anchor::Top, {0, -60.0f * i}, {900, 52}), th.panel);
+    ui::Image* box = ui::panel(notes.get(), "Note" + std::to_string(i),
+                               ui::at(ui::anchor::Top, {0, -60.0f * i}, {900, 52}), th.panel);
     box->raycastTarget = false;
     noteBoxes[i] = &box->gameObject();
     noteTexts[i] = ui::label(&box->gameObject(), "Text", "", ui::fill(8), 24, th.text);
@@ -111,8 +113,8 @@ void OverlayViews::sync(Services& s) {
   if (showingAd) {
     const PlatformSettings& st = settings();
     const bool rewarded = ads->showingKind() == AdKind::Rewarded;
-    setText(adBody.get(), rewarded ? "Sandbox rewarded advertisement\nWatch it to the end for your reward"
-                                   : "Sandbox advertisement");
+    setText(adBody.get(),
+            rewarded ? "Sandbox rewarded advertisement\nWatch it to the end for your reward" : "Sandbox advertisement");
     setText(adCountdown.get(), "Ends in " + seconds(ads->remaining()));
     if (auto* p = adProgress.get()) p->fillAmount = st.adLength > 0 ? 1.0f - ads->remaining() / st.adLength : 1.0f;
     const bool skip = ads->canSkip();

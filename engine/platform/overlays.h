@@ -10,7 +10,9 @@
 //   PlatformOverlay/Alert/Panel/Button0 .. Button2
 #pragma once
 
-namespace eng { class World; }
+namespace eng {
+class World;
+}
 
 namespace eng::platform {
 

@@ -1,8 +1,7 @@
 #include "engine/platform/platform_info.h"
 
-#include <malloc.h>
-
 #include <SDL.h>
+#include <malloc.h>
 
 #include <map>
 
@@ -13,7 +12,10 @@
 namespace eng::platform {
 
 namespace {
-struct Cache { std::string name; std::function<std::size_t()> release; };
+struct Cache {
+  std::string name;
+  std::function<std::size_t()> release;
+};
 std::map<int, Cache>& caches() {
   static std::map<int, Cache> c;
   return c;
@@ -40,7 +42,7 @@ void PlatformInfo::quit() {
 
 void PlatformInfo::releaseUnusedAssets() {
   std::size_t released = 0;
-  const auto list = caches();   // a release may register or remove caches
+  const auto list = caches();  // a release may register or remove caches
   for (const auto& [id, c] : list)
     if (c.release) released += c.release();
   log::info("Released unused assets: " + std::to_string(released) + " cached entries from " +
@@ -56,8 +58,10 @@ void PlatformInfo::reclaimMemory() {
 void DesktopPlatformInfo::setScreenSleepTimeout(SleepTimeout t) {
   PlatformInfo::setScreenSleepTimeout(t);
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
-  if (t == SleepTimeout::NeverSleep) SDL_DisableScreenSaver();
-  else SDL_EnableScreenSaver();
+  if (t == SleepTimeout::NeverSleep)
+    SDL_DisableScreenSaver();
+  else
+    SDL_EnableScreenSaver();
 }
 
 }  // namespace eng::platform

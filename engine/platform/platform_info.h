@@ -13,14 +13,14 @@ enum class SleepTimeout { NeverSleep, SystemSetting };
 class PlatformInfo {
  public:
   virtual ~PlatformInfo() = default;
-  virtual bool isAndroid() const;                      // from settings().platform
-  virtual std::string platformName() const;            // "Android" or "Desktop"
-  virtual std::string applicationIdentifier() const;   // settings().applicationId
+  virtual bool isAndroid() const;                     // from settings().platform
+  virtual std::string platformName() const;           // "Android" or "Desktop"
+  virtual std::string applicationIdentifier() const;  // settings().applicationId
   virtual void setScreenSleepTimeout(SleepTimeout t);
   virtual SleepTimeout screenSleepTimeout() const { return m_sleep; }
-  virtual void quit();                                 // World::requestQuit on the current world
-  virtual void releaseUnusedAssets();                  // runs every registered cache release
-  virtual void reclaimMemory();                        // gives freed heap back to the system
+  virtual void quit();                 // World::requestQuit on the current world
+  virtual void releaseUnusedAssets();  // runs every registered cache release
+  virtual void reclaimMemory();        // gives freed heap back to the system
 
  protected:
   SleepTimeout m_sleep = SleepTimeout::SystemSetting;
@@ -35,8 +35,14 @@ class DesktopPlatformInfo : public PlatformInfo {
 // Test double: counts the calls.
 class RecordingPlatformInfo : public PlatformInfo {
  public:
-  void quit() override { ++quits; PlatformInfo::quit(); }
-  void releaseUnusedAssets() override { ++releases; PlatformInfo::releaseUnusedAssets(); }
+  void quit() override {
+    ++quits;
+    PlatformInfo::quit();
+  }
+  void releaseUnusedAssets() override {
+    ++releases;
+    PlatformInfo::releaseUnusedAssets();
+  }
   void reclaimMemory() override { ++reclaims; }
   int quits = 0, releases = 0, reclaims = 0;
 };

@@ -33,9 +33,12 @@ std::optional<StoreAnswer> parseStoreAnswer(std::string_view text) {
 std::string configure(std::string_view platform, std::string_view ads, std::string_view store) {
   PlatformSettings& s = settings();
   if (!platform.empty()) {
-    if (platform == "android") s.platform = PlatformKind::Android;
-    else if (platform == "desktop") s.platform = PlatformKind::Desktop;
-    else return "--platform must be android or desktop, not '" + std::string(platform) + "'";
+    if (platform == "android")
+      s.platform = PlatformKind::Android;
+    else if (platform == "desktop")
+      s.platform = PlatformKind::Desktop;
+    else
+      return "--platform must be android or desktop, not '" + std::string(platform) + "'";
   }
   if (!ads.empty()) {
     const auto a = AdReadiness::parse(ads);

@@ -15,24 +15,24 @@ enum class PlatformKind { Desktop, Android };
 struct AdReadiness {
   enum class Mode { Ready, Never, Delay };
   Mode mode = Mode::Ready;
-  float delay = 0;                                       // seconds, Mode::Delay only
-  static std::optional<AdReadiness> parse(std::string_view text);   // "ready", "never", "delay:3"
+  float delay = 0;                                                 // seconds, Mode::Delay only
+  static std::optional<AdReadiness> parse(std::string_view text);  // "ready", "never", "delay:3"
 };
 
 // What the sandbox store answers to a purchase: ask the player with a dialog, or answer at once.
 enum class StoreAnswer { Ask, Confirm, Cancel, Fail };
-std::optional<StoreAnswer> parseStoreAnswer(std::string_view text);   // "ask" | "confirm" | "cancel" | "fail"
+std::optional<StoreAnswer> parseStoreAnswer(std::string_view text);  // "ask" | "confirm" | "cancel" | "fail"
 
 struct PlatformSettings {
   PlatformKind platform = PlatformKind::Desktop;
   std::string applicationId = "com.zindrel.jetfighter";
   AdReadiness ads;
   StoreAnswer store = StoreAnswer::Ask;
-  float adLength = 5.0f;        // seconds an advertisement runs (real time: the game may be frozen)
-  float adSkipAfter = 2.0f;     // seconds before the Skip button appears
+  float adLength = 5.0f;     // seconds an advertisement runs (real time: the game may be frozen)
+  float adSkipAfter = 2.0f;  // seconds before the Skip button appears
 };
 
-PlatformSettings& settings();   // the process-wide settings
+PlatformSettings& settings();  // the process-wide settings
 
 // Applies the three command-line values (empty = leave as is). Returns an error text for a
 // value it does not know, or "" when all were applied.

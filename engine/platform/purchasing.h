@@ -25,11 +25,11 @@ enum class ProductType { Consumable, NonConsumable };
 struct ProductDefinition {
   std::string id;
   ProductType type = ProductType::Consumable;
-  std::string title;          // "" = the id
-  std::string priceText;      // "" = "$0.99"
+  std::string title;      // "" = the id
+  std::string priceText;  // "" = "$0.99"
   std::string description;
-  ProductDefinition(std::string i, ProductType t = ProductType::Consumable, std::string ti = {},
-                    std::string p = {}, std::string d = {})
+  ProductDefinition(std::string i, ProductType t = ProductType::Consumable, std::string ti = {}, std::string p = {},
+                    std::string d = {})
       : id(std::move(i)), type(t), title(std::move(ti)), priceText(std::move(p)), description(std::move(d)) {}
   ProductDefinition(const char* i) : ProductDefinition(std::string(i)) {}
 };
@@ -55,21 +55,21 @@ class PurchaseProvider {
   virtual void initialize(const std::vector<ProductDefinition>& catalogue) = 0;
   virtual bool isInitialized() const = 0;
   virtual std::vector<Product> products() const = 0;
-  virtual const Product* product(const std::string& id) const = 0;   // nullptr: no store data
+  virtual const Product* product(const std::string& id) const = 0;  // nullptr: no store data
   virtual bool isOwned(const std::string& id) const = 0;
   virtual void purchase(const std::string& id) = 0;
   virtual void restore() = 0;
-  virtual void update(float /*unscaledDt*/) {}   // pumped once a frame by the platform frame
+  virtual void update(float /*unscaledDt*/) {}  // pumped once a frame by the platform frame
 
   Signal<> initialized;
-  Signal<const std::string&> completed;                        // product id
-  Signal<const std::string&, const std::string&> failed;       // product id, reason
-  Signal<bool> restoreCompleted;                               // success
+  Signal<const std::string&> completed;                   // product id
+  Signal<const std::string&, const std::string&> failed;  // product id, reason
+  Signal<bool> restoreCompleted;                          // success
 };
 
 class SandboxStore : public PurchaseProvider {
  public:
-  explicit SandboxStore(std::string file);                     // e.g. paths::dataFile("store.json")
+  explicit SandboxStore(std::string file);  // e.g. paths::dataFile("store.json")
 
   void initialize(const std::vector<ProductDefinition>& catalogue) override;
   bool isInitialized() const override { return m_state == State::Ready; }
@@ -81,13 +81,17 @@ class SandboxStore : public PurchaseProvider {
   void update(float unscaledDt) override;
 
   // The purchase dialog waiting for the player (settings().store == Ask).
-  const Product* askingFor() const;     // nullptr: no dialog
-  bool confirm();                       // false when no dialog is open
+  const Product* askingFor() const;  // nullptr: no dialog
+  bool confirm();                    // false when no dialog is open
   bool cancel();
 
  private:
   enum class State { Off, Initializing, Ready };
-  struct Pending { int kind; std::string id; std::string reason; };   // 0 completed, 1 failed, 2 restored
+  struct Pending {
+    int kind;
+    std::string id;
+    std::string reason;
+  };  // 0 completed, 1 failed, 2 restored
   void answer(const std::string& id, bool confirmed, const char* reason);
   void loadOwned();
   void saveOwned() const;
@@ -95,9 +99,9 @@ class SandboxStore : public PurchaseProvider {
   std::string m_file;
   State m_state = State::Off;
   std::vector<Product> m_products;
-  std::vector<std::string> m_owned;     // non-consumables, as in the file
-  std::string m_asking;                 // product id of the open dialog
-  std::vector<Pending> m_queue;         // raised in update
+  std::vector<std::string> m_owned;  // non-consumables, as in the file
+  std::string m_asking;              // product id of the open dialog
+  std::vector<Pending> m_queue;      // raised in update
   bool m_initDue = false;
 };
 
@@ -112,10 +116,10 @@ class ScriptedStore : public PurchaseProvider {
   void purchase(const std::string& id) override { requests.push_back(id); }
   void restore() override { ++restores; }
 
-  void completeNext();                  // answers the oldest request as bought
+  void completeNext();  // answers the oldest request as bought
   void failNext(const std::string& reason = kPaymentDeclined);
-  std::vector<std::string> requests;    // waiting for an answer
-  std::vector<std::string> owned;       // isOwned answers from here
+  std::vector<std::string> requests;  // waiting for an answer
+  std::vector<std::string> owned;     // isOwned answers from here
   int restores = 0;
 
  private:

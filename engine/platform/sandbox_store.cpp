@@ -1,5 +1,4 @@
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -10,8 +9,8 @@
 namespace eng::platform {
 
 static Product productOf(const ProductDefinition& d) {
-  return Product{d.id, d.title.empty() ? d.id : d.title, d.priceText.empty() ? "$0.99" : d.priceText,
-                 d.description, d.type};
+  return Product{d.id, d.title.empty() ? d.id : d.title, d.priceText.empty() ? "$0.99" : d.priceText, d.description,
+                 d.type};
 }
 
 static const Product* findProduct(const std::vector<Product>& list, const std::string& id) {
@@ -50,9 +49,9 @@ bool SandboxStore::isOwned(const std::string& id) const {
 
 void SandboxStore::purchase(const std::string& id) {
   const Product* p = product(id);
-  const char* refusal = m_state != State::Ready ? kPurchasingUnavailable
-                        : !p                    ? kProductUnavailable
-                        : !m_asking.empty()     ? kExistingPurchasePending
+  const char* refusal = m_state != State::Ready                                  ? kPurchasingUnavailable
+                        : !p                                                     ? kProductUnavailable
+                        : !m_asking.empty()                                      ? kExistingPurchasePending
                         : (p->type == ProductType::NonConsumable && isOwned(id)) ? "DuplicateTransaction"
                                                                                  : nullptr;
   if (refusal) {
@@ -62,10 +61,18 @@ void SandboxStore::purchase(const std::string& id) {
   }
   log::info("Store: purchase of " + id + " (" + p->priceText + ")");
   switch (settings().store) {
-    case StoreAnswer::Ask: m_asking = id; break;
-    case StoreAnswer::Confirm: answer(id, true, nullptr); break;
-    case StoreAnswer::Cancel: answer(id, false, kUserCancelled); break;
-    case StoreAnswer::Fail: answer(id, false, kPaymentDeclined); break;
+    case StoreAnswer::Ask:
+      m_asking = id;
+      break;
+    case StoreAnswer::Confirm:
+      answer(id, true, nullptr);
+      break;
+    case StoreAnswer::Cancel:
+      answer(id, false, kUserCancelled);
+      break;
+    case StoreAnswer::Fail:
+      answer(id, false, kPaymentDeclined);
+      break;
   }
 }
 
@@ -121,9 +128,12 @@ void SandboxStore::update(float) {
   auto due = std::move(m_queue);
   m_queue.clear();
   for (const auto& p : due) {
-    if (p.kind == 0) completed.emit(p.id);
-    else if (p.kind == 1) failed.emit(p.id, p.reason);
-    else restoreCompleted.emit(p.reason.empty());
+    if (p.kind == 0)
+      completed.emit(p.id);
+    else if (p.kind == 1)
+      failed.emit(p.id, p.reason);
+    else
+      restoreCompleted.emit(p.reason.empty());
   }
 }
 

@@ -13,7 +13,7 @@ std::unique_ptr<Services>& current() {
 // The test doubles' notifications run on the world's virtual clock, so a headless run that
 // advances game time delivers them the same way every time.
 double virtualClock() {
-  constexpr double kEpoch = 1.7e9;   // any fixed point in time
+  constexpr double kEpoch = 1.7e9;  // any fixed point in time
   World* w = World::currentOrNull();
   return kEpoch + (w ? w->time().unscaledTime : 0.0);
 }

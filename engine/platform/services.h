@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "engine/core/world.h"
 #include "engine/platform/ads.h"
 #include "engine/platform/links.h"
 #include "engine/platform/local_notifications.h"
@@ -22,7 +23,6 @@
 #include "engine/platform/platform_settings.h"
 #include "engine/platform/purchasing.h"
 #include "engine/platform/sharing.h"
-#include "engine/core/world.h"
 
 namespace eng::platform {
 
@@ -34,7 +34,7 @@ struct Services {
   std::unique_ptr<PlatformInfo> infoImpl;
   std::unique_ptr<AdProvider> adsImpl;
   std::unique_ptr<PurchaseProvider> purchasesImpl;
-  bool desktop = false;                  // desktop set: the overlays are drawn in the world
+  bool desktop = false;  // desktop set: the overlays are drawn in the world
 
   Links& links() { return *linksImpl; }
   Sharing& sharing() { return *sharingImpl; }
@@ -44,13 +44,13 @@ struct Services {
   AdProvider& ads() { return *adsImpl; }
   PurchaseProvider& purchases() { return *purchasesImpl; }
 
-  void update(float unscaledDt);         // pumps the stand-ins; PlatformFrame calls it
+  void update(float unscaledDt);  // pumps the stand-ins; PlatformFrame calls it
 };
 
-Services& services();                                        // the current set
-std::unique_ptr<Services> installServices(std::unique_ptr<Services> s);   // returns the previous set
-std::unique_ptr<Services> makeDesktopServices();             // files in the data folder
-std::unique_ptr<Services> makeTestServices();                // recording and scripted doubles
+Services& services();                                                    // the current set
+std::unique_ptr<Services> installServices(std::unique_ptr<Services> s);  // returns the previous set
+std::unique_ptr<Services> makeDesktopServices();                         // files in the data folder
+std::unique_ptr<Services> makeTestServices();                            // recording and scripted doubles
 
 // Typed access to the test doubles of the current set (nullptr when another kind is installed).
 RecordingLinks* testLinks();
@@ -84,8 +84,8 @@ class PlatformFrame : public Subsystem {
 
  private:
   World& m_world;
-  OverlayViews* m_views = nullptr;      // overlays.h
+  OverlayViews* m_views = nullptr;  // overlays.h
 };
-void ensureFrame();                      // makes the current world's PlatformFrame, if a world exists
+void ensureFrame();  // makes the current world's PlatformFrame, if a world exists
 
 }  // namespace eng::platform

@@ -24,8 +24,12 @@ class DesktopSharing : public Sharing {
 
 class RecordingSharing : public Sharing {
  public:
-  struct Share { std::string text, subject; };
-  void shareText(const std::string& text, const std::string& subject = {}) override { shared.push_back({text, subject}); }
+  struct Share {
+    std::string text, subject;
+  };
+  void shareText(const std::string& text, const std::string& subject = {}) override {
+    shared.push_back({text, subject});
+  }
   std::vector<Share> shared;
 };
 

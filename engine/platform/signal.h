@@ -39,7 +39,10 @@ class Signal {
   }
 
  private:
-  struct Entry { int id; Slot fn; };
+  struct Entry {
+    int id;
+    Slot fn;
+  };
   std::vector<Entry> m_slots;
   int m_nextId = 0;
 };

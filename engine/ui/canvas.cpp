@@ -25,9 +25,7 @@ void layoutTree(GameObject& go, RectTransform* rt) {
 }
 }  // namespace
 
-RectTransform* Canvas::rectTransform() const {
-  return getComponent<RectTransform>();
-}
+RectTransform* Canvas::rectTransform() const { return getComponent<RectTransform>(); }
 
 void Canvas::awake() {
   if (!getComponent<RectTransform>()) gameObject().addComponent<RectTransform>();
@@ -84,8 +82,12 @@ void Canvas::layout(Vec2 screenSize) {
         m_scaleFactor = std::exp2(std::log2(rw) * (1.0f - m) + std::log2(rh) * m);
         break;
       }
-      case ScreenMatchMode::Expand: m_scaleFactor = std::fmin(rw, rh); break;
-      case ScreenMatchMode::Shrink: m_scaleFactor = std::fmax(rw, rh); break;
+      case ScreenMatchMode::Expand:
+        m_scaleFactor = std::fmin(rw, rh);
+        break;
+      case ScreenMatchMode::Shrink:
+        m_scaleFactor = std::fmax(rw, rh);
+        break;
     }
   }
 
@@ -111,7 +113,8 @@ void Canvas::layout(Vec2 screenSize) {
   }
   const Vec3 parentScale = t.parent() ? t.parent()->lossyScale() : Vec3(1.0f);
   auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : a; };
-  t.setLocalScale({safeDiv(worldScale, parentScale.x), safeDiv(worldScale, parentScale.y), safeDiv(worldScale, parentScale.z)});
+  t.setLocalScale(
+      {safeDiv(worldScale, parentScale.x), safeDiv(worldScale, parentScale.y), safeDiv(worldScale, parentScale.z)});
 
   layoutTree(gameObject(), rt);
 }
@@ -134,7 +137,7 @@ void CanvasGroup::describe(nlohmann::ordered_json& out) const {
 void HorizontalLayoutGroup::arrange() {
   RectTransform* rt = getComponent<RectTransform>();
   if (!rt) return;
-  float x = paddingLeft;   // from the left edge of this rect
+  float x = paddingLeft;  // from the left edge of this rect
   for (Transform* ch : transform().children()) {
     GameObject& c = ch->gameObject();
     if (!c.activeSelf() || !c.alive()) continue;
@@ -152,9 +155,12 @@ void HorizontalLayoutGroup::arrange() {
     pos.x = x + pivot.x * size.x;
     if (!stretchY) {
       const float h = size.y;
-      if (childAlignment == Align::Top) pos.y = -paddingTop - (1.0f - pivot.y) * h;
-      else if (childAlignment == Align::Bottom) pos.y = paddingBottom + pivot.y * h;
-      else pos.y = (paddingBottom - paddingTop) * 0.5f + (pivot.y - 0.5f) * h;
+      if (childAlignment == Align::Top)
+        pos.y = -paddingTop - (1.0f - pivot.y) * h;
+      else if (childAlignment == Align::Bottom)
+        pos.y = paddingBottom + pivot.y * h;
+      else
+        pos.y = (paddingBottom - paddingTop) * 0.5f + (pivot.y - 0.5f) * h;
     }
     if (pos != crt->anchoredPosition()) crt->setAnchoredPosition(pos);
     x += size.x + spacing;

@@ -30,22 +30,22 @@ enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 class Canvas : public Component {
  public:
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
-  Ref<Camera> worldCamera;                     // ScreenSpaceCamera: the camera that renders it
-  float planeDistance = 100.0f;                // world units in front of worldCamera
-  int sortOrder = 0;                           // higher is drawn later, on top
+  Ref<Camera> worldCamera;       // ScreenSpaceCamera: the camera that renders it
+  float planeDistance = 100.0f;  // world units in front of worldCamera
+  int sortOrder = 0;             // higher is drawn later, on top
 
   // Scaler.
-  bool scaleWithScreenSize = true;             // false: one canvas unit is one pixel
+  bool scaleWithScreenSize = true;  // false: one canvas unit is one pixel
   Vec2 referenceResolution{1280.0f, 720.0f};
   ScreenMatchMode screenMatchMode = ScreenMatchMode::Expand;
-  float matchWidthOrHeight = 0.0f;             // MatchWidthOrHeight: 0 width .. 1 height
+  float matchWidthOrHeight = 0.0f;  // MatchWidthOrHeight: 0 width .. 1 height
 
   // Results of the last layout.
-  float scaleFactor() const { return m_scaleFactor; }    // pixels per canvas unit
-  Vec2 pixelSize() const { return m_pixelSize; }         // the screen or camera rectangle it fills
-  Vec2 pixelOrigin() const { return m_pixelOrigin; }     // its top-left corner on the screen
-  Vec2 size() const;                                     // canvas units
-  Camera* camera() const;                      // the camera it is seen through, nullptr = overlay
+  float scaleFactor() const { return m_scaleFactor; }  // pixels per canvas unit
+  Vec2 pixelSize() const { return m_pixelSize; }       // the screen or camera rectangle it fills
+  Vec2 pixelOrigin() const { return m_pixelOrigin; }   // its top-left corner on the screen
+  Vec2 size() const;                                   // canvas units
+  Camera* camera() const;                              // the camera it is seen through, nullptr = overlay
   bool isRootCanvas() const;
   RectTransform* rectTransform() const;
   int serial() const { return m_serial; }
@@ -94,8 +94,8 @@ class HorizontalLayoutGroup : public Component {
   float spacing = 0;
   enum class Align { Top, Middle, Bottom } childAlignment = Align::Middle;
 
-  void arrange();                              // the UI system calls it before laying out children
-  float preferredWidth() const;                // padding + children + spacing
+  void arrange();                // the UI system calls it before laying out children
+  float preferredWidth() const;  // padding + children + spacing
 };
 
 }  // namespace eng::ui

@@ -16,13 +16,16 @@ class Event {
  public:
   using Listener = std::function<void(Args...)>;
 
-  int addListener(Listener fn) {                       // returns an id for removeListener
+  int addListener(Listener fn) {  // returns an id for removeListener
     m_listeners.push_back({++m_nextId, std::move(fn)});
     return m_nextId;
   }
   void removeListener(int id) {
     for (size_t i = 0; i < m_listeners.size(); ++i)
-      if (m_listeners[i].id == id) { m_listeners.erase(m_listeners.begin() + static_cast<long>(i)); return; }
+      if (m_listeners[i].id == id) {
+        m_listeners.erase(m_listeners.begin() + static_cast<long>(i));
+        return;
+      }
   }
   void removeAllListeners() { m_listeners.clear(); }
   int listenerCount() const { return static_cast<int>(m_listeners.size()); }
@@ -34,7 +37,10 @@ class Event {
   }
 
  private:
-  struct Entry { int id; Listener fn; };
+  struct Entry {
+    int id;
+    Listener fn;
+  };
   std::vector<Entry> m_listeners;
   int m_nextId = 0;
 };

@@ -21,7 +21,7 @@ class Graphic : public Component {
   bool raycastTarget = true;
 
   RectTransform* rectTransform() const { return getComponent<RectTransform>(); }
-  Color tint() const { return m_tint; }        // set by the owning selectable's transition
+  Color tint() const { return m_tint; }  // set by the owning selectable's transition
   void setTint(Color c) { m_tint = c; }
 
  private:
@@ -29,34 +29,44 @@ class Graphic : public Component {
 };
 
 enum class ImageType { Simple, Filled };
-enum class FillMethod { Horizontal, Vertical };   // filled from the left / from the bottom
+enum class FillMethod { Horizontal, Vertical };  // filled from the left / from the bottom
 
 class Image : public Graphic {
  public:
-  SpritePtr sprite;                            // nullptr: a flat rectangle of `color`
-  bool preserveAspect = false;                 // fit the sprite inside the rect, centred
+  SpritePtr sprite;             // nullptr: a flat rectangle of `color`
+  bool preserveAspect = false;  // fit the sprite inside the rect, centred
   ImageType type = ImageType::Simple;
   FillMethod fillMethod = FillMethod::Horizontal;
-  float fillAmount = 1.0f;                     // Filled: 0..1 of the rect drawn
-  bool fillFromEnd = false;                    // Filled: from the right / top instead
+  float fillAmount = 1.0f;   // Filled: 0..1 of the rect drawn
+  bool fillFromEnd = false;  // Filled: from the right / top instead
 
-  void setNativeSize();                        // sizeDelta = the sprite's pixel size
-  Rect fittedRect() const;                     // rect(), fitted to the sprite if preserveAspect
-  Rect drawRect() const;                       // the part of fittedRect() drawn (fill)
+  void setNativeSize();     // sizeDelta = the sprite's pixel size
+  Rect fittedRect() const;  // rect(), fitted to the sprite if preserveAspect
+  Rect drawRect() const;    // the part of fittedRect() drawn (fill)
   void describe(nlohmann::ordered_json& out) const override;
 };
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
 
 class Text : public Graphic {
  public:
-  Text() { raycastTarget = false; }            // labels let the pointer reach their button
+  Text() { raycastTarget = false; }  // labels let the pointer reach their button
 
-  std::string text;                            // UTF-8
-  float fontSize = 28.0f;                      // canvas units, the height of a line
+  std::string text;        // UTF-8
+  float fontSize = 28.0f;  // canvas units, the height of a line
   bool bold = true;
   TextAnchor alignment = TextAnchor::MiddleCenter;
-  bool wrap = true;                            // break lines at the rect's width
+  bool wrap = true;  // break lines at the rect's width
   float lineSpacing = 1.0f;
 
   void describe(nlohmann::ordered_json& out) const override;

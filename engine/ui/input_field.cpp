@@ -15,11 +15,20 @@ int sequenceLength(std::string_view s, size_t i, char32_t* codePoint) {
   const unsigned char c = b(0);
   int len;
   char32_t cp;
-  if (c < 0x80) { len = 1; cp = c; }
-  else if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1F; }
-  else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; }
-  else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; }
-  else return 0;   // a continuation byte or an impossible lead byte
+  if (c < 0x80) {
+    len = 1;
+    cp = c;
+  } else if (c >= 0xC2 && c <= 0xDF) {
+    len = 2;
+    cp = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    len = 3;
+    cp = c & 0x0F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    len = 4;
+    cp = c & 0x07;
+  } else
+    return 0;  // a continuation byte or an impossible lead byte
   if (i + static_cast<size_t>(len) > s.size()) return 0;
   for (int k = 1; k < len; ++k) {
     if ((b(static_cast<size_t>(k)) & 0xC0) != 0x80) return 0;
@@ -42,9 +51,7 @@ int count(std::string_view s) {
   return n;
 }
 
-bool isControl(char32_t c) {
-  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
-}
+bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029; }
 
 void popBack(std::string& s) {
   if (s.empty()) return;
@@ -63,11 +70,14 @@ int InputField::appendFiltered(std::string_view in, std::string& into) const {
   for (size_t i = 0; i < in.size();) {
     char32_t cp = 0;
     const int len = utf8::sequenceLength(in, i, &cp);
-    if (len == 0) { ++i; continue; }                      // broken UTF-8: refused
+    if (len == 0) {
+      ++i;
+      continue;
+    }  // broken UTF-8: refused
     const size_t at = i;
     i += static_cast<size_t>(len);
-    if (utf8::isControl(cp)) continue;                    // tabs, newlines, escapes: refused
-    if (m_limit > 0 && have >= m_limit) break;            // the field is full
+    if (utf8::isControl(cp)) continue;          // tabs, newlines, escapes: refused
+    if (m_limit > 0 && have >= m_limit) break;  // the field is full
     into.append(in.substr(at, static_cast<size_t>(len)));
     ++have;
     ++taken;
@@ -84,7 +94,10 @@ int InputField::appendText(std::string_view in) {
 void InputField::setText(std::string_view in) {
   std::string next;
   appendFiltered(in, next);
-  if (next == m_text) { refreshLabels(); return; }
+  if (next == m_text) {
+    refreshLabels();
+    return;
+  }
   m_text = std::move(next);
   changed();
 }
@@ -126,7 +139,7 @@ void InputField::awake() {
 
 void InputField::onDisable() {
   Selectable::onDisable();
-  deactivateInputField();   // hidden or destroyed: the edit ends (onEndEdit) before it goes
+  deactivateInputField();  // hidden or destroyed: the edit ends (onEndEdit) before it goes
 }
 
 void InputField::describe(nlohmann::ordered_json& out) const {

@@ -16,23 +16,23 @@ namespace eng::ui {
 
 class InputField : public Selectable {
  public:
-  Ref<Text> textComponent;                     // shows the text
-  Ref<Graphic> placeholder;                    // shown while the text is empty
+  Ref<Text> textComponent;   // shows the text
+  Ref<Graphic> placeholder;  // shown while the text is empty
 
   Event<const std::string&> onValueChanged;
   Event<const std::string&> onEndEdit;
 
   const std::string& text() const { return m_text; }
-  void setText(std::string_view utf8);         // filtered and cut to the limit like typing
+  void setText(std::string_view utf8);  // filtered and cut to the limit like typing
   int characterLimit() const { return m_limit; }
-  void setCharacterLimit(int limit);           // 0 = none; cuts a longer text at once
+  void setCharacterLimit(int limit);  // 0 = none; cuts a longer text at once
   int characterCount() const;
 
   bool isFocused() const { return m_focused; }
-  void activateInputField();                   // focus (the UI system does it on a click)
-  void deactivateInputField();                 // raises onEndEdit if it was focused
+  void activateInputField();    // focus (the UI system does it on a click)
+  void deactivateInputField();  // raises onEndEdit if it was focused
 
-  int appendText(std::string_view utf8);       // typing: returns the characters taken
+  int appendText(std::string_view utf8);  // typing: returns the characters taken
   void backspace();
 
   void onPointerClick() override { activateInputField(); }
@@ -42,7 +42,7 @@ class InputField : public Selectable {
 
  private:
   friend class UiSystem;
-  int appendFiltered(std::string_view utf8, std::string& into) const;   // characters taken
+  int appendFiltered(std::string_view utf8, std::string& into) const;  // characters taken
   void changed();
   void refreshLabels();
 
@@ -52,11 +52,11 @@ class InputField : public Selectable {
 };
 
 namespace utf8 {
-int count(std::string_view s);                         // code points of valid UTF-8
+int count(std::string_view s);  // code points of valid UTF-8
 // Length in bytes of the code point at s[i] (1..4), 0 when it is not valid UTF-8.
 int sequenceLength(std::string_view s, size_t i, char32_t* codePoint = nullptr);
 bool isControl(char32_t c);
-void popBack(std::string& s);                          // removes the last code point
+void popBack(std::string& s);  // removes the last code point
 }  // namespace utf8
 
 }  // namespace eng::ui

@@ -23,11 +23,11 @@ void place(GameObject* go, const Place& p) {
 
 GameObject* canvas(World& world, const std::string& name, int sortOrder) {
   GameObject* go = world.createObject(name);
-  go->setLayer(layers::kUI);   // world cameras can leave it out of their culling mask
+  go->setLayer(layers::kUI);  // world cameras can leave it out of their culling mask
   go->addComponent<RectTransform>();
   Canvas* c = go->addComponent<Canvas>();
   c->sortOrder = sortOrder;
-  c->layout(world.input().screenSize());   // so rects read while building are the real ones
+  c->layout(world.input().screenSize());  // so rects read while building are the real ones
   return go;
 }
 
@@ -49,12 +49,12 @@ Image* image(GameObject* parent, const std::string& name, const Place& p, Sprite
   img->sprite = std::move(sprite);
   img->color = color;
   img->preserveAspect = true;
-  img->raycastTarget = false;   // pictures are looked at; buttons and panels take the pointer
+  img->raycastTarget = false;  // pictures are looked at; buttons and panels take the pointer
   return img;
 }
 
-Text* label(GameObject* parent, const std::string& name, const std::string& text, const Place& p, float fontSize, Color color,
-            TextAnchor align) {
+Text* label(GameObject* parent, const std::string& name, const std::string& text, const Place& p, float fontSize,
+            Color color, TextAnchor align) {
   Text* t = node(parent, name, p)->addComponent<Text>();
   t->text = text;
   t->fontSize = fontSize > 0 ? fontSize : theme().fontSize;
@@ -74,8 +74,7 @@ Button* button(GameObject* parent, const std::string& name, const std::string& t
   Image* bg = panel(parent, name, thumbSized(p), theme().button);
   Button* b = bg->gameObject().addComponent<Button>();
   b->targetGraphic = bg;
-  if (!text.empty())
-    label(&bg->gameObject(), "Text", text, fill(6), theme().buttonFontSize, theme().buttonText);
+  if (!text.empty()) label(&bg->gameObject(), "Text", text, fill(6), theme().buttonFontSize, theme().buttonText);
   return b;
 }
 
@@ -88,7 +87,8 @@ Button* imageButton(GameObject* parent, const std::string& name, SpritePtr sprit
   return b;
 }
 
-Toggle* toggle(GameObject* parent, const std::string& name, const std::string& text, const Place& p, ToggleGroup* group) {
+Toggle* toggle(GameObject* parent, const std::string& name, const std::string& text, const Place& p,
+               ToggleGroup* group) {
   Image* bg = panel(parent, name, thumbSized(p), theme().button);
   GameObject* go = &bg->gameObject();
   Image* mark = panel(go, "Checkmark", at(anchor::StretchBottom, {0, 0}, {0, 6}), theme().highlight);
@@ -102,10 +102,12 @@ Toggle* toggle(GameObject* parent, const std::string& name, const std::string& t
   return t;
 }
 
-InputField* inputField(GameObject* parent, const std::string& name, const std::string& placeholder, const Place& p, int characterLimit) {
+InputField* inputField(GameObject* parent, const std::string& name, const std::string& placeholder, const Place& p,
+                       int characterLimit) {
   Image* bg = panel(parent, name, thumbSized(p), theme().button);
   GameObject* go = &bg->gameObject();
-  Text* ph = label(go, "Placeholder", placeholder, fill(12), theme().fontSize, Color{1, 1, 1, 0.45f}, TextAnchor::MiddleLeft);
+  Text* ph =
+      label(go, "Placeholder", placeholder, fill(12), theme().fontSize, Color{1, 1, 1, 0.45f}, TextAnchor::MiddleLeft);
   ph->wrap = false;
   Text* tx = label(go, "Text", "", fill(12), theme().fontSize, theme().text, TextAnchor::MiddleLeft);
   tx->wrap = false;
@@ -122,7 +124,7 @@ ScrollRect* horizontalScroll(GameObject* parent, const std::string& name, const 
   ScrollRect* s = go->addComponent<ScrollRect>();
   GameObject* vp = node(go, "Viewport", fill());
   vp->addComponent<RectMask>();
-  Image* catcher = vp->addComponent<Image>();   // lets a drag start between the items
+  Image* catcher = vp->addComponent<Image>();  // lets a drag start between the items
   catcher->color = Color::clear();
   const float h = vp->getComponent<RectTransform>()->rect().height;
   GameObject* content = node(vp, "Content", at(anchor::Left, {0, 0}, {0, h}));
@@ -138,7 +140,8 @@ ScrollRect* horizontalScroll(GameObject* parent, const std::string& name, const 
 void fitContent(ScrollRect* scroll) {
   RectTransform* c = scroll ? scroll->content.get() : nullptr;
   if (!c) return;
-  if (auto* row = c->getComponent<HorizontalLayoutGroup>()) c->setSizeWithCurrentAnchors(Axis::Horizontal, row->preferredWidth());
+  if (auto* row = c->getComponent<HorizontalLayoutGroup>())
+    c->setSizeWithCurrentAnchors(Axis::Horizontal, row->preferredWidth());
 }
 
 CanvasGroup* group(GameObject* go, float alpha) {

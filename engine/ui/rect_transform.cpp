@@ -7,9 +7,9 @@
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/json_util.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
-#include "engine/ui/json_util.h"
 
 namespace eng::ui {
 
@@ -26,7 +26,8 @@ const WidgetParts& RectTransform::parts() const {
   const auto& comps = gameObject().components();
   std::uint64_t key = comps.size();
   for (const auto& c : comps)
-    key = key * 1000003u ^ ((static_cast<std::uint64_t>(c->handleIndex()) << 32) | c->handleGeneration()) ^ (c->alive() ? 1u : 2u);
+    key = key * 1000003u ^ ((static_cast<std::uint64_t>(c->handleIndex()) << 32) | c->handleGeneration()) ^
+          (c->alive() ? 1u : 2u);
   if (key == m_partsKey) return m_parts;
   m_partsKey = key;
   m_parts = {};
@@ -34,8 +35,10 @@ const WidgetParts& RectTransform::parts() const {
     Component* raw = c.get();
     if (!raw->alive()) continue;
     if (auto* g = dynamic_cast<Graphic*>(raw)) {
-      if (m_parts.graphic) m_parts.severalGraphics = true;
-      else m_parts.graphic = g;
+      if (m_parts.graphic)
+        m_parts.severalGraphics = true;
+      else
+        m_parts.graphic = g;
     } else if (auto* s = dynamic_cast<Selectable*>(raw)) {
       if (!m_parts.selectable) m_parts.selectable = s;
     } else if (auto* cg = dynamic_cast<CanvasGroup*>(raw)) {
@@ -61,7 +64,7 @@ RectTransform* RectTransform::parentRect() const {
 Canvas* RectTransform::canvas() const {
   Canvas* found = nullptr;
   for (const RectTransform* r = this; r; r = r->parentRect())
-    if (Canvas* c = r->parts().canvas) found = c;   // the outermost wins
+    if (Canvas* c = r->parts().canvas) found = c;  // the outermost wins
   return found;
 }
 
@@ -82,7 +85,7 @@ void RectTransform::syncFromTransform() const {
   const Vec3 lp = transform().localPosition();
   const Vec2 now{lp.x, lp.y};
   if (m_written) {
-    if (now != m_lastWritten) {   // someone moved the Transform itself
+    if (now != m_lastWritten) {  // someone moved the Transform itself
       m_anchoredPosition = now - m_lastReference;
       m_lastWritten = now;
     }
@@ -123,12 +126,37 @@ Vec2 RectTransform::anchoredPosition() const {
 Vec2 RectTransform::offsetMin() const { return anchoredPosition() - m_sizeDelta * m_pivot; }
 Vec2 RectTransform::offsetMax() const { return anchoredPosition() + m_sizeDelta * (Vec2(1.0f) - m_pivot); }
 
-void RectTransform::setAnchorMin(Vec2 a) { syncFromTransform(); m_anchorMin = a; applyLayout(); }
-void RectTransform::setAnchorMax(Vec2 a) { syncFromTransform(); m_anchorMax = a; applyLayout(); }
-void RectTransform::setAnchors(Vec2 mn, Vec2 mx) { syncFromTransform(); m_anchorMin = mn; m_anchorMax = mx; applyLayout(); }
-void RectTransform::setPivot(Vec2 p) { syncFromTransform(); m_pivot = p; applyLayout(); }
-void RectTransform::setAnchoredPosition(Vec2 p) { syncFromTransform(); m_anchoredPosition = p; applyLayout(); }
-void RectTransform::setSizeDelta(Vec2 s) { syncFromTransform(); m_sizeDelta = s; applyLayout(); }
+void RectTransform::setAnchorMin(Vec2 a) {
+  syncFromTransform();
+  m_anchorMin = a;
+  applyLayout();
+}
+void RectTransform::setAnchorMax(Vec2 a) {
+  syncFromTransform();
+  m_anchorMax = a;
+  applyLayout();
+}
+void RectTransform::setAnchors(Vec2 mn, Vec2 mx) {
+  syncFromTransform();
+  m_anchorMin = mn;
+  m_anchorMax = mx;
+  applyLayout();
+}
+void RectTransform::setPivot(Vec2 p) {
+  syncFromTransform();
+  m_pivot = p;
+  applyLayout();
+}
+void RectTransform::setAnchoredPosition(Vec2 p) {
+  syncFromTransform();
+  m_anchoredPosition = p;
+  applyLayout();
+}
+void RectTransform::setSizeDelta(Vec2 s) {
+  syncFromTransform();
+  m_sizeDelta = s;
+  applyLayout();
+}
 
 void RectTransform::setOffsetMin(Vec2 o) {
   syncFromTransform();

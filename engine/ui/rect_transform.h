@@ -22,7 +22,9 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
-namespace eng { class Camera; }
+namespace eng {
+class Camera;
+}
 
 namespace eng::ui {
 
@@ -39,7 +41,7 @@ class Selectable;
 // over every component of every object each frame was most of the frame's cost).
 struct WidgetParts {
   Graphic* graphic = nullptr;
-  bool severalGraphics = false;                // then the slow path visits them all
+  bool severalGraphics = false;  // then the slow path visits them all
   Selectable* selectable = nullptr;
   CanvasGroup* group = nullptr;
   RectMask* mask = nullptr;
@@ -49,7 +51,7 @@ struct WidgetParts {
 };
 
 struct Rect {
-  float x = 0, y = 0;            // the corner with the smallest x and y
+  float x = 0, y = 0;  // the corner with the smallest x and y
   float width = 0, height = 0;
 
   Vec2 min() const { return {x, y}; }
@@ -67,10 +69,10 @@ class RectTransform : public Component {
   Vec2 anchorMin() const { return m_anchorMin; }
   Vec2 anchorMax() const { return m_anchorMax; }
   Vec2 pivot() const { return m_pivot; }
-  Vec2 anchoredPosition() const;               // pivot relative to the anchor reference point
-  Vec2 sizeDelta() const { return m_sizeDelta; }   // size minus the anchor box's size
-  Vec2 offsetMin() const;                      // lower-left corner relative to anchorMin's point
-  Vec2 offsetMax() const;                      // upper-right corner relative to anchorMax's point
+  Vec2 anchoredPosition() const;                  // pivot relative to the anchor reference point
+  Vec2 sizeDelta() const { return m_sizeDelta; }  // size minus the anchor box's size
+  Vec2 offsetMin() const;                         // lower-left corner relative to anchorMin's point
+  Vec2 offsetMax() const;                         // upper-right corner relative to anchorMax's point
 
   void setAnchorMin(Vec2 a);
   void setAnchorMax(Vec2 a);
@@ -80,19 +82,19 @@ class RectTransform : public Component {
   void setSizeDelta(Vec2 s);
   void setOffsetMin(Vec2 o);
   void setOffsetMax(Vec2 o);
-  void setSizeWithCurrentAnchors(Axis axis, float size);   // sizeDelta so that rect() has this size
+  void setSizeWithCurrentAnchors(Axis axis, float size);  // sizeDelta so that rect() has this size
 
-  Rect rect() const;                           // local units, origin at the pivot
+  Rect rect() const;  // local units, origin at the pivot
   float width() const { return rect().width; }
   float height() const { return rect().height; }
-  RectTransform* parentRect() const;           // the RectTransform of the parent object, if any
-  Canvas* canvas() const;                      // the root canvas drawing this, nullptr if none
+  RectTransform* parentRect() const;  // the RectTransform of the parent object, if any
+  Canvas* canvas() const;             // the root canvas drawing this, nullptr if none
 
   // Corners in the order bottom-left, top-left, top-right, bottom-right.
   void getLocalCorners(Vec3 out[4]) const;
-  void getWorldCorners(Vec3 out[4]) const;     // overlay canvases: pixels with y up
-  bool getScreenCorners(Vec2 out[4]) const;    // pixels, top-left origin; false off a canvas
-  bool screenCenter(Vec2& out) const;          // screen point of the rect's centre
+  void getWorldCorners(Vec3 out[4]) const;   // overlay canvases: pixels with y up
+  bool getScreenCorners(Vec2 out[4]) const;  // pixels, top-left origin; false off a canvas
+  bool screenCenter(Vec2& out) const;        // screen point of the rect's centre
 
   // A screen point (pixels, top-left origin) on this rectangle's plane, in its local units,
   // through the camera of its canvas. False when the ray runs parallel to the plane.
@@ -103,22 +105,22 @@ class RectTransform : public Component {
   void applyLayout();
 
   void describe(nlohmann::ordered_json& out) const override;
-  const WidgetParts& parts() const;            // live components only
+  const WidgetParts& parts() const;  // live components only
 
  private:
-  Vec2 anchorReference() const;                // the anchor box point the pivot is measured from
-  void syncFromTransform() const;              // picks up positions written into the Transform
+  Vec2 anchorReference() const;    // the anchor box point the pivot is measured from
+  void syncFromTransform() const;  // picks up positions written into the Transform
 
   Vec2 m_anchorMin{0.5f, 0.5f};
   Vec2 m_anchorMax{0.5f, 0.5f};
   Vec2 m_pivot{0.5f, 0.5f};
   Vec2 m_sizeDelta{100.0f, 100.0f};
   mutable Vec2 m_anchoredPosition{0.0f};
-  mutable Vec2 m_lastReference{0.0f};          // the reference point last written with
-  mutable Vec2 m_lastWritten{0.0f};            // the x, y last written into the Transform
+  mutable Vec2 m_lastReference{0.0f};  // the reference point last written with
+  mutable Vec2 m_lastWritten{0.0f};    // the x, y last written into the Transform
   mutable bool m_written = false;
   mutable WidgetParts m_parts;
-  mutable std::uint64_t m_partsKey = ~0ull;    // identifies the component list m_parts is of
+  mutable std::uint64_t m_partsKey = ~0ull;  // identifies the component list m_parts is of
 };
 
 // A screen point (top-left origin) to a rectangle's local point as seen through `camera`

@@ -50,7 +50,8 @@ void ScrollRect::setNormalizedPosition(Axis axis, float value) {
   Vec2 p = content->anchoredPosition();
   p[i] += wantedMin - c.min()[i];
   content->setAnchoredPosition(p);
-  if (normalizedPosition(axis) != before) onValueChanged.invoke({horizontalNormalizedPosition(), verticalNormalizedPosition()});
+  if (normalizedPosition(axis) != before)
+    onValueChanged.invoke({horizontalNormalizedPosition(), verticalNormalizedPosition()});
 }
 
 void ScrollRect::clampContent() {
@@ -58,7 +59,7 @@ void ScrollRect::clampContent() {
   if (!contentBounds(c, view)) return;
   Vec2 p = content->anchoredPosition();
   for (int i = 0; i < 2; ++i) {
-    if (i == 0 ? !horizontal : !vertical) continue;   // only the axes that scroll are held in
+    if (i == 0 ? !horizontal : !vertical) continue;  // only the axes that scroll are held in
     const float hidden = std::max(0.0f, c.size()[i] - view.size()[i]);
     const float lo = view.min()[i] - hidden, hi = view.min()[i];
     p[i] += std::clamp(c.min()[i], lo, hi) - c.min()[i];

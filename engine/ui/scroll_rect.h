@@ -15,10 +15,10 @@ namespace eng::ui {
 class ScrollRect : public Component {
  public:
   Ref<RectTransform> content;
-  Ref<RectTransform> viewport;                 // unset: this object's own rectangle
+  Ref<RectTransform> viewport;  // unset: this object's own rectangle
   bool horizontal = true;
   bool vertical = false;
-  Event<Vec2> onValueChanged;                  // (horizontal, vertical) normalised position
+  Event<Vec2> onValueChanged;  // (horizontal, vertical) normalised position
 
   float horizontalNormalizedPosition() const { return normalizedPosition(Axis::Horizontal); }
   void setHorizontalNormalizedPosition(float v) { setNormalizedPosition(Axis::Horizontal, v); }
@@ -37,12 +37,12 @@ class ScrollRect : public Component {
   void describe(nlohmann::ordered_json& out) const override;
 
  private:
-  bool contentBounds(Rect& contentInView, Rect& view) const;   // both in the viewport's units
+  bool contentBounds(Rect& contentInView, Rect& view) const;  // both in the viewport's units
   void clampContent();
 
   bool m_dragging = false;
-  Vec2 m_dragStartLocal{0.0f};                 // pointer on the viewport plane at the start
-  Vec2 m_contentStart{0.0f};                   // content anchoredPosition at the start
+  Vec2 m_dragStartLocal{0.0f};  // pointer on the viewport plane at the start
+  Vec2 m_contentStart{0.0f};    // content anchoredPosition at the start
 };
 
 }  // namespace eng::ui

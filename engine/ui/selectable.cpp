@@ -41,8 +41,6 @@ void Selectable::onDisable() {
   if (Graphic* g = tintTarget()) g->setTint(Color::white());
 }
 
-void Selectable::describe(nlohmann::ordered_json& out) const {
-  out["interactable"] = interactable;
-}
+void Selectable::describe(nlohmann::ordered_json& out) const { out["interactable"] = interactable; }
 
 }  // namespace eng::ui

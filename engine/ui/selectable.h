@@ -15,7 +15,7 @@ namespace eng::ui {
 
 struct ColorBlock {
   Color normal{1.0f, 1.0f, 1.0f, 1.0f};
-  Color highlighted{0.96f, 0.96f, 0.96f, 1.0f};   // the pointer is over it (desktop)
+  Color highlighted{0.96f, 0.96f, 0.96f, 1.0f};  // the pointer is over it (desktop)
   Color pressed{0.78f, 0.78f, 0.78f, 1.0f};
   Color disabled{0.78f, 0.78f, 0.78f, 0.5f};
 };
@@ -27,14 +27,14 @@ class Selectable : public Component {
   bool interactable = true;
   Transition transition = Transition::ColorTint;
   ColorBlock colors;
-  Ref<Graphic> targetGraphic;                  // tinted by state; the object's own graphic if unset
+  Ref<Graphic> targetGraphic;  // tinted by state; the object's own graphic if unset
 
   // Own flag, enabled, active in the hierarchy and no CanvasGroup above saying otherwise.
   bool isInteractable() const;
   bool isPressed() const { return m_pressed; }
   bool isHighlighted() const { return m_hovered; }
-  Graphic* tintTarget() const;                 // targetGraphic, else a Graphic on this object
-  Color stateTint() const;                     // the colour block entry for the current state
+  Graphic* tintTarget() const;  // targetGraphic, else a Graphic on this object
+  Color stateTint() const;      // the colour block entry for the current state
 
   // From the UI system.
   virtual void onPointerDown() {}
@@ -54,9 +54,9 @@ class Selectable : public Component {
 
 class Button : public Selectable {
  public:
-  Event<> onClick;                             // pressed and released over the button
-  Event<> onPress;                             // pointer went down on it (hold buttons)
-  Event<> onRelease;                           // that pointer went up, anywhere, or a drag took it
+  Event<> onClick;    // pressed and released over the button
+  Event<> onPress;    // pointer went down on it (hold buttons)
+  Event<> onRelease;  // that pointer went up, anywhere, or a drag took it
 
   void onPointerDown() override { onPress.invoke(); }
   void onPointerUp() override { onRelease.invoke(); }

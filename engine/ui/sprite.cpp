@@ -1,11 +1,11 @@
 #include "engine/ui/sprite.h"
 
+#include <stb_image.h>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <system_error>
-
-#include <stb_image.h>
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
@@ -37,7 +37,8 @@ std::shared_ptr<Sprite> Sprite::fromPixels(std::string name, int w, int h, std::
   return s;
 }
 
-template <> std::vector<std::shared_ptr<Sprite>> Resources::loadAll<Sprite>(const std::string& folder) {
+template <>
+std::vector<std::shared_ptr<Sprite>> Resources::loadAll<Sprite>(const std::string& folder) {
   return ui::loadAll(folder);
 }
 
@@ -60,7 +61,8 @@ SpritePtr loadSprite(const std::string& file) {
 namespace {
 bool isImageFile(const std::filesystem::path& p) {
   std::string ext = p.extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".bmp" || ext == ".tga";
 }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -96,13 +98,13 @@ bool naturalLess(std::string_view a, std::string_view b) {
       size_t ie = i, je = j;
       while (ie < a.size() && isDigit(a[ie])) ++ie;
       while (je < b.size() && isDigit(b[je])) ++je;
-      size_t is = i, js = j;   // skip leading zeros: "007" equals "7" by value
+      size_t is = i, js = j;  // skip leading zeros: "007" equals "7" by value
       while (is + 1 < ie && a[is] == '0') ++is;
       while (js + 1 < je && b[js] == '0') ++js;
       const std::string_view da = a.substr(is, ie - is), db = b.substr(js, je - js);
       if (da.size() != db.size()) return da.size() < db.size();
       if (da != db) return da < db;
-      if ((ie - i) != (je - j)) return (ie - i) < (je - j);   // same value: fewer zeros first
+      if ((ie - i) != (je - j)) return (ie - i) < (je - j);  // same value: fewer zeros first
       i = ie;
       j = je;
     } else {

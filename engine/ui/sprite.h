@@ -18,23 +18,23 @@ namespace eng {
 struct Texture {
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> pixels;            // width * height * 4 bytes, RGBA, top row first
-  std::string source;                          // the file it came from, for messages
+  std::vector<std::uint8_t> pixels;  // width * height * 4 bytes, RGBA, top row first
+  std::string source;                // the file it came from, for messages
 
   // Filled in by the window that draws it (0 = not uploaded yet).
   mutable std::uintptr_t gpuHandle = 0;
-  mutable int gpuContext = 0;                  // which GL context the handle belongs to
+  mutable int gpuContext = 0;  // which GL context the handle belongs to
 };
 
 class Sprite {
  public:
-  std::string name;                            // file name without its extension
+  std::string name;  // file name without its extension
   std::shared_ptr<const Texture> texture;
-  int x = 0, y = 0, width = 0, height = 0;     // pixels of the texture it covers, from the top-left
+  int x = 0, y = 0, width = 0, height = 0;  // pixels of the texture it covers, from the top-left
 
   Vec2 size() const { return {static_cast<float>(width), static_cast<float>(height)}; }
-  Vec2 uvMin() const;                          // texture coordinates of the top-left corner
-  Vec2 uvMax() const;                          // ... and of the bottom-right corner
+  Vec2 uvMin() const;  // texture coordinates of the top-left corner
+  Vec2 uvMax() const;  // ... and of the bottom-right corner
 
   // A sprite over a whole texture made in code (solid colours, generated art).
   static std::shared_ptr<Sprite> fromPixels(std::string name, int width, int height, std::vector<std::uint8_t> rgba);
@@ -58,8 +58,10 @@ bool naturalLess(std::string_view a, std::string_view b);
 
 // Resources::loadAll<Sprite>(folder) is ui::loadAll(folder).
 struct Resources {
-  template <class T> static std::vector<std::shared_ptr<T>> loadAll(const std::string& folder);
+  template <class T>
+  static std::vector<std::shared_ptr<T>> loadAll(const std::string& folder);
 };
-template <> std::vector<std::shared_ptr<Sprite>> Resources::loadAll<Sprite>(const std::string& folder);
+template <>
+std::vector<std::shared_ptr<Sprite>> Resources::loadAll<Sprite>(const std::string& folder);
 
 }  // namespace eng

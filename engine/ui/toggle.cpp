@@ -84,7 +84,7 @@ void ToggleGroup::remove(Toggle* t) {
 }
 
 void ToggleGroup::notifyOn(Toggle* on, bool notify) {
-  for (const auto& r : toggles()) {   // a copy: listeners may change the group
+  for (const auto& r : toggles()) {  // a copy: listeners may change the group
     Toggle* t = r;
     if (t == on || !t->m_isOn) continue;
     t->m_isOn = false;

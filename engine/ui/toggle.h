@@ -12,13 +12,13 @@ class ToggleGroup;
 class Toggle : public Selectable {
  public:
   Event<bool> onValueChanged;
-  Ref<Graphic> graphic;                        // the check mark: enabled exactly while on
+  Ref<Graphic> graphic;  // the check mark: enabled exactly while on
 
   bool isOn() const { return m_isOn; }
-  void setIsOn(bool on);                       // raises onValueChanged when it changes
+  void setIsOn(bool on);  // raises onValueChanged when it changes
   void setIsOnWithoutNotify(bool on);
   ToggleGroup* group() const { return m_group.get(); }
-  void setGroup(ToggleGroup* g);               // an on toggle joining a group turns the others off
+  void setGroup(ToggleGroup* g);  // an on toggle joining a group turns the others off
 
   void onPointerClick() override { setIsOn(!m_isOn); }
   void onDestroy() override;
@@ -40,15 +40,15 @@ class ToggleGroup : public Component {
   bool allowSwitchOff = false;
 
   bool anyTogglesOn() const;
-  Toggle* activeToggle() const;                // the first toggle that is on, nullptr if none
-  void setAllTogglesOff();                     // even without allowSwitchOff (a reset in code)
-  std::vector<Toggle*> toggles() const;        // in the order they joined
+  Toggle* activeToggle() const;          // the first toggle that is on, nullptr if none
+  void setAllTogglesOff();               // even without allowSwitchOff (a reset in code)
+  std::vector<Toggle*> toggles() const;  // in the order they joined
 
  private:
   friend class Toggle;
   void add(Toggle* t);
   void remove(Toggle* t);
-  void notifyOn(Toggle* t, bool notify);       // every other toggle goes off
+  void notifyOn(Toggle* t, bool notify);  // every other toggle goes off
   std::vector<Ref<Toggle>> m_toggles;
 };
 

@@ -14,9 +14,9 @@ namespace {
 
 struct WalkState {
   float alpha = 1.0f;
-  bool blocks = true;                          // the pointer may stop here
+  bool blocks = true;  // the pointer may stop here
   bool clipped = false;
-  Rect clip;                                   // screen pixels, top-left origin
+  Rect clip;  // screen pixels, top-left origin
 };
 
 Rect intersect(const Rect& a, const Rect& b) {
@@ -29,7 +29,10 @@ bool screenBounds(const RectTransform& rt, Rect& out) {
   Vec2 c[4];
   if (!rt.getScreenCorners(c)) return false;
   Vec2 mn = c[0], mx = c[0];
-  for (const Vec2& p : c) { mn = glm::min(mn, p); mx = glm::max(mx, p); }
+  for (const Vec2& p : c) {
+    mn = glm::min(mn, p);
+    mx = glm::max(mx, p);
+  }
   out = {mn.x, mn.y, mx.x - mn.x, mx.y - mn.y};
   return true;
 }
@@ -200,7 +203,7 @@ void UiSystem::afterLateUpdate() {
   layoutCanvases();
   routeKeys();
   routePointer();
-  updateTints();   // the states the routing just changed
+  updateTints();  // the states the routing just changed
 }
 
 void UiSystem::endOfFrame() {
@@ -211,7 +214,10 @@ void UiSystem::routeKeys() {
   InputField* f = focusedField();
   const int repeats = m_backspaces;
   m_backspaces = 0;
-  if (!f) { m_typed.clear(); return; }
+  if (!f) {
+    m_typed.clear();
+    return;
+  }
   const Input& in = m_world.input();
   if (!m_typed.empty()) {
     const std::string typed = std::move(m_typed);
@@ -319,17 +325,22 @@ std::string clickProblem(World& world, GameObject* target) {
     // Something else is on top there; a mask that cuts the widget off is reported as such.
     for (const Transform* t = rt->transform().parent(); t; t = t->parent())
       if (auto* m = t->gameObject().getComponent<RectMask>(); m && m->enabled())
-        if (auto* mrt = t->gameObject().getComponent<RectTransform>(); mrt && !mrt->containsScreenPoint(centre)) return "clipped";
+        if (auto* mrt = t->gameObject().getComponent<RectTransform>(); mrt && !mrt->containsScreenPoint(centre))
+          return "clipped";
     return "covered by " + hit.graphic->gameObject().path();
   }
   for (const Transform* t = rt->transform().parent(); t; t = t->parent())
     if (auto* m = t->gameObject().getComponent<RectMask>(); m && m->enabled())
-      if (auto* mrt = t->gameObject().getComponent<RectTransform>(); mrt && !mrt->containsScreenPoint(centre)) return "clipped";
+      if (auto* mrt = t->gameObject().getComponent<RectTransform>(); mrt && !mrt->containsScreenPoint(centre))
+        return "clipped";
   return "nothing under the pointer takes it (no raycast target)";
 }
 
 bool clickWidget(World& world, GameObject* target, std::string& error, float frameDt) {
-  if (world.input().pointerHeld()) { error = "the pointer is already down"; return false; }
+  if (world.input().pointerHeld()) {
+    error = "the pointer is already down";
+    return false;
+  }
   error = clickProblem(world, target);
   if (!error.empty()) return false;
   Selectable* sel = nearestSelectable(*target);

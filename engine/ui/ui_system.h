@@ -38,17 +38,17 @@ class ScrollRect;
 class InputField;
 
 struct Hit {
-  Graphic* graphic = nullptr;                  // what the pointer is over, nullptr if nothing
-  Selectable* selectable = nullptr;            // the nearest selectable on it or above it
-  ScrollRect* scroll = nullptr;                // the nearest scroll view on it or above it
+  Graphic* graphic = nullptr;        // what the pointer is over, nullptr if nothing
+  Selectable* selectable = nullptr;  // the nearest selectable on it or above it
+  ScrollRect* scroll = nullptr;      // the nearest scroll view on it or above it
 };
 
 // One graphic to draw, in order, for the window's painter.
 struct DrawItem {
   const Graphic* graphic;
   const Canvas* canvas;
-  Color color;                                 // own colour x state tint x group alpha
-  bool clipped;                                // clip holds a screen rectangle (top-left origin)
+  Color color;   // own colour x state tint x group alpha
+  bool clipped;  // clip holds a screen rectangle (top-left origin)
   Rect clip;
 };
 
@@ -59,25 +59,25 @@ class UiSystem : public Subsystem {
   void afterLateUpdate() override;
   void endOfFrame() override;
 
-  void layout();                               // step 1 and the state tints (the painter calls it too)
-  Hit raycast(Vec2 screen) const;              // as the pointer would hit at this point
-  std::vector<Canvas*> canvases() const;       // enabled root canvases in drawing order
-  void collectDrawItems(std::vector<DrawItem>& out) const;   // clears out first
+  void layout();                                            // step 1 and the state tints (the painter calls it too)
+  Hit raycast(Vec2 screen) const;                           // as the pointer would hit at this point
+  std::vector<Canvas*> canvases() const;                    // enabled root canvases in drawing order
+  void collectDrawItems(std::vector<DrawItem>& out) const;  // clears out first
 
   // Text typed into the window (UTF-8), for the focused field.
   void postText(std::string_view utf8) { m_typed += utf8; }
-  void postBackspace() { ++m_backspaces; }   // a held Backspace's key repeats
+  void postBackspace() { ++m_backspaces; }  // a held Backspace's key repeats
   InputField* focusedField() const;
-  bool wantsTextInput() const { return focusedField() != nullptr; }   // the window opens an IME
-  void focus(InputField* f, bool notify = true);   // nullptr ends the edit (onEndEdit if notify)
+  bool wantsTextInput() const { return focusedField() != nullptr; }  // the window opens an IME
+  void focus(InputField* f, bool notify = true);                     // nullptr ends the edit (onEndEdit if notify)
 
   Selectable* pressed() const;
   // The last selectable clicked and the frame it happened in (clickWidget checks it).
   Selectable* lastClicked() const;
   std::int64_t lastClickFrame() const { return m_lastClickFrame; }
-  const void* lastClickedIdentity() const { return m_lastClickedRaw; }   // never dereferenced
+  const void* lastClickedIdentity() const { return m_lastClickedRaw; }  // never dereferenced
 
-  float dragThreshold = 10.0f;                 // pixels the pointer moves before a drag starts
+  float dragThreshold = 10.0f;  // pixels the pointer moves before a drag starts
 
   // Internal: canvases register while enabled.
   void addCanvas(Canvas* c);
@@ -91,7 +91,7 @@ class UiSystem : public Subsystem {
   void updateTints();
   void sortCanvases() const;
 
-  mutable std::vector<Canvas*> m_sorted;       // enabled root canvases in drawing order
+  mutable std::vector<Canvas*> m_sorted;  // enabled root canvases in drawing order
 
   World& m_world;
   std::vector<Ref<Canvas>> m_canvases;

@@ -8,6 +8,7 @@
 
 namespace eng::window {
 
-void drawDevOverlay(const FrameStats& stats, const std::string& gameStatus, int fbWidth, int fbHeight);  // between NewFrame and Render
+void drawDevOverlay(const FrameStats& stats, const std::string& gameStatus, int fbWidth,
+                    int fbHeight);  // between NewFrame and Render
 
 }  // namespace eng::window

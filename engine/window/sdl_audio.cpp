@@ -30,7 +30,7 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(Mixer& mixer) {
   want.freq = Mixer::kSampleRate;
   want.format = AUDIO_F32SYS;
   want.channels = 2;
-  want.samples = 1024;   // about 23 ms: short enough for a tap to feel immediate
+  want.samples = 1024;  // about 23 ms: short enough for a tap to feel immediate
   want.callback = fillStream;
   want.userdata = &mixer;
   SDL_AudioSpec have{};
@@ -63,8 +63,8 @@ std::string openDevice(World& world) {
     if (!initAudio(driver)) continue;
     if (auto d = SdlAudioDevice::open(sys.mixer())) {
       const std::string name(d->name());
-      log::info("Audio: " + name + ", " + std::to_string(d->frequency()) + " Hz, " +
-                std::to_string(d->bufferFrames()) + " frames a buffer");
+      log::info("Audio: " + name + ", " + std::to_string(d->frequency()) + " Hz, " + std::to_string(d->bufferFrames()) +
+                " frames a buffer");
       sys.setBackend(std::move(d));
       return name;
     }

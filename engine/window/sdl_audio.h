@@ -25,8 +25,8 @@ class Mixer;
 
 namespace audio {
 
-std::string openDevice(World& world);   // returns "sdl:<driver>" or "null"
-void closeDevice(World& world);         // back to the null backend
+std::string openDevice(World& world);  // returns "sdl:<driver>" or "null"
+void closeDevice(World& world);        // back to the null backend
 
 }  // namespace audio
 

@@ -1,6 +1,7 @@
 #include "engine/window/ui_painter.h"
 
 #include <SDL.h>
+#include <backends/imgui_impl_opengl3.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
 
@@ -10,8 +11,6 @@
 #include <filesystem>
 #include <memory>
 #include <vector>
-
-#include <backends/imgui_impl_opengl3.h>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -34,12 +33,18 @@ constexpr std::array<float, 4> kSizes{18.0f, 28.0f, 42.0f, 64.0f};
 
 struct State {
   int setupId = 0, painterId = 0, eventId = 0;
-  int context = 0;                             // counts GL contexts, for texture handles
+  int context = 0;  // counts GL contexts, for texture handles
   std::array<ImFont*, kSizes.size()> bold{}, regular{};
-  struct Upload { std::weak_ptr<const Texture> texture; GLuint id; };
+  struct Upload {
+    std::weak_ptr<const Texture> texture;
+    GLuint id;
+  };
   std::vector<Upload> uploads;
-  std::vector<ui::DrawItem> items;             // reused every frame
-  struct Line { size_t begin, end; float width; };
+  std::vector<ui::DrawItem> items;  // reused every frame
+  struct Line {
+    size_t begin, end;
+    float width;
+  };
   std::vector<Line> lines;
 };
 State& state() {
@@ -51,22 +56,24 @@ State& state() {
 
 const ImWchar* glyphRanges() {
   // Latin-1 and Latin Extended-A (most European names), Greek and Cyrillic.
-  static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0370, 0x03FF, 0x0400, 0x045F, 0x2010, 0x2030, 0x20AC, 0x20AC, 0};
+  static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0370, 0x03FF, 0x0400,
+                                   0x045F, 0x2010, 0x2030, 0x20AC, 0x20AC, 0};
   return ranges;
 }
 
 void setupFonts() {
   State& s = state();
   ++s.context;
-  s.uploads.clear();   // a new context: every old texture handle is gone with the old one
+  s.uploads.clear();  // a new context: every old texture handle is gone with the old one
   ImGuiIO& io = ImGui::GetIO();
   const bool wasBuilt = io.Fonts->IsBuilt();
-  if (io.Fonts->Fonts.empty()) io.Fonts->AddFontDefault();   // the developer overlay keeps its font
+  if (io.Fonts->Fonts.empty()) io.Fonts->AddFontDefault();  // the developer overlay keeps its font
   const bool haveBold = std::filesystem::exists(kBoldFont), haveRegular = std::filesystem::exists(kRegularFont);
-  if (!haveBold) log::warning(std::string("UI: no font at ") + kBoldFont + " (install fonts-dejavu-core); using ImGui's own");
+  if (!haveBold)
+    log::warning(std::string("UI: no font at ") + kBoldFont + " (install fonts-dejavu-core); using ImGui's own");
   for (size_t i = 0; i < kSizes.size(); ++i) {
     ImFontConfig cfg;
-    cfg.OversampleH = kSizes[i] < 30 ? 2 : 1;   // big glyphs need no horizontal oversampling
+    cfg.OversampleH = kSizes[i] < 30 ? 2 : 1;  // big glyphs need no horizontal oversampling
     cfg.OversampleV = 1;
     cfg.PixelSnapH = true;
     s.bold[i] = haveBold ? io.Fonts->AddFontFromFileTTF(kBoldFont, kSizes[i], &cfg, glyphRanges()) : io.Fonts->Fonts[0];
@@ -74,7 +81,7 @@ void setupFonts() {
     if (!s.bold[i]) s.bold[i] = io.Fonts->Fonts[0];
     if (!s.regular[i]) s.regular[i] = s.bold[i];
   }
-  if (wasBuilt) {   // the window was already open: upload the grown atlas now
+  if (wasBuilt) {  // the window was already open: upload the grown atlas now
     ImGui_ImplOpenGL3_DestroyFontsTexture();
     ImGui_ImplOpenGL3_CreateFontsTexture();
   }
@@ -127,8 +134,8 @@ void releaseUnusedTextures() {
 // --- Geometry --------------------------------------------------------------------------------
 
 ImU32 toU32(const Color& c) {
-  return ImGui::ColorConvertFloat4ToU32(ImVec4(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f), std::clamp(c.b, 0.0f, 1.0f),
-                                               std::clamp(c.a, 0.0f, 1.0f)));
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
+                                               std::clamp(c.b, 0.0f, 1.0f), std::clamp(c.a, 0.0f, 1.0f)));
 }
 
 // Local rect coordinates of one widget to screen pixels.
@@ -137,7 +144,7 @@ struct Mapper {
   const ui::Canvas* canvas;
   Camera* camera;
   float screenHeight;
-  bool behind = false;                         // set when a point fell behind the camera
+  bool behind = false;  // set when a point fell behind the camera
   ImVec2 operator()(float x, float y) {
     const Vec3 w = Vec3(toWorld * Vec4(x, y, 0.0f, 1.0f));
     if (camera) {
@@ -166,11 +173,11 @@ void drawImage(ImDrawList* dl, const ui::Image& img, Mapper& map, ImU32 col) {
   const Vec2 u0 = sp->uvMin(), u1 = sp->uvMax();
   auto uv = [&](float x, float y) {
     const float fx = f.width > 0 ? (x - f.x) / f.width : 0.0f;
-    const float fy = f.height > 0 ? (f.y + f.height - y) / f.height : 0.0f;   // v grows downwards
+    const float fy = f.height > 0 ? (f.y + f.height - y) / f.height : 0.0f;  // v grows downwards
     return ImVec2(u0.x + (u1.x - u0.x) * fx, u0.y + (u1.y - u0.y) * fy);
   };
-  dl->AddImageQuad(tex, tl, tr, br, bl, uv(r.x, r.y + r.height), uv(r.x + r.width, r.y + r.height), uv(r.x + r.width, r.y),
-                   uv(r.x, r.y), col);
+  dl->AddImageQuad(tex, tl, tr, br, bl, uv(r.x, r.y + r.height), uv(r.x + r.width, r.y + r.height),
+                   uv(r.x + r.width, r.y), uv(r.x, r.y), col);
 }
 
 // Breaks text into lines (at newlines, and at spaces past maxWidth when wrapping), in font pixels.
@@ -182,7 +189,10 @@ void breakLines(const ImFont* font, const std::string& text, bool wrap, float ma
   for (size_t i = 0; i < text.size();) {
     char32_t cp = 0;
     int len = ui::utf8::sequenceLength(text, i, &cp);
-    if (len == 0) { len = 1; cp = 0xFFFD; }
+    if (len == 0) {
+      len = 1;
+      cp = 0xFFFD;
+    }
     if (cp == '\n') {
       lines.push_back({begin, i, width});
       i += 1;
@@ -217,16 +227,16 @@ Vec2 drawText(ImDrawList* dl, const ui::Text& t, Mapper& map, ImU32 col, float& 
   const ImVec2 a = map(r.x, r.y), b = map(r.x, r.y + 1.0f);
   const float pxPerUnit = std::max(1e-4f, std::hypot(b.x - a.x, b.y - a.y));
   ImFont* font = pickFont(t.bold, t.fontSize * pxPerUnit);
-  const float scale = t.fontSize / font->FontSize;   // local units per atlas pixel
+  const float scale = t.fontSize / font->FontSize;  // local units per atlas pixel
   const float lineH = font->FontSize * t.lineSpacing;
   lineHeightOut = t.fontSize * t.lineSpacing;
   breakLines(font, t.text, t.wrap, r.width / scale);
   const auto& lines = state().lines;
   const float blockH = static_cast<float>(lines.size()) * lineH * scale;
   const int col3 = static_cast<int>(t.alignment) % 3, row3 = static_cast<int>(t.alignment) / 3;
-  float top = r.y + r.height;                               // upper
-  if (row3 == 1) top = r.y + (r.height + blockH) * 0.5f;    // middle
-  if (row3 == 2) top = r.y + blockH;                        // lower
+  float top = r.y + r.height;                             // upper
+  if (row3 == 1) top = r.y + (r.height + blockH) * 0.5f;  // middle
+  if (row3 == 2) top = r.y + blockH;                      // lower
 
   // Straight mapping for glyph corners: origin and the local x and y axes in pixels.
   const ImVec2 o = map(0, 0), ux = map(1, 0), uy = map(0, 1);
@@ -245,7 +255,10 @@ Vec2 drawText(ImDrawList* dl, const ui::Text& t, Mapper& map, ImU32 col, float& 
     for (size_t i = line.begin; i < line.end;) {
       char32_t cp = 0;
       int len = ui::utf8::sequenceLength(t.text, i, &cp);
-      if (len == 0) { len = 1; cp = 0xFFFD; }
+      if (len == 0) {
+        len = 1;
+        cp = 0xFFFD;
+      }
       i += static_cast<size_t>(len);
       const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(cp <= 0xFFFF ? cp : 0xFFFD));
       if (!g) continue;
@@ -253,8 +266,8 @@ Vec2 drawText(ImDrawList* dl, const ui::Text& t, Mapper& map, ImU32 col, float& 
         const float gx0 = x0 + (pen + g->X0) * scale, gx1 = x0 + (pen + g->X1) * scale;
         const float gy0 = lineTop - g->Y0 * scale, gy1 = lineTop - g->Y1 * scale;
         dl->PrimReserve(6, 4);
-        dl->PrimQuadUV(toScreen(gx0, gy0), toScreen(gx1, gy0), toScreen(gx1, gy1), toScreen(gx0, gy1), ImVec2(g->U0, g->V0),
-                       ImVec2(g->U1, g->V0), ImVec2(g->U1, g->V1), ImVec2(g->U0, g->V1), col);
+        dl->PrimQuadUV(toScreen(gx0, gy0), toScreen(gx1, gy0), toScreen(gx1, gy1), toScreen(gx0, gy1),
+                       ImVec2(g->U0, g->V0), ImVec2(g->U1, g->V0), ImVec2(g->U1, g->V1), ImVec2(g->U0, g->V1), col);
       }
       pen += g->AdvanceX;
     }
@@ -271,13 +284,15 @@ void paint(int fbWidth, int fbHeight) {
   ui::UiSystem* ui = world ? world->findSubsystem<ui::UiSystem>() : nullptr;
   if (!ui) return;
   State& s = state();
-  if (!s.bold[0]) return;   // fonts not loaded: the setup hook has not run
+  if (!s.bold[0]) return;  // fonts not loaded: the setup hook has not run
 
   // Typing needs the platform's text input (the on-screen keyboard on a phone).
   const bool wantText = ui->wantsTextInput();
   if (wantText != (SDL_IsTextInputActive() == SDL_TRUE)) {
-    if (wantText) SDL_StartTextInput();
-    else SDL_StopTextInput();
+    if (wantText)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
   }
 
   ui->layout();
@@ -293,7 +308,8 @@ void paint(int fbWidth, int fbHeight) {
     if (!rt) continue;
     if (item.clipped) {
       if (item.clip.width <= 0 || item.clip.height <= 0) continue;
-      dl->PushClipRect(ImVec2(item.clip.x, item.clip.y), ImVec2(item.clip.x + item.clip.width, item.clip.y + item.clip.height), true);
+      dl->PushClipRect(ImVec2(item.clip.x, item.clip.y),
+                       ImVec2(item.clip.x + item.clip.width, item.clip.y + item.clip.height), true);
     } else {
       dl->PushClipRect(ImVec2(0, 0), ImVec2(static_cast<float>(fbWidth), static_cast<float>(fbHeight)), false);
     }
@@ -306,7 +322,8 @@ void paint(int fbWidth, int fbHeight) {
       const Vec2 caret = drawText(dl, *txt, map, col, lineH);
       if (txt == caretText && caretOn && !map.behind) {
         const float w = std::max(1.0f, lineH * 0.08f);
-        dl->AddLine(map(caret.x + w, caret.y - lineH * 0.1f), map(caret.x + w, caret.y - lineH * 0.95f), col, std::max(1.5f, w));
+        dl->AddLine(map(caret.x + w, caret.y - lineH * 0.1f), map(caret.x + w, caret.y - lineH * 0.95f), col,
+                    std::max(1.5f, w));
       }
     }
     dl->PopClipRect();

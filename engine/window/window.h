@@ -49,10 +49,10 @@ struct Options {
   int height = 720;
   bool fullscreen = false;  // desktop full screen; F11 or Alt+Enter toggles
   bool vsync = true;
-  bool devOverlay = false;          // shown from the start; F1 toggles
-  std::function<std::string()> devStatus;   // the game's state for the overlay (lines of text)
-  double runFor = 0;                // > 0: quit after this many seconds of real time (smoke tests)
-  float maxFrameDt = 1.0f / 15.0f;  // a frame longer than this is counted as this long
+  bool devOverlay = false;                 // shown from the start; F1 toggles
+  std::function<std::string()> devStatus;  // the game's state for the overlay (lines of text)
+  double runFor = 0;                       // > 0: quit after this many seconds of real time (smoke tests)
+  float maxFrameDt = 1.0f / 15.0f;         // a frame longer than this is counted as this long
 };
 
 // The windowed run loop: opens the window, runs frames until the world asks to quit or the

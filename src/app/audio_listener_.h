@@ -13,15 +13,15 @@ class AudioListener_ : public eng::Component {
  public:
   static inline eng::Ref<AudioListener_> instance;
 
-  eng::Ref<VehicleController> planeController;   // any plane of the scene, found at start
+  eng::Ref<VehicleController> planeController;  // any plane of the scene, found at start
 
   void awake() override {
     if (!instance) instance = this;
   }
-  void start() override;           // finds a plane, then update()
+  void start() override;  // finds a plane, then update()
   void fixedUpdate() override { update(); }
-  void update() override;          // to the player's plane, else to planeController's
-  void pause(bool value) {         // silences positional sound while true
+  void update() override;   // to the player's plane, else to planeController's
+  void pause(bool value) {  // silences positional sound while true
     if (auto* l = getComponent<eng::AudioListener>()) l->setEnabled(!value);
   }
 };

@@ -9,8 +9,10 @@ void FMSpriteManager::Load() {
 
 eng::SpritePtr FMSpriteManager::getSprite(SheetType type, const std::string& name) const {
   const std::vector<eng::SpritePtr>* sheet = nullptr;
-  if (type == SheetType::AVATARS) sheet = &AVATARS;
-  else if (type == SheetType::TEST) sheet = &TEST;
+  if (type == SheetType::AVATARS)
+    sheet = &AVATARS;
+  else if (type == SheetType::TEST)
+    sheet = &TEST;
   if (!sheet) return nullptr;
   eng::SpritePtr found;
   int matches = 0;

@@ -12,10 +12,10 @@
 
 class FMSpriteManager : public Manager<FMSpriteManager> {
  public:
-  std::vector<eng::SpritePtr> TEST;      // one array per SheetType value
+  std::vector<eng::SpritePtr> TEST;  // one array per SheetType value
   std::vector<eng::SpritePtr> AVATARS;
 
-  void Load();                           // fills both sheets from the resource folders
+  void Load();  // fills both sheets from the resource folders
   // The one sprite of the sheet named `name`; none (and an error line) when no sprite or more
   // than one has that name, or the sheet type is neither TEST nor AVATARS.
   eng::SpritePtr getSprite(SheetType type, const std::string& name) const;

@@ -40,9 +40,9 @@ void Loader::step(const eng::Template& t) {
 
 eng::Routine Loader::loadManagers() {
   co_await eng::seconds(loadSlash);
-  step<DataManager>(dataManager);          // the record first: later screens read it as they build
+  step<DataManager>(dataManager);  // the record first: later screens read it as they build
   co_await eng::seconds(loadSlash);
-  step<StubManager>(stubManager);          // with the advertising and purchase managers
+  step<StubManager>(stubManager);  // with the advertising and purchase managers
   co_await eng::seconds(loadSlash);
   step<FMSpriteManager>(spriteManager);
   co_await eng::seconds(loadSlash);

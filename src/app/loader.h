@@ -10,20 +10,21 @@
 
 class Loader : public eng::Component {
  public:
-  static constexpr const char* key = "qlx stub";   // the progress record's key
+  static constexpr const char* key = "qlx stub";  // the progress record's key
 
-  bool firstTime = false;   // no record was stored when the loader was created
-  float loadSlash = 0.1f;   // seconds between two boot steps
+  bool firstTime = false;  // no record was stored when the loader was created
+  float loadSlash = 0.1f;  // seconds between two boot steps
 
   // One template per manager or screen, in boot-step order; set with the content.
-  eng::Template dataManager, stubManager, spriteManager, soundManager, uiManager, gameManager, profile,
-      mainMenu, tutorialMenu, welcomeBackMenu, vehicleSelectionMenu, levelSelectionMenu, customMessagePopup,
-      ratePopup, settingsPopup, adOverlay, pause, quit, shop;
+  eng::Template dataManager, stubManager, spriteManager, soundManager, uiManager, gameManager, profile, mainMenu,
+      tutorialMenu, welcomeBackMenu, vehicleSelectionMenu, levelSelectionMenu, customMessagePopup, ratePopup,
+      settingsPopup, adOverlay, pause, quit, shop;
 
-  void awake() override;    // notes whether this is the first run
-  void start() override;    // starts the boot sequence
+  void awake() override;  // notes whether this is the first run
+  void start() override;  // starts the boot sequence
 
  private:
   eng::Routine loadManagers();
-  template <class T> void step(const eng::Template& t);
+  template <class T>
+  void step(const eng::Template& t);
 };

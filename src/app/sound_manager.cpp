@@ -47,8 +47,10 @@ void SoundManager::gameLoop(bool value) {
 void SoundManager::updateMusic(bool value) {
   auto* src = audioSource.get();
   if (!src) return;
-  if (!value) src->stop();
-  else if (settings().musicFlag) src->play();
+  if (!value)
+    src->stop();
+  else if (settings().musicFlag)
+    src->play();
 }
 
 void SoundManager::updateMusic() {
@@ -56,6 +58,8 @@ void SoundManager::updateMusic() {
   if (auto* ui = UIManager::instance.get(); ui && ui->currentLayer == UILayer::Gameplay) return;
   auto* src = audioSource.get();
   if (!src) return;
-  if (settings().musicFlag) src->play();
-  else src->stop();
+  if (settings().musicFlag)
+    src->play();
+  else
+    src->stop();
 }

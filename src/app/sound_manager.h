@@ -13,7 +13,7 @@
 
 class SoundManager : public Manager<SoundManager> {
  public:
-  eng::Ref<eng::AudioSource> audioSource;   // taken from this object at registration
+  eng::Ref<eng::AudioSource> audioSource;  // taken from this object at registration
 
   // Clips, set with the content.
   eng::AudioClipPtr _tap, _coins, _buy, _locked, _checkpoint, _levelCleared, _levelFailed, _landmine;

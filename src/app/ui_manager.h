@@ -9,5 +9,5 @@ class UIManager : public Manager<UIManager> {
  public:
   UILayer currentLayer = UILayer::Main;
 
-  void updateUI(UILayer layer);   // logs "UIManager.updateUI=<layer name>"
+  void updateUI(UILayer layer);  // logs "UIManager.updateUI=<layer name>"
 };

@@ -25,8 +25,8 @@ Data::Data() {
 const Level& Data::levelAt(int index) const {
   if (index >= 0 && static_cast<size_t>(index) < levels.size()) return levels[static_cast<size_t>(index)];
   static const Level kNone;
-  eng::log::error("Data: level index " + std::to_string(index) + " is outside the " +
-                  std::to_string(levels.size()) + " levels");
+  eng::log::error("Data: level index " + std::to_string(index) + " is outside the " + std::to_string(levels.size()) +
+                  " levels");
   return kNone;
 }
 

@@ -15,23 +15,23 @@
 
 class Data {
  public:
-  static constexpr double coinValue = 1000000.0;     // stored -> displayed money
-  static constexpr double rewardedCoins = 0.6;       // a rewarded ad in plane selection: $600K
-  static constexpr double freeModeUnlocksAt = 3.0;   // free mode opens at currentLevel >= 3
+  static constexpr double coinValue = 1000000.0;    // stored -> displayed money
+  static constexpr double rewardedCoins = 0.6;      // a rewarded ad in plane selection: $600K
+  static constexpr double freeModeUnlocksAt = 3.0;  // free mode opens at currentLevel >= 3
 
   // Fields in the order of the save format.
   ControlType controlType = ControlType::Touch;
-  bool firstTime = false;           // whether the last start found no saved record
+  bool firstTime = false;  // whether the last start found no saved record
   bool userPrefs = false;
   bool xml = false;
-  double totalCoins = 0;            // millions
+  double totalCoins = 0;  // millions
   double netWorth = 0;
   double coinsPerSecond = 1.0;
-  std::vector<Vehicle> vehicles;    // in plane-index order
-  std::vector<Level> levels;        // index = id - 1
+  std::vector<Vehicle> vehicles;  // in plane-index order
+  std::vector<Level> levels;      // index = id - 1
   Level freeModeLevel;
-  Level tempLevel;                  // the level being played or last launched
-  std::int32_t currentLevel = 0;    // index of the highest unlocked level
+  Level tempLevel;                // the level being played or last launched
+  std::int32_t currentLevel = 0;  // index of the highest unlocked level
   std::int32_t totalLevels = 0;
   std::int32_t currentVehicleIndex = 0;
   std::int32_t lockedMachineIndex = 3;
@@ -45,16 +45,16 @@ class Data {
 
   // Level look-ups. An index outside the list is a caller error: it is logged and an empty
   // Level() is returned, so the caller's work goes nowhere instead of reading past the list.
-  const Level& getLevelAt(int index) const;   // logs "getLevelAt=<index>"
+  const Level& getLevelAt(int index) const;  // logs "getLevelAt=<index>"
   const Level& getCurrentLevel() const;
   bool isNextLevel() const;
-  const Level& getNextLevel() const;          // the current level itself at the last level
+  const Level& getNextLevel() const;  // the current level itself at the last level
   bool isPreviousLevel() const;
-  const Level& getPreviousLevel() const;      // the current level itself at the first level
+  const Level& getPreviousLevel() const;  // the current level itself at the first level
 
-  void AddCoins(float value);                 // adds and saves the record
-  int getProgressPercentage() const;          // single-precision percentage, rounded up
-  void levelUp();                             // the progression rule after a completed attempt
+  void AddCoins(float value);         // adds and saves the record
+  int getProgressPercentage() const;  // single-precision percentage, rounded up
+  void levelUp();                     // the progression rule after a completed attempt
   double totalMoney() const { return totalCoins * coinValue; }
   double moneyConversion(double coins) const { return coins * coinValue; }
 

@@ -106,35 +106,41 @@ class Reader {
   }
 
   bool readColour(const Json& j, eng::Color& c, const std::string& path) {
-    return readObject(j, path, {
-        {"r", [&](const Json& v, const std::string& p) { return readFloat(v, c.r, p); }},
-        {"g", [&](const Json& v, const std::string& p) { return readFloat(v, c.g, p); }},
-        {"b", [&](const Json& v, const std::string& p) { return readFloat(v, c.b, p); }},
-        {"a", [&](const Json& v, const std::string& p) { return readFloat(v, c.a, p); }},
-    });
+    return readObject(j, path,
+                      {
+                          {"r", [&](const Json& v, const std::string& p) { return readFloat(v, c.r, p); }},
+                          {"g", [&](const Json& v, const std::string& p) { return readFloat(v, c.g, p); }},
+                          {"b", [&](const Json& v, const std::string& p) { return readFloat(v, c.b, p); }},
+                          {"a", [&](const Json& v, const std::string& p) { return readFloat(v, c.a, p); }},
+                      });
   }
 
   bool readLevel(const Json& j, Level& out, const std::string& path) {
     Level l;
-    const bool ok = readObject(j, path, {
-        {"id", [&](const Json& v, const std::string& p) { return readInt(v, l.id, p); }},
-        {"name", [&](const Json& v, const std::string& p) { return readString(v, l.name, p); }},
-        {"time", [&](const Json& v, const std::string& p) { return readInt(v, l.time, p); }},
-        {"revivalChances", [&](const Json& v, const std::string& p) { return readInt(v, l.revivalChances, p); }},
-        {"reward", [&](const Json& v, const std::string& p) { return readFloat(v, l.reward, p); }},
-        {"type", [&](const Json& v, const std::string& p) { return readEnum(v, l.type, p); }},
-    });
+    const bool ok = readObject(
+        j, path,
+        {
+            {"id", [&](const Json& v, const std::string& p) { return readInt(v, l.id, p); }},
+            {"name", [&](const Json& v, const std::string& p) { return readString(v, l.name, p); }},
+            {"time", [&](const Json& v, const std::string& p) { return readInt(v, l.time, p); }},
+            {"revivalChances", [&](const Json& v, const std::string& p) { return readInt(v, l.revivalChances, p); }},
+            {"reward", [&](const Json& v, const std::string& p) { return readFloat(v, l.reward, p); }},
+            {"type", [&](const Json& v, const std::string& p) { return readEnum(v, l.type, p); }},
+        });
     if (ok) out = std::move(l);
     return ok;
   }
 
   bool readVehicle(const Json& j, Vehicle& out, const std::string& path) {
-    Vehicle v;   // price 0, owned; clears the class-wide flag like every plane made
-    const bool ok = readObject(j, path, {
-        {"price", [&](const Json& x, const std::string& p) { return readDouble(x, v.price, p); }},
-        {"isunlocked", [&](const Json& x, const std::string& p) { return readBool(x, v.isunlocked, p); }},
-        {"isAllUnlocked", [&](const Json& x, const std::string& p) { return readBool(x, Vehicle::isAllUnlocked, p); }},
-    });
+    Vehicle v;  // price 0, owned; clears the class-wide flag like every plane made
+    const bool ok = readObject(
+        j, path,
+        {
+            {"price", [&](const Json& x, const std::string& p) { return readDouble(x, v.price, p); }},
+            {"isunlocked", [&](const Json& x, const std::string& p) { return readBool(x, v.isunlocked, p); }},
+            {"isAllUnlocked",
+             [&](const Json& x, const std::string& p) { return readBool(x, Vehicle::isAllUnlocked, p); }},
+        });
     if (ok) out = v;
     return ok;
   }
@@ -155,48 +161,58 @@ class Reader {
 
   bool readIap(const Json& j, IapData& out, const std::string& path) {
     IapData d;
-    const bool ok = readObject(j, path, {
-        {"adsBought", [&](const Json& v, const std::string& p) { return readBool(v, d.adsBought, p); }},
-    });
+    const bool ok =
+        readObject(j, path,
+                   {
+                       {"adsBought", [&](const Json& v, const std::string& p) { return readBool(v, d.adsBought, p); }},
+                   });
     if (ok) out = d;
     return ok;
   }
 
   bool readUi(const Json& j, UIData& out, const std::string& path) {
     UIData d;
-    const bool ok = readObject(j, path, {
-        {"soundFlag", [&](const Json& v, const std::string& p) { return readBool(v, d.soundFlag, p); }},
-        {"musicFlag", [&](const Json& v, const std::string& p) { return readBool(v, d.musicFlag, p); }},
-        {"gameYellow", [&](const Json& v, const std::string& p) { return readColour(v, d.gameYellow, p); }},
-        {"gameYellowFade", [&](const Json& v, const std::string& p) { return readColour(v, d.gameYellowFade, p); }},
-    });
+    const bool ok = readObject(
+        j, path,
+        {
+            {"soundFlag", [&](const Json& v, const std::string& p) { return readBool(v, d.soundFlag, p); }},
+            {"musicFlag", [&](const Json& v, const std::string& p) { return readBool(v, d.musicFlag, p); }},
+            {"gameYellow", [&](const Json& v, const std::string& p) { return readColour(v, d.gameYellow, p); }},
+            {"gameYellowFade", [&](const Json& v, const std::string& p) { return readColour(v, d.gameYellowFade, p); }},
+        });
     if (ok) out = d;
     return ok;
   }
 
   bool readRecord(const Json& j, Data& d) {
-    return readObject(j, "", {
-        {"controlType", [&](const Json& v, const std::string& p) { return readEnum(v, d.controlType, p); }},
-        {"firstTime", [&](const Json& v, const std::string& p) { return readBool(v, d.firstTime, p); }},
-        {"userPrefs", [&](const Json& v, const std::string& p) { return readBool(v, d.userPrefs, p); }},
-        {"xml", [&](const Json& v, const std::string& p) { return readBool(v, d.xml, p); }},
-        {"totalCoins", [&](const Json& v, const std::string& p) { return readDouble(v, d.totalCoins, p); }},
-        {"netWorth", [&](const Json& v, const std::string& p) { return readDouble(v, d.netWorth, p); }},
-        {"coinsPerSecond", [&](const Json& v, const std::string& p) { return readDouble(v, d.coinsPerSecond, p); }},
-        {"vehicles", [&](const Json& v, const std::string& p) { return readList(v, d.vehicles, p, &Reader::readVehicle); }},
-        {"levels", [&](const Json& v, const std::string& p) { return readList(v, d.levels, p, &Reader::readLevel); }},
-        {"freeModeLevel", [&](const Json& v, const std::string& p) { return readLevel(v, d.freeModeLevel, p); }},
-        {"tempLevel", [&](const Json& v, const std::string& p) { return readLevel(v, d.tempLevel, p); }},
-        {"currentLevel", [&](const Json& v, const std::string& p) { return readInt(v, d.currentLevel, p); }},
-        {"totalLevels", [&](const Json& v, const std::string& p) { return readInt(v, d.totalLevels, p); }},
-        {"currentVehicleIndex", [&](const Json& v, const std::string& p) { return readInt(v, d.currentVehicleIndex, p); }},
-        {"lockedMachineIndex", [&](const Json& v, const std::string& p) { return readInt(v, d.lockedMachineIndex, p); }},
-        {"iapData", [&](const Json& v, const std::string& p) { return readIap(v, d.iapData, p); }},
-        {"uiData", [&](const Json& v, const std::string& p) { return readUi(v, d.uiData, p); }},
-        {"isRated", [&](const Json& v, const std::string& p) { return readBool(v, d.isRated, p); }},
-        {"name", [&](const Json& v, const std::string& p) { return readString(v, d.name, p); }},
-        {"avatarIndex", [&](const Json& v, const std::string& p) { return readInt(v, d.avatarIndex, p); }},
-    });
+    return readObject(
+        j, "",
+        {
+            {"controlType", [&](const Json& v, const std::string& p) { return readEnum(v, d.controlType, p); }},
+            {"firstTime", [&](const Json& v, const std::string& p) { return readBool(v, d.firstTime, p); }},
+            {"userPrefs", [&](const Json& v, const std::string& p) { return readBool(v, d.userPrefs, p); }},
+            {"xml", [&](const Json& v, const std::string& p) { return readBool(v, d.xml, p); }},
+            {"totalCoins", [&](const Json& v, const std::string& p) { return readDouble(v, d.totalCoins, p); }},
+            {"netWorth", [&](const Json& v, const std::string& p) { return readDouble(v, d.netWorth, p); }},
+            {"coinsPerSecond", [&](const Json& v, const std::string& p) { return readDouble(v, d.coinsPerSecond, p); }},
+            {"vehicles",
+             [&](const Json& v, const std::string& p) { return readList(v, d.vehicles, p, &Reader::readVehicle); }},
+            {"levels",
+             [&](const Json& v, const std::string& p) { return readList(v, d.levels, p, &Reader::readLevel); }},
+            {"freeModeLevel", [&](const Json& v, const std::string& p) { return readLevel(v, d.freeModeLevel, p); }},
+            {"tempLevel", [&](const Json& v, const std::string& p) { return readLevel(v, d.tempLevel, p); }},
+            {"currentLevel", [&](const Json& v, const std::string& p) { return readInt(v, d.currentLevel, p); }},
+            {"totalLevels", [&](const Json& v, const std::string& p) { return readInt(v, d.totalLevels, p); }},
+            {"currentVehicleIndex",
+             [&](const Json& v, const std::string& p) { return readInt(v, d.currentVehicleIndex, p); }},
+            {"lockedMachineIndex",
+             [&](const Json& v, const std::string& p) { return readInt(v, d.lockedMachineIndex, p); }},
+            {"iapData", [&](const Json& v, const std::string& p) { return readIap(v, d.iapData, p); }},
+            {"uiData", [&](const Json& v, const std::string& p) { return readUi(v, d.uiData, p); }},
+            {"isRated", [&](const Json& v, const std::string& p) { return readBool(v, d.isRated, p); }},
+            {"name", [&](const Json& v, const std::string& p) { return readString(v, d.name, p); }},
+            {"avatarIndex", [&](const Json& v, const std::string& p) { return readInt(v, d.avatarIndex, p); }},
+        });
   }
 
  private:

@@ -16,10 +16,12 @@ namespace {
 // A copy of the save file beside it, taken before a repaired record replaces it.
 std::string keepCopy(const std::string& path) {
   namespace fs = std::filesystem;
-  const auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
-                         std::chrono::system_clock::now().time_since_epoch()).count();
+  const auto stamp =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   std::string copy = path + ".before-repair-" + std::to_string(stamp);
-  for (int n = 1; fs::exists(copy); ++n) copy = path + ".before-repair-" + std::to_string(stamp) + "-" + std::to_string(n);
+  for (int n = 1; fs::exists(copy); ++n)
+    copy = path + ".before-repair-" + std::to_string(stamp) + "-" + std::to_string(n);
   std::error_code ec;
   fs::copy_file(path, copy, ec);
   if (ec) {

@@ -10,13 +10,13 @@
 
 class DataManager : public Manager<DataManager> {
  public:
-  static constexpr const char* key = "qlx stub";   // the record's key in the save facility
+  static constexpr const char* key = "qlx stub";  // the record's key in the save facility
 
   Data data;
 
-  void Load();    // read the stored record, or create one from the built-in tables and save it
-  void Save();    // write the whole record under the key
-  void reset();   // delete the stored record, create a fresh one and boot again
+  void Load();   // read the stored record, or create one from the built-in tables and save it
+  void Save();   // write the whole record under the key
+  void reset();  // delete the stored record, create a fresh one and boot again
 
   // The last Load() found a record it could not read, kept the file aside and started a new
   // one: for the player this run is a first one (the boot opens the profile).

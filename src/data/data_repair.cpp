@@ -44,8 +44,8 @@ std::vector<std::string> repairData(Data& d) {
   }
   const auto levelCount = static_cast<std::int32_t>(d.levels.size());
   if (d.totalLevels != levelCount) {
-    out.push_back("totalLevels " + std::to_string(d.totalLevels) + " does not match the " +
-                  std::to_string(levelCount) + " stored levels; set to " + std::to_string(levelCount));
+    out.push_back("totalLevels " + std::to_string(d.totalLevels) + " does not match the " + std::to_string(levelCount) +
+                  " stored levels; set to " + std::to_string(levelCount));
     d.totalLevels = levelCount;
   }
   if (d.currentLevel < 0 || d.currentLevel >= levelCount) {

@@ -10,7 +10,13 @@ enum class LevelState : std::int32_t { Playing = 0, Completed = 1, Failed = 2, W
 enum class LevelType : std::int32_t { Normal = 0, Free = 1 };
 enum class ControlType : std::int32_t { Touch = 0, Tilt = 1 };
 enum class TESTMODE : std::int32_t { GAMEPLAY = 0, STUB_TEST = 1, TEST_BED = 2 };
-enum class UILayer : std::int32_t { Main = 0, VehicleOffer = 1, VehicleSelection = 2, LevelSelection = 3, Gameplay = 4 };
+enum class UILayer : std::int32_t {
+  Main = 0,
+  VehicleOffer = 1,
+  VehicleSelection = 2,
+  LevelSelection = 3,
+  Gameplay = 4
+};
 enum class CheckpointStatus : std::int32_t { pending = 0, current = 1, next = 2, completed = 3, inactive = 4 };
 enum class SheetType : std::int32_t { TEST = 0, AVATARS = 1 };
 enum class PointerState : std::int32_t { UP = 0, LEFT_DOWN = 1, RIGHT_DOWN = 2 };

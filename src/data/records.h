@@ -10,11 +10,11 @@
 
 // One playable level; `name` is also the name of the scene that plays it.
 struct Level {
-  std::int32_t id = 0;              // 1..10 for the numbered levels, 999 for free mode
+  std::int32_t id = 0;  // 1..10 for the numbered levels, 999 for free mode
   std::string name;
-  std::int32_t time = 0;            // time limit in whole seconds; 0 = no timer
+  std::int32_t time = 0;  // time limit in whole seconds; 0 = no timer
   std::int32_t revivalChances = 0;
-  float reward = 0;                 // single precision, as the tables draw it
+  float reward = 0;  // single precision, as the tables draw it
   LevelType type = LevelType::Normal;
 
   Level() = default;
@@ -29,7 +29,7 @@ struct Vehicle {
   static inline bool isAllUnlocked = false;
 
   double price = 0;
-  bool isunlocked = true;           // a plane made without arguments counts as owned
+  bool isunlocked = true;  // a plane made without arguments counts as owned
 
   Vehicle();
   Vehicle(double price, bool isunlocked);
@@ -38,7 +38,7 @@ struct Vehicle {
 
 // Purchases that last.
 struct IapData {
-  bool adsBought = false;           // set by any completed purchase; stops interstitials
+  bool adsBought = false;  // set by any completed purchase; stops interstitials
 
   IapData() = default;
   explicit IapData(bool adsBought) : adsBought(adsBought) {}

@@ -11,10 +11,10 @@
 class SaveFacility : public eng::Subsystem {
  public:
   explicit SaveFacility(eng::World& world);
-  eng::SaveStore& store();       // opened on first use, in the data folder of that moment
+  eng::SaveStore& store();  // opened on first use, in the data folder of that moment
 
  private:
   std::unique_ptr<eng::SaveStore> m_store;
 };
 
-eng::SaveStore& saveFacility();   // the current world's
+eng::SaveStore& saveFacility();  // the current world's

@@ -20,7 +20,7 @@ inline constexpr TESTMODE kBuildTestMode = TESTMODE::GAMEPLAY;
 
 class StaticData {
  public:
-  static inline TESTMODE testMode = kBuildTestMode;   // read by the boot sequence
+  static inline TESTMODE testMode = kBuildTestMode;  // read by the boot sequence
 
   // Money of the purchasable packs 1..6, in millions ($2M ... $50M).
   static constexpr std::array<float, 6> iapPacks{2.0f, 4.0f, 8.0f, 16.0f, 32.0f, 50.0f};

@@ -69,8 +69,10 @@ void ControlsManager::fixedUpdate() {
   const DashboardSpeedDisplay* d = display.get();
   if (!src || !d) return;
   const float v = loudnessFor(d->getSpeed());
-  if (v >= 0) src->setVolume(v);
-  else if (src->volume() > 0) src->setVolume(0);
+  if (v >= 0)
+    src->setVolume(v);
+  else if (src->volume() > 0)
+    src->setVolume(0);
 }
 
 // The sound source outlives the level (it also plays the menu music and the taps), so the

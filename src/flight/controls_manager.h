@@ -10,7 +10,7 @@ class DashboardSpeedDisplay;
 
 class ControlsManager : public eng::Component {
  public:
-  static eng::Ref<ControlsManager> instance;   // first live copy; a later copy does not replace it
+  static eng::Ref<ControlsManager> instance;  // first live copy; a later copy does not replace it
 
   eng::Ref<eng::GameObject> controlsCanvas;    // the on-screen controls
   eng::Ref<eng::GameObject> steeringButtons;   // turn and pitch buttons: shown for the touch scheme only
@@ -18,17 +18,17 @@ class ControlsManager : public eng::Component {
   eng::Ref<eng::ui::Text> fallbackSpeedLabel;  // used when no in-level screen offers its label
 
   void awake() override;
-  void onStart() override {}                   // start() is the attempt's, not the engine's
+  void onStart() override {}  // start() is the attempt's, not the engine's
   void fixedUpdate() override;
   void onDestroy() override;
 
-  void start();   // read-out on, given the in-level screen's speed label; controls shown
-  void stop();    // read-out off, no label; controls hidden
+  void start();  // read-out on, given the in-level screen's speed label; controls shown
+  void stop();   // read-out off, no label; controls hidden
 
   // The loop's volume for a speed in km/h; negative: leave the volume alone (already muted).
   static float loudnessFor(float speedKmh);
 
  private:
-  float m_VolumeAtStart = -1;   // the sound source's volume when the level began
+  float m_VolumeAtStart = -1;  // the sound source's volume when the level began
   bool m_IsInstance = false;
 };

@@ -8,8 +8,10 @@
 
 eng::GameObject* DashboardSpeedDisplay::findPlane() {
   if (eng::GameObject* p = m_Plane.get()) return p;
-  if (PlayerController* pc = PlayerController::instance.get()) m_Plane = &pc->gameObject();
-  else m_Plane = world().findWithTag("Player");
+  if (PlayerController* pc = PlayerController::instance.get())
+    m_Plane = &pc->gameObject();
+  else
+    m_Plane = world().findWithTag("Player");
   return m_Plane.get();
 }
 
@@ -19,7 +21,11 @@ void DashboardSpeedDisplay::onEnable() { m_HasLast = false; }
 
 void DashboardSpeedDisplay::fixedUpdate() {
   eng::GameObject* plane = findPlane();
-  if (!plane) { m_Speed = 0; m_HasLast = false; return; }
+  if (!plane) {
+    m_Speed = 0;
+    m_HasLast = false;
+    return;
+  }
   const eng::Vec3 p = plane->transform().position();
   const float dt = world().time().deltaTime;
   if (m_HasLast && dt > 0) m_Speed = glm::length(p - m_LastPos) / dt * 3.6f;
@@ -33,7 +39,7 @@ void DashboardSpeedDisplay::update() {
   const long whole = std::lround(m_Speed);
   if (whole == m_Shown && t == m_ShownOn) return;
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%ld KMH", whole);   // short: fits the string's own buffer
+  std::snprintf(buf, sizeof buf, "%ld KMH", whole);  // short: fits the string's own buffer
   t->text = buf;
   m_Shown = whole;
   m_ShownOn = t;

@@ -9,9 +9,9 @@
 
 class DashboardSpeedDisplay : public eng::Component {
  public:
-  eng::Ref<eng::ui::Text> label;   // none: measure only
+  eng::Ref<eng::ui::Text> label;  // none: measure only
 
-  float getSpeed() const { return m_Speed; }   // km/h, the last measured value
+  float getSpeed() const { return m_Speed; }  // km/h, the last measured value
 
   void onEnable() override;
   void fixedUpdate() override;

@@ -31,7 +31,7 @@ void FighterAnimationSystem::awake() {
     if (!ps) continue;
     f.tailFlame_PS_MainModle = &ps->main();
     f.TailFlameStartColor = ps->main().startColor;
-    ps->material();   // the renderer's own instance, so tinting one plane's flame leaves the rest
+    ps->material();  // the renderer's own instance, so tinting one plane's flame leaves the rest
     f.TailFlameRenderMaterial = ps->activeMaterialPtr();
     f.TailFlameMaterialColor = f.TailFlameRenderMaterial->getColor("_TintColor");
   }
@@ -42,7 +42,8 @@ void FighterAnimationSystem::update() {
   TailFlamesUpdateEffect(m_EngineInput);
 }
 
-void FighterAnimationSystem::AnimationSystemInterface(float engineInput, float yawInput, float pitchInput, float rollInput) {
+void FighterAnimationSystem::AnimationSystemInterface(float engineInput, float yawInput, float pitchInput,
+                                                      float rollInput) {
   m_EngineInput = engineInput;
   m_YawInput = yawInput;
   m_PitchInput = pitchInput;
@@ -53,17 +54,23 @@ void FighterAnimationSystem::WingAnimationControl(float e, float y, float p, flo
   const float k = world().time().deltaTime * wingAnimationDamping;
   // Braking (e < 0) splays the rudders and drops the flaps; e == 0 counts as not braking.
   const bool braking = e < 0;
-  m_LeftRudderCurrentAngle = lerp(m_LeftRudderCurrentAngle, braking ? rudderMaxAngle * (-y - e) : -rudderMaxAngle * y, k);
-  m_RightRudderCurrentAngle = lerp(m_RightRudderCurrentAngle, braking ? rudderMaxAngle * (e - y) : -rudderMaxAngle * y, k);
+  m_LeftRudderCurrentAngle =
+      lerp(m_LeftRudderCurrentAngle, braking ? rudderMaxAngle * (-y - e) : -rudderMaxAngle * y, k);
+  m_RightRudderCurrentAngle =
+      lerp(m_RightRudderCurrentAngle, braking ? rudderMaxAngle * (e - y) : -rudderMaxAngle * y, k);
   const float flapTarget = braking ? -flapMaxAngle * e : 0.0f;
   m_LeftFlapCurrentAngle = lerp(m_LeftFlapCurrentAngle, flapTarget, k);
   m_RightFlapCurrentAngle = lerp(m_RightFlapCurrentAngle, flapTarget, k);
   // With positive throttle the petals open apart by half the throttle on top of the pitch.
-  m_EngineUpExhaustCurrentAngle = lerp(m_EngineUpExhaustCurrentAngle, braking ? -engineExhaustMaxAngle * p : -engineExhaustMaxAngle * (p - 0.5f * e), k);
-  m_EngineDownExhaustCurrentAngle = lerp(m_EngineDownExhaustCurrentAngle, braking ? -engineExhaustMaxAngle * p : -engineExhaustMaxAngle * (p + 0.5f * e), k);
+  m_EngineUpExhaustCurrentAngle = lerp(
+      m_EngineUpExhaustCurrentAngle, braking ? -engineExhaustMaxAngle * p : -engineExhaustMaxAngle * (p - 0.5f * e), k);
+  m_EngineDownExhaustCurrentAngle =
+      lerp(m_EngineDownExhaustCurrentAngle,
+           braking ? -engineExhaustMaxAngle * p : -engineExhaustMaxAngle * (p + 0.5f * e), k);
   m_TailFlameCurrentAngle = lerp(m_TailFlameCurrentAngle, tailFlameMaxAngle * p, k);
   // Slats only droop: for nose-up commands and for braking, never above 0.
-  const float slatTarget = slatMaxAngle * std::clamp(std::clamp(p, -1.0f, 0.0f) + std::clamp(e, -1.0f, 0.0f), -1.0f, 0.0f);
+  const float slatTarget =
+      slatMaxAngle * std::clamp(std::clamp(p, -1.0f, 0.0f) + std::clamp(e, -1.0f, 0.0f), -1.0f, 0.0f);
   m_FrontSlatCurrentAngle = lerp(m_FrontSlatCurrentAngle, slatTarget, k);
   m_RightSlatCurrentAngle = lerp(m_RightSlatCurrentAngle, slatTarget, k);
   m_LeftAileronCurrentAngle = lerp(m_LeftAileronCurrentAngle, -aileronMaxAngle * r, k);

@@ -18,11 +18,11 @@ namespace Korvane::FighterGame {
 class FighterAnimationSystem : public eng::Component {
  public:
   struct TailFlame {
-    eng::Ref<eng::ParticleSystem> tailFlameParticleSystem;               // from the template
-    eng::ParticleSystem::MainModule* tailFlame_PS_MainModle = nullptr;   // taken when created
-    eng::Color TailFlameStartColor;                                      // authored start colour
-    eng::Color TailFlameMaterialColor;                                   // authored "_TintColor"
-    eng::MaterialPtr TailFlameRenderMaterial;                            // the renderer's own instance
+    eng::Ref<eng::ParticleSystem> tailFlameParticleSystem;              // from the template
+    eng::ParticleSystem::MainModule* tailFlame_PS_MainModle = nullptr;  // taken when created
+    eng::Color TailFlameStartColor;                                     // authored start colour
+    eng::Color TailFlameMaterialColor;                                  // authored "_TintColor"
+    eng::MaterialPtr TailFlameRenderMaterial;                           // the renderer's own instance
   };
 
   eng::Transform* leftSlat = nullptr;
@@ -48,9 +48,9 @@ class FighterAnimationSystem : public eng::Component {
   eng::Transform* leftTailFlameRoot = nullptr;
   eng::Transform* rightTailFlameRoot = nullptr;
   float tailFlameMaxAngle = 15;
-  float wingAnimationDamping = 10;   // approach rate per second
+  float wingAnimationDamping = 10;  // approach rate per second
 
-  float m_FrontSlatCurrentAngle = 0;   // the left slat
+  float m_FrontSlatCurrentAngle = 0;  // the left slat
   float m_RightSlatCurrentAngle = 0;
   float m_LeftAileronCurrentAngle = 0, m_RightAileronCurrentAngle = 0;
   float m_LeftFlapCurrentAngle = 0, m_RightFlapCurrentAngle = 0;
@@ -68,7 +68,7 @@ class FighterAnimationSystem : public eng::Component {
 
   float m_EngineInput = 0, m_PitchInput = 0, m_YawInput = 0, m_RollInput = 0;
 
-  void awake() override;    // takes the flames' authored settings
+  void awake() override;  // takes the flames' authored settings
   void update() override;
 
   void AnimationSystemInterface(float engineInput, float yawInput, float pitchInput, float rollInput);

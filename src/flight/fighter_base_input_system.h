@@ -17,7 +17,7 @@ class FighterBaseInputSystem : public eng::Component {
   float YawInput = 0;
   float PitchInput = 0;
   float RollInput = 0;
-  Action<> ChangeCameraViewEvent;   // raised when the player asks for the other view
+  Action<> ChangeCameraViewEvent;  // raised when the player asks for the other view
 
  protected:
   void publish(float speed, float yaw, float pitch, float roll) {

@@ -25,9 +25,7 @@ void FighterCenterControlSystem::awake() {
   findHud();
 }
 
-void FighterCenterControlSystem::findHud() {
-  m_FighterHUDSystem = world().findObjectOfType<FighterHUDSystem>(true);
-}
+void FighterCenterControlSystem::findHud() { m_FighterHUDSystem = world().findObjectOfType<FighterHUDSystem>(true); }
 
 void FighterCenterControlSystem::start() {
   // The scene may build the HUD and the camera rig after the planes: look once more now.
@@ -41,7 +39,8 @@ void FighterCenterControlSystem::start() {
 
 void FighterCenterControlSystem::subscribe(FighterBaseInputSystem* p) {
   if (!p || m_SubscriptionCount == 3) return;
-  m_Subscriptions[m_SubscriptionCount++] = {p, p->ChangeCameraViewEvent.subscribe([this] { FighterChangeView_EventFunction(); })};
+  m_Subscriptions[m_SubscriptionCount++] = {
+      p, p->ChangeCameraViewEvent.subscribe([this] { FighterChangeView_EventFunction(); })};
 }
 
 void FighterCenterControlSystem::onDestroy() {
@@ -57,10 +56,12 @@ ControlType FighterCenterControlSystem::controlScheme() const {
 
 FighterBaseInputSystem* FighterCenterControlSystem::schemeProvider() const {
   switch (controlScheme()) {
-    case ControlType::Touch: return m_TouchInputSystem.get();
-    case ControlType::Tilt: return m_TiltInputSystem.get();
+    case ControlType::Touch:
+      return m_TouchInputSystem.get();
+    case ControlType::Tilt:
+      return m_TiltInputSystem.get();
   }
-  return nullptr;   // a value from an edited save that names no scheme: keyboard and gamepad only
+  return nullptr;  // a value from an edited save that names no scheme: keyboard and gamepad only
 }
 
 void FighterCenterControlSystem::update() {
@@ -93,7 +94,8 @@ void FighterCenterControlSystem::lateUpdate() {
   if (!m_SwitchToCockpitPoint) return;
   eng::GameObject* cam = mainCamera.get();
   eng::GameObject* anchor = cockpitPoint.get();
-  if (cam && anchor) cam->transform().setPositionAndRotation(anchor->transform().position(), anchor->transform().rotation());
+  if (cam && anchor)
+    cam->transform().setPositionAndRotation(anchor->transform().position(), anchor->transform().rotation());
 }
 
 void FighterCenterControlSystem::FighterChangeView_EventFunction() {

@@ -34,11 +34,11 @@ class FighterCenterControlSystem : public eng::Component {
   eng::Ref<FighterHardwareInputSystem> m_FighterInputSystem;
   eng::Ref<FighterSimpleFlightSystem> m_FighterFlightSystem;
   eng::Ref<FighterAnimationSystem> m_FighterAnimationSystem;
-  eng::Ref<FighterHUDSystem> m_FighterHUDSystem;   // anywhere in the scene; may be absent
-  bool m_SwitchToCockpitPoint = false;             // false: chase view
-  eng::Ref<eng::GameObject> mainCamera;            // unset: the camera tagged "MainCamera" at start
-  eng::Ref<eng::GameObject> cameraOrignalPoint;    // chase anchor
-  eng::Ref<eng::GameObject> cockpitPoint;          // cockpit anchor
+  eng::Ref<FighterHUDSystem> m_FighterHUDSystem;  // anywhere in the scene; may be absent
+  bool m_SwitchToCockpitPoint = false;            // false: chase view
+  eng::Ref<eng::GameObject> mainCamera;           // unset: the camera tagged "MainCamera" at start
+  eng::Ref<eng::GameObject> cameraOrignalPoint;   // chase anchor
+  eng::Ref<eng::GameObject> cockpitPoint;         // cockpit anchor
 
   // The other providers on the same object (any may be missing).
   eng::Ref<FighterTouchInputSystem> m_TouchInputSystem;
@@ -56,8 +56,8 @@ class FighterCenterControlSystem : public eng::Component {
 
   void FighterChangeView_EventFunction();
 
-  ControlType controlScheme() const;            // the player's choice; Touch without a record
-  FighterBaseInputSystem* schemeProvider() const;   // the provider that scheme names, if present
+  ControlType controlScheme() const;               // the player's choice; Touch without a record
+  FighterBaseInputSystem* schemeProvider() const;  // the provider that scheme names, if present
 
   // The combined inputs of this frame (what the flight model and the animation were given).
   float engineInput() const { return m_Engine; }
@@ -69,7 +69,10 @@ class FighterCenterControlSystem : public eng::Component {
   void findHud();
   void subscribe(FighterBaseInputSystem* provider);
 
-  struct Subscription { eng::Ref<FighterBaseInputSystem> provider; Action<>::Token token; };
+  struct Subscription {
+    eng::Ref<FighterBaseInputSystem> provider;
+    Action<>::Token token;
+  };
   Subscription m_Subscriptions[3];
   int m_SubscriptionCount = 0;
   float m_Engine = 0, m_Yaw = 0, m_Pitch = 0, m_Roll = 0;

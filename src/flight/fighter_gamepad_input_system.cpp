@@ -16,9 +16,13 @@ float stick(float v, float deadZone) {
 
 void FighterGamepadInputSystem::update() {
   const eng::Input& in = world().input();
-  if (!in.gamepadConnected()) { publish(0, 0, 0, 0); return; }
+  if (!in.gamepadConnected()) {
+    publish(0, 0, 0, 0);
+    return;
+  }
   using A = eng::GamepadAxis;
-  const float throttle = stick(in.gamepadAxis(A::TriggerRight), deadZone) - stick(in.gamepadAxis(A::TriggerLeft), deadZone);
+  const float throttle =
+      stick(in.gamepadAxis(A::TriggerRight), deadZone) - stick(in.gamepadAxis(A::TriggerLeft), deadZone);
   // Stick y is negative when pushed forward; stick x right means roll right (a negative roll).
   publish(std::clamp(throttle, -1.0f, 1.0f), stick(in.gamepadAxis(A::RightX), deadZone),
           -stick(in.gamepadAxis(A::LeftY), deadZone), -stick(in.gamepadAxis(A::LeftX), deadZone));

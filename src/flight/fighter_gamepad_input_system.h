@@ -10,7 +10,7 @@ namespace Korvane::FighterGame {
 
 class FighterGamepadInputSystem : public FighterBaseInputSystem {
  public:
-  float deadZone = 0.15f;   // stick travel ignored around the centre
+  float deadZone = 0.15f;  // stick travel ignored around the centre
   eng::GamepadButton switchViewButton = eng::GamepadButton::Y;
 
   void update() override;

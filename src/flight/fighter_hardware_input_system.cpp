@@ -18,10 +18,14 @@ void FighterHardwareInputSystem::update() {
 float FighterHardwareInputSystem::UpdateAxisInput(HardwareAxis& axis, float value) const {
   const eng::Input& in = world().input();
   const float step = sensitive * world().time().deltaTime;
-  if (in.keyDown(axis.positiveButton)) axis.positiveButtonIsDown = true;
-  else if (in.keyUp(axis.positiveButton)) axis.positiveButtonIsDown = false;
-  if (in.keyDown(axis.negativeButton)) axis.negativeButtonIsDown = true;
-  else if (in.keyUp(axis.negativeButton)) axis.negativeButtonIsDown = false;
+  if (in.keyDown(axis.positiveButton))
+    axis.positiveButtonIsDown = true;
+  else if (in.keyUp(axis.positiveButton))
+    axis.positiveButtonIsDown = false;
+  if (in.keyDown(axis.negativeButton))
+    axis.negativeButtonIsDown = true;
+  else if (in.keyUp(axis.negativeButton))
+    axis.negativeButtonIsDown = false;
   // Both keys held: the two moves cancel, so the axis holds still (at +1 it dips by one step).
   if (axis.positiveButtonIsDown) value = eng::math::moveTowards(value, 1.0f, step);
   if (axis.negativeButtonIsDown) value = eng::math::moveTowards(value, -1.0f, step);

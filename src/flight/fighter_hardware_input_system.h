@@ -29,7 +29,7 @@ class FighterHardwareInputSystem : public FighterBaseInputSystem {
   float sensitive = 3;
 
   void update() override;
-  float UpdateAxisInput(HardwareAxis& hardwareAxis, float axisValue) const;   // one frame of one axis
+  float UpdateAxisInput(HardwareAxis& hardwareAxis, float axisValue) const;  // one frame of one axis
 
  private:
   float m_EngineInputValue = 0;

@@ -25,14 +25,16 @@ void FighterSimpleFlightSystem::fixedUpdate() {
   FlightMotionControl(m_EngineInput, m_YawInput, m_PitchInput, m_RollInput);
 }
 
-void FighterSimpleFlightSystem::FlightSystemInterface(float engineInput, float yawInput, float pitchInput, float rollInput) {
+void FighterSimpleFlightSystem::FlightSystemInterface(float engineInput, float yawInput, float pitchInput,
+                                                      float rollInput) {
   m_EngineInput = engineInput;
   m_YawInput = yawInput;
   m_PitchInput = pitchInput;
   m_RollInput = rollInput;
 }
 
-void FighterSimpleFlightSystem::FlightMotionControl(float engineInput, float yawInput, float pitchInput, float rollInput) {
+void FighterSimpleFlightSystem::FlightMotionControl(float engineInput, float yawInput, float pitchInput,
+                                                    float rollInput) {
   eng::Rigidbody* body = m_RigidBody.get();
   if (!body) return;
   const float dt = world().time().deltaTime;
@@ -41,9 +43,12 @@ void FighterSimpleFlightSystem::FlightMotionControl(float engineInput, float yaw
   //    cruising speed from above twice as slowly as it accelerates to it.
   float target = neutralFlightSpeed;
   float step = flightSpeedDamping;
-  if (engineInput > 0) target = maxFlightSpeed;
-  else if (engineInput < 0) target = minFlightSpeed;
-  else if (m_CurrentFlightSpeed >= neutralFlightSpeed) step = flightSpeedDamping * 0.5f;
+  if (engineInput > 0)
+    target = maxFlightSpeed;
+  else if (engineInput < 0)
+    target = minFlightSpeed;
+  else if (m_CurrentFlightSpeed >= neutralFlightSpeed)
+    step = flightSpeedDamping * 0.5f;
   m_CurrentFlightSpeed = eng::math::moveTowards(m_CurrentFlightSpeed, target, step);
 
   // 2.-4. Angles for this step.

@@ -11,14 +11,16 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
-namespace eng { class Rigidbody; }
+namespace eng {
+class Rigidbody;
+}
 
 namespace Korvane::FighterGame {
 
 class FighterSimpleFlightSystem : public eng::Component {
  public:
   static constexpr float MPS_To_KMPH = 3.6f;
-  static constexpr float KMPH_To_MPS = 0.2777778f;   // the float nearest 1/3.6
+  static constexpr float KMPH_To_MPS = 0.2777778f;  // the float nearest 1/3.6
 
   // Tuning (the plane templates may override these).
   float minFlightSpeed = 200;      // approached while the throttle input is negative
@@ -28,8 +30,8 @@ class FighterSimpleFlightSystem : public eng::Component {
   float maxYawSpeed = 30;
   float maxRollSpeed = 100;
 
-  eng::Quat m_TargetRotation{1, 0, 0, 0};   // accumulated commanded orientation
-  eng::Ref<eng::Rigidbody> m_RigidBody;     // the plane's body, on the same object
+  eng::Quat m_TargetRotation{1, 0, 0, 0};  // accumulated commanded orientation
+  eng::Ref<eng::Rigidbody> m_RigidBody;    // the plane's body, on the same object
 
   float flightSpeedDamping = 1;      // largest speed change per physics step (not per second)
   float flightRotationDamping = 10;  // per second, body orientation towards the target

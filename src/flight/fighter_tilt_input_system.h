@@ -17,12 +17,12 @@ namespace Korvane::FighterGame {
 
 class FighterTiltInputSystem : public FighterBaseInputSystem {
  public:
-  float fullTiltAngle = 25;     // degrees of device tilt for full deflection
-  float deadZoneAngle = 3;      // degrees ignored around neutral
-  float mouseFullOffset = 0.4f; // pointer offset for full deflection, in half screen heights
-  float mouseDeadZone = 0.03f;  // same unit
-  float turnBankAngle = 35;     // bank held at full turn
-  float sensitive = 3;          // throttle buttons move as fast as the keyboard's
+  float fullTiltAngle = 25;      // degrees of device tilt for full deflection
+  float deadZoneAngle = 3;       // degrees ignored around neutral
+  float mouseFullOffset = 0.4f;  // pointer offset for full deflection, in half screen heights
+  float mouseDeadZone = 0.03f;   // same unit
+  float turnBankAngle = 35;      // bank held at full turn
+  float sensitive = 3;           // throttle buttons move as fast as the keyboard's
 
   void start() override;
   void update() override;
@@ -32,11 +32,11 @@ class FighterTiltInputSystem : public FighterBaseInputSystem {
   eng::Vec2 readSteering() const;
 
  private:
-  eng::Vec2 deviceAngles() const;   // (right tilt, forward tilt) in degrees, absolute
+  eng::Vec2 deviceAngles() const;  // (right tilt, forward tilt) in degrees, absolute
   bool m_CalibratedWithTilt = false;
   eng::Vec2 m_NeutralAngles{0, 0};
   eng::Vec2 m_NeutralPointer{0, 0};
-  eng::Vec2 m_Steering{0, 0};   // turn and pitch of this frame
+  eng::Vec2 m_Steering{0, 0};  // turn and pitch of this frame
   float m_Engine = 0;
 };
 

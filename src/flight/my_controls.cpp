@@ -10,10 +10,22 @@ void MyControls::onDisable() { releaseAll(); }
 
 // Either turn button's release means "no turn button": a slide from one button onto the other
 // ends with the pointer up, whichever was pressed first.
-void MyControls::turnLeftDown() { pointerState = PointerState::LEFT_DOWN; turnLeftHeld = true; }
-void MyControls::turnLeftUp() { pointerState = PointerState::UP; turnLeftHeld = false; }
-void MyControls::turnRightDown() { pointerState = PointerState::RIGHT_DOWN; turnRightHeld = true; }
-void MyControls::turnRightUp() { pointerState = PointerState::UP; turnRightHeld = false; }
+void MyControls::turnLeftDown() {
+  pointerState = PointerState::LEFT_DOWN;
+  turnLeftHeld = true;
+}
+void MyControls::turnLeftUp() {
+  pointerState = PointerState::UP;
+  turnLeftHeld = false;
+}
+void MyControls::turnRightDown() {
+  pointerState = PointerState::RIGHT_DOWN;
+  turnRightHeld = true;
+}
+void MyControls::turnRightUp() {
+  pointerState = PointerState::UP;
+  turnRightHeld = false;
+}
 void MyControls::acceleratorDown() { acceleratorHeld = true; }
 void MyControls::acceleratorUp() { acceleratorHeld = false; }
 void MyControls::brakesDown() { brakesHeld = true; }

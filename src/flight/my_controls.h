@@ -9,21 +9,21 @@
 
 class MyControls : public eng::Component {
  public:
-  static eng::Ref<MyControls> instance;   // first live copy; a later copy does not replace it
+  static eng::Ref<MyControls> instance;  // first live copy; a later copy does not replace it
 
   PointerState pointerState = PointerState::UP;
 
   // Which hold buttons are down right now.
   bool turnLeftHeld = false;
   bool turnRightHeld = false;
-  bool pitchUpHeld = false;     // nose up
-  bool pitchDownHeld = false;   // nose down
+  bool pitchUpHeld = false;    // nose up
+  bool pitchDownHeld = false;  // nose down
   bool acceleratorHeld = false;
   bool brakesHeld = false;
-  bool viewRequested = false;   // the view button was tapped; the touch provider takes it
+  bool viewRequested = false;  // the view button was tapped; the touch provider takes it
 
   void awake() override;
-  void onDisable() override;    // a hidden canvas delivers no releases: let go of everything
+  void onDisable() override;  // a hidden canvas delivers no releases: let go of everything
 
   void turnLeftDown();
   void turnLeftUp();
@@ -38,7 +38,7 @@ class MyControls : public eng::Component {
   void pitchDownDown();
   void pitchDownUp();
   void setup();
-  void changeView();            // tap of the view button
+  void changeView();  // tap of the view button
 
   void releaseAll();
 };

@@ -24,7 +24,8 @@ long roundAway(float v) { return std::lround(v); }
 
 void FighterHUDSystem::awake() {
   cockpitHUDInfo.HlineTextArray.clear();
-  if (auto* p = cockpitHUDInfo.hLinesParent.get()) p->gameObject().getComponentsInChildren(cockpitHUDInfo.HlineTextArray);
+  if (auto* p = cockpitHUDInfo.hLinesParent.get())
+    p->gameObject().getComponentsInChildren(cockpitHUDInfo.HlineTextArray);
 }
 
 void FighterHUDSystem::start() {
@@ -79,7 +80,8 @@ void FighterHUDSystem::Update_FPV_HUD() {
   const eng::Vec3 p = canvas->transform().position() + d * vectorHUDInfo.vectorSensitive;
   const eng::Vec3 screen = cam->worldToScreenPoint(p);
   eng::Vec2 local;
-  if (eng::ui::screenPointToLocalPointInRectangle(*panel, {screen.x, screen.y}, cam, local)) marker->setAnchoredPosition(local);
+  if (eng::ui::screenPointToLocalPointInRectangle(*panel, {screen.x, screen.y}, cam, local))
+    marker->setAnchoredPosition(local);
 }
 
 void FighterHUDSystem::UpdateCockpitHUD() {
@@ -117,7 +119,8 @@ void FighterHUDSystem::UpdateCockpitHUD() {
   for (size_t i = 0; i < cockpitHUDInfo.DirectionSteps.size(); ++i) {
     eng::ui::RectTransform* mark = cockpitHUDInfo.DirectionSteps[i].get();
     if (!mark) continue;
-    const float x = hud::tapeMarkX(static_cast<float>(i) * 90.0f, m_Heading, cockpitHUDInfo.DirectionStepPerDegreeDistance);
+    const float x =
+        hud::tapeMarkX(static_cast<float>(i) * 90.0f, m_Heading, cockpitHUDInfo.DirectionStepPerDegreeDistance);
     mark->setAnchoredPosition({x, mark->anchoredPosition().y});
   }
 }

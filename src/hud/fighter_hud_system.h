@@ -17,9 +17,9 @@ class FighterHUDSystem : public eng::Component {
   static constexpr float MPS_To_KMPH = 3.6f;
 
   struct VectorHUDInfo {
-    eng::Ref<eng::ui::RectTransform> vector;        // the flight-path marker
-    eng::Ref<eng::ui::RectTransform> vectorPanel;   // the marker is placed in its local space
-    float vectorSensitive = 15;                     // world units from the canvas to project at
+    eng::Ref<eng::ui::RectTransform> vector;       // the flight-path marker
+    eng::Ref<eng::ui::RectTransform> vectorPanel;  // the marker is placed in its local space
+    float vectorSensitive = 15;                    // world units from the canvas to project at
   };
   struct SpeedAndAltInfo {
     eng::Ref<eng::ui::Text> speedText;
@@ -32,7 +32,7 @@ class FighterHUDSystem : public eng::Component {
     std::vector<eng::ui::Text*> HlineTextArray;     // the ladder's labels, gathered when created
     float HLinesOneDegreeValue = 0;
     float HlinesFullDegreeValue = 0;
-    std::vector<eng::Ref<eng::ui::RectTransform>> DirectionSteps;   // mark i = bearing i x 90
+    std::vector<eng::Ref<eng::ui::RectTransform>> DirectionSteps;  // mark i = bearing i x 90
     eng::Ref<eng::ui::Text> directionText;
     float DirectionStepPerDegreeDistance = 0;
   };

@@ -7,13 +7,15 @@
 #include "engine/core/object.h"
 #include "src/data/enums.h"
 
-namespace eng { class MeshRenderer; }
+namespace eng {
+class MeshRenderer;
+}
 
 class Checkpoint : public eng::Component {
  public:
   CheckpointStatus status = CheckpointStatus::pending;
-  bool isRevivable = false;                 // passing it records the revive point
-  eng::Ref<eng::MeshRenderer> body;         // the gate's mesh renderer; found on the object if unset
+  bool isRevivable = false;          // passing it records the revive point
+  eng::Ref<eng::MeshRenderer> body;  // the gate's mesh renderer; found on the object if unset
 
   void awake() override;
 

@@ -25,16 +25,16 @@ class CheckpointManager : public eng::Component {
   // The revive-point record of the current scene: fresh (unset) with every load of a level.
   static inline std::shared_ptr<RevivePoint> revivePoint = std::make_shared<RevivePoint>();
 
-  std::vector<eng::Ref<Checkpoint>> checkpoints;   // flying order; authored with the scene
-  std::int32_t currentCheckpoint = 0;              // gates passed so far
+  std::vector<eng::Ref<Checkpoint>> checkpoints;  // flying order; authored with the scene
+  std::int32_t currentCheckpoint = 0;             // gates passed so far
 
   void awake() override;
-  void onStart() override;       // first run of the scene: level 1 hides its gates
+  void onStart() override;  // first run of the scene: level 1 hides its gates
   void fixedUpdate() override;
 
-  void start();                  // (re)start the course from the first gate
+  void start();  // (re)start the course from the first gate
   void checkpointComplete(Checkpoint& checkpoint);
-  void showData();               // "<passed>/<total>" on the in-level screen
+  void showData();  // "<passed>/<total>" on the in-level screen
 
   Checkpoint* currentGate() const;
   Checkpoint* nextGate() const;

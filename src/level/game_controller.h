@@ -20,39 +20,39 @@
 class GameController : public eng::Component {
  public:
   LevelState state = LevelState::Playing;
-  std::int32_t time = 0;              // seconds left on the countdown
-  std::int32_t revivalChances = 0;    // set by the level launch before start()
-  bool isTimerPaused = false;         // ticks change nothing while set
-  bool optedForRevival = false;       // the player accepted the current revival offer
+  std::int32_t time = 0;            // seconds left on the countdown
+  std::int32_t revivalChances = 0;  // set by the level launch before start()
+  bool isTimerPaused = false;       // ticks change nothing while set
+  bool optedForRevival = false;     // the player accepted the current revival offer
 
   // Lifecycle: the first activation wires the screen's buttons and freezes everything.
   void onStart() override;
 
-  void start();                       // begin an attempt at Data.tempLevel
-  void startCallback();               // the in-level screen has been uncovered
-  void postTutorial();                // the tutorial has ended
+  void start();          // begin an attempt at Data.tempLevel
+  void startCallback();  // the in-level screen has been uncovered
+  void postTutorial();   // the tutorial has ended
   void enableRadar();
   void enableLegend();
-  void postCaliberationCallback();    // starts the radar from level 2 on
+  void postCaliberationCallback();  // starts the radar from level 2 on
 
-  void startTimer(float delay);       // tick() every second, the first after `delay`
+  void startTimer(float delay);  // tick() every second, the first after `delay`
   void tick();
   void pauseTimer() { isTimerPaused = true; }
   void resumeTimer() { isTimerPaused = false; }
   void stopTimer();
 
-  void _levelUp();                    // the last gate was passed
-  void _levelFailed();                // the countdown reached zero
-  void wasted();                      // the plane was destroyed
-  void outOfArea();                   // the plane left the play area
-  void _optedForRevival();            // the revive button
+  void _levelUp();          // the last gate was passed
+  void _levelFailed();      // the countdown reached zero
+  void wasted();            // the plane was destroyed
+  void outOfArea();         // the plane left the play area
+  void _optedForRevival();  // the revive button
   void _revivalTimeout();
-  void revive();                      // the rewarded advertisement was watched
-  void reviveFailed();                // ... or skipped
+  void revive();        // the rewarded advertisement was watched
+  void reviveFailed();  // ... or skipped
   void restartLevel();
   void home();
-  void stop();                        // freeze the attempt
-  void closing();                     // leave the level's screen
+  void stop();     // freeze the attempt
+  void closing();  // leave the level's screen
 
   // Whether an attempt was started and not left through home(); endings arriving outside an
   // attempt are ignored.
@@ -66,7 +66,7 @@ class GameController : public eng::Component {
   eng::Routine tutorialRoutine();
   bool accepting() const { return m_attempt && state == LevelState::Playing; }
   void leaveToLevelSelection();
-  void abandonEndings();              // ends the routines of a previous attempt
+  void abandonEndings();  // ends the routines of a previous attempt
 
   bool m_attempt = false;
 };

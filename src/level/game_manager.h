@@ -15,13 +15,13 @@ class GameView;
 
 class GameManager : public Manager<GameManager> {
  public:
-  eng::Ref<GameController> controller;   // set by the content template
+  eng::Ref<GameController> controller;  // set by the content template
   eng::Ref<GameView> view;
 
   void awake() override;
 
-  void setHighPerformance(bool value);   // frame rate and screen-sleep policy
-  void postCaliberationCallback();       // the radar, then the legend and free-mode counter
-  void postAdReviveCallback();           // a rewarded advertisement was watched during play
-  void postAdReviveFailed();             // ... or skipped
+  void setHighPerformance(bool value);  // frame rate and screen-sleep policy
+  void postCaliberationCallback();      // the radar, then the legend and free-mode counter
+  void postAdReviveCallback();          // a rewarded advertisement was watched during play
+  void postAdReviveFailed();            // ... or skipped
 };

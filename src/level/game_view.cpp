@@ -9,8 +9,8 @@
 #include "src/app/ui_manager.h"
 #include "src/data/data_manager.h"
 #include "src/flight/controls_manager.h"
-#include "src/level/game_manager.h"
 #include "src/level/game_controller.h"
+#include "src/level/game_manager.h"
 #include "src/menus/my_utils.h"
 
 namespace {

@@ -9,7 +9,9 @@
 #include "engine/ui/selectable.h"
 #include "src/app/manager.h"
 
-namespace eng { class GameObject; }
+namespace eng {
+class GameObject;
+}
 
 class GameView : public Manager<GameView> {
  public:
@@ -18,32 +20,32 @@ class GameView : public Manager<GameView> {
   // Panels, texts and buttons: content.
   eng::Ref<eng::GameObject> loadingPanel, fadingPanel, levelCompletePanel, levelFailedPanel, wastedPanel,
       wastedPanelRevivable, outOfAreaPanel, legendPanel, touchControlsPanel;
-  eng::Ref<eng::ui::Image> fadingImage;                 // the full-screen image of fadingPanel
+  eng::Ref<eng::ui::Image> fadingImage;  // the full-screen image of fadingPanel
   eng::Ref<eng::ui::Button> pauseButton, reviveButton;
   eng::Ref<eng::ui::Text> checkpoints, time, kmhText, levelCompletionReward, levelNumberA, levelNumberB;
 
-  void onStart() override {}                            // start() is the attempt's
+  void onStart() override {}  // start() is the attempt's
 
-  void refresh();                                       // active = isVisible; level name written
+  void refresh();  // active = isVisible; level name written
   void show();
   void close(bool playSound);
 
-  void start();                                         // cover, then uncover and call back
+  void start();  // cover, then uncover and call back
   void showControls(bool value);
   void showPauseButton(bool value);
   void showLegend(bool value);
   void updateCheckpoints(const std::string& text);
-  void updateTime(int seconds);                         // "mm:ss"; negative values are ignored
+  void updateTime(int seconds);  // "mm:ss"; negative values are ignored
   void updateTime(const std::string& text);
-  void levelComplete(bool value);                       // writes the reward first
+  void levelComplete(bool value);  // writes the reward first
   void levelFailed(bool value);
   void wasted(bool value);
   void wastedRevivable(bool value);
   void outOfArea(bool value);
-  void stop();                                          // opaque black fade colour, controls off
-  void postCaliberationCallback();                      // legend from level 2 on; "-/-" in free mode
-  void postTutorial();                                  // controls and pause button back
-  void closing();                                       // legend hidden
+  void stop();                      // opaque black fade colour, controls off
+  void postCaliberationCallback();  // legend from level 2 on; "-/-" in free mode
+  void postTutorial();              // controls and pause button back
+  void closing();                   // legend hidden
   void revive() { wastedRevivable(false); }
   void reviveFailed() { wastedRevivable(false); }
 

@@ -8,10 +8,13 @@
 
 class LoadingBar : public eng::Component {
  public:
-  eng::Ref<eng::ui::Image> fill;   // a Filled image
+  eng::Ref<eng::ui::Image> fill;  // a Filled image
   float seconds = 1.0f;
 
-  void onEnable() override { m_elapsed = 0; apply(); }
+  void onEnable() override {
+    m_elapsed = 0;
+    apply();
+  }
   void update() override;
 
  private:

@@ -19,9 +19,9 @@ namespace {
 // shadow has no overlapping layers that would darken twice.
 eng::MeshPtr outlineMesh() {
   static const eng::MeshPtr mesh = [] {
-    const std::vector<eng::Vec2> half = {{0.0f, 0.5f},    {0.07f, 0.25f},  {0.1f, 0.02f},  {0.5f, -0.2f},
-                                         {0.5f, -0.28f},  {0.11f, -0.24f}, {0.26f, -0.44f}, {0.26f, -0.5f},
-                                         {0.0f, -0.46f}};
+    const std::vector<eng::Vec2> half = {{0.0f, 0.5f},    {0.07f, 0.25f}, {0.1f, 0.02f},
+                                         {0.5f, -0.2f},   {0.5f, -0.28f}, {0.11f, -0.24f},
+                                         {0.26f, -0.44f}, {0.26f, -0.5f}, {0.0f, -0.46f}};
     std::vector<eng::Vec2> outline;
     for (const eng::Vec2& p : half) outline.push_back({p.x, p.y});
     for (auto it = half.rbegin() + 1; it != half.rend() - 1; ++it) outline.push_back({-it->x, it->y});
@@ -37,8 +37,8 @@ eng::MeshPtr outlineMesh() {
 void PlanarShadow::awake() {
   m_renderer = getComponent<eng::MeshRenderer>();
   if (!m_renderer) {
-    auto material = std::make_shared<eng::Material>("Plane Shadow", eng::Color{0, 0, 0, kDarkness},
-                                                    eng::BlendMode::Transparent);
+    auto material =
+        std::make_shared<eng::Material>("Plane Shadow", eng::Color{0, 0, 0, kDarkness}, eng::BlendMode::Transparent);
     material->unlit = true;
     material->doubleSided = true;
     m_renderer = gameObject().addComponent<eng::MeshRenderer>(outlineMesh(), material);
@@ -82,7 +82,7 @@ void PlanarShadow::lateUpdate() {
   if (plane && plane->activeInHierarchy() && physics) {
     const eng::Light* sun = eng::RenderScene::of(world()).sun();
     eng::Vec3 ray = sun ? sun->direction() : eng::Vec3(0, -1, 0);
-    if (ray.y > -0.2f) ray = eng::Vec3(0, -1, 0);   // a low sun would throw the shadow miles away
+    if (ray.y > -0.2f) ray = eng::Vec3(0, -1, 0);  // a low sun would throw the shadow miles away
     ray = glm::normalize(ray);
     const eng::Transform& t = plane->transform();
     eng::RaycastHit hit;

@@ -17,8 +17,8 @@ class MeshRenderer;
 
 class PlanarShadow : public eng::Component {
  public:
-  static constexpr float kMaxDistance = 700.0f;   // metres along the sun's rays: beyond, no shadow
-  static constexpr float kDarkness = 0.45f;       // alpha right under the plane
+  static constexpr float kMaxDistance = 700.0f;  // metres along the sun's rays: beyond, no shadow
+  static constexpr float kDarkness = 0.45f;      // alpha right under the plane
 
   // Follows `plane` (nullptr: none); the outline is sized to the plane's drawn bounds.
   void follow(eng::GameObject* plane);
@@ -30,5 +30,5 @@ class PlanarShadow : public eng::Component {
  private:
   eng::Ref<eng::GameObject> m_target;
   eng::MeshRenderer* m_renderer = nullptr;
-  eng::Vec2 m_size{14.0f, 16.0f};   // span (x) and length (z) of the outline, metres
+  eng::Vec2 m_size{14.0f, 16.0f};  // span (x) and length (z) of the outline, metres
 };

@@ -11,7 +11,9 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
-namespace eng { class GameObject; }
+namespace eng {
+class GameObject;
+}
 
 class VehicleCollision : public eng::Component {
  public:
@@ -20,7 +22,7 @@ class VehicleCollision : public eng::Component {
 
 class BodyCollision : public eng::Component {
  public:
-  bool triggerLock = false;    // from a landmine's touch until that landmine is hidden
+  bool triggerLock = false;  // from a landmine's touch until that landmine is hidden
 
   void onTriggerEnter(eng::Collider& other) override;
   void onCollisionEnter(const eng::Collision& c) override;

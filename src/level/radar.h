@@ -6,17 +6,19 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
-namespace eng { class GameObject; }
+namespace eng {
+class GameObject;
+}
 
 class Radar : public eng::Component {
  public:
   static inline eng::Ref<Radar> instance;
 
-  eng::Ref<eng::GameObject> canvas;          // the radar's screen canvas, authored
-  eng::Ref<eng::Component> navigation;       // the drawing component, authored (may be none)
+  eng::Ref<eng::GameObject> canvas;     // the radar's screen canvas, authored
+  eng::Ref<eng::Component> navigation;  // the drawing component, authored (may be none)
 
-  void awake() override;                     // registers, then stop()
-  void onStart() override {}                 // start() is the level's call, not the engine's
+  void awake() override;      // registers, then stop()
+  void onStart() override {}  // start() is the level's call, not the engine's
   void start();
   void stop();
   bool isOn() const { return m_on; }

@@ -8,9 +8,9 @@
 
 class RevivePoint {
  public:
-  eng::Vec3 position{0.0f};            // zero: no revive point recorded (no revival offered)
-  eng::Quat rotation{1, 0, 0, 0};      // identity
-  std::int32_t time = -1;              // seconds left on the level timer; positive once set
+  eng::Vec3 position{0.0f};        // zero: no revive point recorded (no revival offered)
+  eng::Quat rotation{1, 0, 0, 0};  // identity
+  std::int32_t time = -1;          // seconds left on the level timer; positive once set
 
   RevivePoint() = default;
   void setValues(const eng::Vec3& p, const eng::Quat& r, std::int32_t t) {

@@ -11,17 +11,19 @@
 #include "engine/core/object.h"
 #include "src/app/manager.h"
 
-namespace eng { class GameObject; }
+namespace eng {
+class GameObject;
+}
 
 class TutorialManager : public Manager<TutorialManager> {
  public:
-  std::vector<eng::Ref<eng::GameObject>> panels;   // showing order; content
+  std::vector<eng::Ref<eng::GameObject>> panels;  // showing order; content
   std::int32_t currentPanelIndex = -1;
 
-  void showNext();                                 // open, or move to the next panel, or end
-  void close();                                    // hide the tutorial screen
+  void showNext();  // open, or move to the next panel, or end
+  void close();     // hide the tutorial screen
   void close(bool playSound, bool isNext);
-  void autoClosePermanent();                       // closes the whole screen after 5 s
+  void autoClosePermanent();  // closes the whole screen after 5 s
 
  protected:
   void initialise() override;

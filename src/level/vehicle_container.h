@@ -7,14 +7,16 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
-namespace eng { class GameObject; }
+namespace eng {
+class GameObject;
+}
 
 class VehicleContainer : public eng::Component {
  public:
   static inline eng::Ref<VehicleContainer> instance;
 
-  std::vector<eng::Ref<eng::GameObject>> vehicles;   // one per plane model, authored
+  std::vector<eng::Ref<eng::GameObject>> vehicles;  // one per plane model, authored
 
-  void awake() override;                    // registers, shows the chosen plane only
-  eng::GameObject* getCurrentGameobject() const;   // nullptr when the index has no model
+  void awake() override;                          // registers, shows the chosen plane only
+  eng::GameObject* getCurrentGameobject() const;  // nullptr when the index has no model
 };

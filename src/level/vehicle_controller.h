@@ -18,8 +18,8 @@ class VehicleHealth;
 
 class VehicleController : public eng::Component {
  public:
-  eng::Ref<eng::Rigidbody> rigidbody;               // the first body on the object or below it
-  eng::Ref<eng::Component> aeroplaneController;     // looked up and stored only (none on our planes)
+  eng::Ref<eng::Rigidbody> rigidbody;            // the first body on the object or below it
+  eng::Ref<eng::Component> aeroplaneController;  // looked up and stored only (none on our planes)
   eng::Ref<VehicleHealth> vehicleHealth;
   // Carried for scene content; nothing here uses them.
   eng::Ref<eng::GameObject> vehicleMesh;
@@ -31,11 +31,11 @@ class VehicleController : public eng::Component {
   static constexpr float kAutoStartDelay = 7.0f;
   static constexpr float kStartDelay = 2.0f;
 
-  void onStart() override;     // first run: look-ups, body held, the automatic release
-  void start();                // releases the body 2 s from now
-  void resetPosition();        // local (0, current height, 6600), no rotation
+  void onStart() override;  // first run: look-ups, body held, the automatic release
+  void start();             // releases the body 2 s from now
+  void resetPosition();     // local (0, current height, 6600), no rotation
   void takeHit(int times);
-  void hasDied();              // health 0, body stopped
+  void hasDied();  // health 0, body stopped
 
  private:
   void hold();

@@ -11,7 +11,7 @@
 
 void VehicleHealth::takeHit(int times) {
   if (!alive() || health <= 0) return;
-  health -= times * damage;   // no lower clamp: a multiple hit may go below 0
+  health -= times * damage;  // no lower clamp: a multiple hit may go below 0
   totalTilt += tiltCut * static_cast<float>(times);
 }
 
@@ -27,7 +27,7 @@ void VehicleHealth::death() {
   startRoutine(deathRoutine());
 }
 
-void VehicleHealth::landmineDeath() { death(); }   // the same sequence behind the same lock
+void VehicleHealth::landmineDeath() { death(); }  // the same sequence behind the same lock
 
 eng::Routine VehicleHealth::deathRoutine() {
   co_await eng::seconds(1.0f);
@@ -44,7 +44,7 @@ eng::Routine VehicleHealth::deathRoutine() {
   }
   if (auto* gm = GameManager::instance.get())
     if (auto* gc = gm->controller.get()) gc->wasted();
-  cancelInvokes();   // ends a slow self-destruction
+  cancelInvokes();  // ends a slow self-destruction
 
   // Hiding this object ends this routine at its next wait, so the rest of the clean-up runs on
   // the explosion, which was detached above and stays active.
@@ -84,6 +84,6 @@ void ExplosionCleanup::run(VehicleHealth& health) { startRoutine(cleanup(eng::Re
 
 eng::Routine ExplosionCleanup::cleanup(eng::Ref<VehicleHealth> health) {
   co_await eng::seconds(1.0f);
-  gameObject().setActive(false);   // ends this routine too, after this resume
+  gameObject().setActive(false);  // ends this routine too, after this resume
   if (auto* h = health.get()) h->deathLock = false;
 }

@@ -14,10 +14,10 @@ class CustomMessage : public Manager<CustomMessage> {
  public:
   eng::Ref<eng::ui::Text> title;
   eng::Ref<eng::ui::Text> text;
-  eng::Ref<eng::ui::Image> tapImage;       // "tap to continue": the pausing form only
+  eng::Ref<eng::ui::Image> tapImage;  // "tap to continue": the pausing form only
   eng::Ref<eng::ui::Button> closeButton;
 
-  void show(const std::string& message, bool isPause);   // titled "ALERT"
+  void show(const std::string& message, bool isPause);  // titled "ALERT"
   void show(const std::string& titleText, const std::string& message, bool isPause, bool isGameplay);
   void close(bool playSound, bool isGameplay);
 

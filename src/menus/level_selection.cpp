@@ -102,7 +102,8 @@ void LevelSelection::updateFreeMode() {
   if (!d) return;
   if (auto* t = freeModeUnlocksAt.get()) {
     std::string text = "Unlocks at Level ";
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     t->text = text + generalNumber(Data::freeModeUnlocksAt + 1);
   }
   if (auto* t = freeModeReward.get()) t->text = "$" + MyUtils::toString(d->moneyConversion(d->freeModeLevel.reward));

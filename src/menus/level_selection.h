@@ -15,8 +15,8 @@
 
 class LevelSelection : public Screen<LevelSelection> {
  public:
-  static constexpr int levelWidth = 200;   // one thumbnail, layout units
-  static constexpr int levelSpace = 15;    // the gap between thumbnails
+  static constexpr int levelWidth = 200;  // one thumbnail, layout units
+  static constexpr int levelSpace = 15;   // the gap between thumbnails
 
   // Set with the content.
   eng::Ref<eng::GameObject> loadingPanel;
@@ -26,20 +26,20 @@ class LevelSelection : public Screen<LevelSelection> {
   eng::Ref<eng::ui::Button> leftButton, rightButton, moreGames;
   eng::Ref<eng::ui::Button> freeModeLockedButton, freeModeUnlockedButton;
   eng::Ref<eng::ui::Text> freeModeUnlocksAt, freeModeReward;
-  eng::Ref<eng::ui::Button> backButton;    // back to plane selection
+  eng::Ref<eng::ui::Button> backButton;  // back to plane selection
 
-  float scrollPercent = 0;   // the strip position this screen last set, 0..1
+  float scrollPercent = 0;  // the strip position this screen last set, 0..1
   float totalWidth = 0;
-  float offset = 0;          // one scroll step, percent of totalWidth
-  float scrollLimit = 0;     // the edge zone, percent of totalWidth
+  float offset = 0;       // one scroll step, percent of totalWidth
+  float scrollLimit = 0;  // the edge zone, percent of totalWidth
 
-  void show() override;                    // loading cover on; back to "Menu" from a level
-  void load(bool value);                   // the loading cover
-  eng::Routine delayedLoadingClose();      // cover off after 1 s of game time
+  void show() override;                // loading cover on; back to "Menu" from a level
+  void load(bool value);               // the loading cover
+  eng::Routine delayedLoadingClose();  // cover off after 1 s of game time
   void updateFreeMode();
   void updateThumbs();
   void autoScroll();
-  void unlockNextThumb(int completedIndex);   // called once Data.currentLevel has moved on
+  void unlockNextThumb(int completedIndex);  // called once Data.currentLevel has moved on
 
   void completedThumb(eng::GameObject& thumb);
   void currentThumb(eng::GameObject& thumb);

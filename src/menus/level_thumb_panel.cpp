@@ -11,10 +11,10 @@
 #include "src/level/game_manager.h"
 #include "src/menus/level_selection.h"
 #include "src/menus/main_menu.h"
+#include "src/menus/my_utils.h"
 #include "src/menus/profile.h"
 #include "src/menus/vehicle_selection.h"
 #include "src/menus/welcome_back.h"
-#include "src/menus/my_utils.h"
 
 namespace {
 

@@ -26,9 +26,9 @@ class LevelThumbPanel : public eng::Component {
   eng::Ref<eng::ui::Text> levelNumber;
   eng::Ref<eng::ui::Text> levelRewardCoins;
 
-  void playLevel(int levelNumber);      // 0-based index into Data.levels
-  eng::Routine delayedSetup();          // 1 s later: selection closed, chances set, attempt started
-  void giveRewardedText(int ln);        // "$<reward>" of level ln (0-based)
+  void playLevel(int levelNumber);  // 0-based index into Data.levels
+  eng::Routine delayedSetup();      // 1 s later: selection closed, chances set, attempt started
+  void giveRewardedText(int ln);    // "$<reward>" of level ln (0-based)
 };
 
 // Starts a level directly, bypassing the menus: 1..10 for a numbered level, 0 for free mode.

@@ -6,9 +6,9 @@
 
 class MainMenu : public Screen<MainMenu> {
  public:
-  eng::Ref<eng::ui::Button> playButton;   // set with the content
+  eng::Ref<eng::ui::Button> playButton;  // set with the content
 
-  void start() override;                  // first activation: binds the buttons
-  void show() override;                   // the UI layer becomes Main
-  void play();                            // tap, close with a second tap, plane selection
+  void start() override;  // first activation: binds the buttons
+  void show() override;   // the UI layer becomes Main
+  void play();            // tap, close with a second tap, plane selection
 };

@@ -29,7 +29,7 @@ std::string MyUtils::toString(double value) {
   eng::log::error("Out of Processing Power");
   if (std::isinf(n)) return generalNumber(n);
   char buf[512];
-  std::snprintf(buf, sizeof buf, "%.0f", n);   // the plain whole number, no exponent
+  std::snprintf(buf, sizeof buf, "%.0f", n);  // the plain whole number, no exponent
   return buf;
 }
 

@@ -15,9 +15,9 @@
 
 class MyUtils {
  public:
-  static std::string toString(double value);                // money text; "-" before a negative amount
-  static double RoundUp(double input, int places);          // towards +infinity, `places` decimals
-  static eng::Color getColor(float r, float g, float b, float a);   // 0..255 components; 0 -> 1/255
+  static std::string toString(double value);                       // money text; "-" before a negative amount
+  static double RoundUp(double input, int places);                 // towards +infinity, `places` decimals
+  static eng::Color getColor(float r, float g, float b, float a);  // 0..255 components; 0 -> 1/255
 
   // Shuffles in place: for each i up to count - 2, swaps with a j drawn from i .. count - 1.
   template <class T>

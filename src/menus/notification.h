@@ -12,9 +12,9 @@ class Notification : public eng::Component {
 
   eng::Ref<eng::ui::Text> text;
 
-  void notify(eng::ui::Text* label);   // stores the label, then fades out on its own
-  void setAlpha(float a);              // background black and label white at alpha a
-  float alpha() const;                 // the background's alpha
+  void notify(eng::ui::Text* label);  // stores the label, then fades out on its own
+  void setAlpha(float a);             // background black and label white at alpha a
+  float alpha() const;                // the background's alpha
 
  private:
   eng::Routine fadeOut();

@@ -24,7 +24,8 @@ eng::Routine NotificationManager::show(float delay, std::string text) {
   const int chosen = first && !first->gameObject().activeSelf() ? 0 : 1;
   Notification* n = slot(chosen);
   if (!n) co_return;
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   if (auto* label = n->text.get()) label->text = text;
   n->gameObject().setActive(true);
   startRoutine(delayedHide(chosen));

@@ -12,15 +12,17 @@
 #include "engine/core/object.h"
 #include "src/menus/notification.h"
 
-namespace eng { class GameObject; }
+namespace eng {
+class GameObject;
+}
 
 class NotificationManager : public eng::Component {
  public:
   static inline eng::Ref<NotificationManager> instance;
 
   eng::Ref<eng::GameObject> contentPanel;
-  std::vector<eng::Ref<Notification>> notifications;   // the slots; 0 and 1 are used
-  std::int32_t index = 0;                              // the slot after the last toast
+  std::vector<eng::Ref<Notification>> notifications;  // the slots; 0 and 1 are used
+  std::int32_t index = 0;                             // the slot after the last toast
 
   void awake() override;
   void notify(float delay, const std::string& text);

@@ -75,7 +75,7 @@ void Pause::restart() {
 }
 
 void Pause::home() {
-  close(true, false);   // no high performance: the menu follows
+  close(true, false);  // no high performance: the menu follows
   if (auto* g = GameManager::instance.get())
     if (auto* c = g->controller.get()) c->home();
 }

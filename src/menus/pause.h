@@ -7,14 +7,14 @@
 
 class Pause : public Screen<Pause> {
  public:
-  eng::Ref<eng::ui::Button> settingsButton, restartButton, homeButton, closeButton;   // content
+  eng::Ref<eng::ui::Button> settingsButton, restartButton, homeButton, closeButton;  // content
 
-  void start() override;                            // first activation: binds the buttons
-  void show() override;                             // tap, show, low power, freeze
+  void start() override;  // first activation: binds the buttons
+  void show() override;   // tap, show, low power, freeze
   void close(bool playSound) override { close(playSound, false); }
-  void close(bool playSound, bool isGameplay);      // with sound: unfreeze and tap
+  void close(bool playSound, bool isGameplay);  // with sound: unfreeze and tap
   void timePause();
-  void timeResume();                                // nothing when time is not frozen
+  void timeResume();  // nothing when time is not frozen
   void restart();
   void home();
 };

@@ -4,7 +4,9 @@
 #include "engine/ui/scroll_rect.h"
 #include "src/data/number_text.h"
 
-void ScrollRectExtensions::ScrollToTop(eng::ui::ScrollRect& scrollRect) { scrollRect.setHorizontalNormalizedPosition(0); }
+void ScrollRectExtensions::ScrollToTop(eng::ui::ScrollRect& scrollRect) {
+  scrollRect.setHorizontalNormalizedPosition(0);
+}
 
 void ScrollRectExtensions::ScrollToBottom(eng::ui::ScrollRect& scrollRect) {
   scrollRect.setHorizontalNormalizedPosition(1);

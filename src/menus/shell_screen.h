@@ -8,7 +8,7 @@
 template <class T>
 class ShellScreen : public Screen<T> {
  public:
-  eng::Ref<eng::ui::Button> closeButton;   // set with the content
+  eng::Ref<eng::ui::Button> closeButton;  // set with the content
 
  protected:
   void initialise() override {

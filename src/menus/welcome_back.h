@@ -14,13 +14,13 @@ class WelcomeBack : public Screen<WelcomeBack> {
   static constexpr double kSingleBonus = 1.0;
   static constexpr double kDoubleBonus = 2.0;
 
-  eng::Ref<eng::ui::Text> textx1, textx2;          // set with the content
+  eng::Ref<eng::ui::Text> textx1, textx2;  // set with the content
   eng::Ref<eng::ui::Button> x1Button, x2Button;
 
-  void show() override;                  // activates the popup
-  void x1();                             // the single bonus
-  void x2();                             // asks for a rewarded advertisement
-  void rewardedVideoCompleted();         // the doubled bonus
+  void show() override;           // activates the popup
+  void x1();                      // the single bonus
+  void x2();                      // asks for a rewarded advertisement
+  void rewardedVideoCompleted();  // the doubled bonus
 
  protected:
   void initialise() override;

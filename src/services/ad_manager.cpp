@@ -44,8 +44,10 @@ void AdManager::onEnable() {
     if (e.kind == AdKind::Rewarded) OnRewardedAdSkipped(e.network, e.placement);
   });
   m_completedId = m_subscribed->completed.connect([this](const eng::platform::AdEvent& e) {
-    if (e.kind == AdKind::Rewarded) OnRewardedAdCompleted(e.network, e.placement);
-    else OnInterstitialAdCompleted(e.network, e.placement);
+    if (e.kind == AdKind::Rewarded)
+      OnRewardedAdCompleted(e.network, e.placement);
+    else
+      OnInterstitialAdCompleted(e.network, e.placement);
   });
 }
 
@@ -105,7 +107,7 @@ void AdManager::showRewardedVideo() {
   if (provider().isReady(AdKind::Rewarded)) {
     provider().show(AdKind::Rewarded);
     eng::log::debug("showRewardedVideo()");
-    return;   // the completed or skipped event follows
+    return;  // the completed or skipped event follows
   }
   if (!provider().isReady(AdKind::Rewarded))
     eng::analytics::customEvent("[R-AD] AdManager::showRewardedVideo(), IsRewardedAdReady = false");

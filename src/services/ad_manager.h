@@ -9,19 +9,19 @@
 
 class AdManager : public Manager<AdManager> {
  public:
-  void onEnable() override;               // listens to the platform's advertisement events
+  void onEnable() override;  // listens to the platform's advertisement events
   void onDisable() override;
 
-  void showInterstitial();                // refused once ad removal is owned
-  void _showAd();                         // 2 s after the request: the advertisement itself
-  void hideOverlay();                     // 1 s after it starts, and when it completes
+  void showInterstitial();  // refused once ad removal is owned
+  void _showAd();           // 2 s after the request: the advertisement itself
+  void hideOverlay();       // 1 s after it starts, and when it completes
   void OnInterstitialAdCompleted(const std::string& network, const std::string& placement);
 
-  bool isRewardedAdAvailable();           // asks for one to load when none is ready
-  void showRewardedVideo();               // none ready: an alert, and the welcome-back single bonus
+  bool isRewardedAdAvailable();  // asks for one to load when none is ready
+  void showRewardedVideo();      // none ready: an alert, and the welcome-back single bonus
   void OnRewardedAdCompleted(const std::string& network, const std::string& placement);
   void OnRewardedAdSkipped(const std::string& network, const std::string& placement);
-  void showBanner() {}                    // the game shows no banners
+  void showBanner() {}  // the game shows no banners
   void hideBanner() {}
 
  protected:

@@ -12,12 +12,12 @@
 
 class StubManager : public Manager<StubManager> {
  public:
-  eng::Template adsTemplate, iapTemplate;   // set with the content
+  eng::Template adsTemplate, iapTemplate;  // set with the content
   eng::Ref<AdManager> ads;
   eng::Ref<IapManager> iap;
 
-  void popup(const std::string& message);   // logs it and shows a native alert titled "Alert"
+  void popup(const std::string& message);  // logs it and shows a native alert titled "Alert"
 
  protected:
-  void initialise() override;               // makes whichever of the two does not exist yet
+  void initialise() override;  // makes whichever of the two does not exist yet
 };

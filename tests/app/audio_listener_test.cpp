@@ -1,7 +1,8 @@
 // The level's listening point: on the player's plane, else on any plane; muted by the pause.
+#include "engine/audio/audio_listener.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/audio/audio_listener.h"
 #include "engine/core/world.h"
 #include "src/app/audio_listener_.h"
 #include "src/level/player_controller.h"
@@ -46,7 +47,7 @@ TEST_F(AudioListenerTest, PauseSilencesTheListenerUntilResumed) {
   listener->pause(false);
   EXPECT_TRUE(listener->getComponent<eng::AudioListener>()->enabled());
   auto* second = world.createObject("Second")->addComponent<AudioListener_>();
-  EXPECT_EQ(AudioListener_::instance.get(), listener);   // the first one stays registered
+  EXPECT_EQ(AudioListener_::instance.get(), listener);  // the first one stays registered
   EXPECT_TRUE(second->gameObject().alive());
 }
 

@@ -39,12 +39,12 @@ int liveCount(const eng::World& w) {
 
 // How many of each long-lived class exist, in boot-step order.
 std::vector<int> managerCounts(const eng::World& w) {
-  return {liveCount<DataManager>(w),      liveCount<StubManager>(w),   liveCount<FMSpriteManager>(w),
-          liveCount<SoundManager>(w),     liveCount<UIManager>(w),     liveCount<Profile>(w),
-          liveCount<MainMenu>(w),         liveCount<WelcomeBack>(w),   liveCount<VehicleSelection>(w),
-          liveCount<LevelSelection>(w),   liveCount<Settings>(w),      liveCount<Rate>(w),
-          liveCount<AdOverlay>(w),        liveCount<Pause>(w),         liveCount<Quit>(w),
-          liveCount<Shop>(w),             liveCount<AdManager>(w),     liveCount<IapManager>(w)};
+  return {liveCount<DataManager>(w),    liveCount<StubManager>(w), liveCount<FMSpriteManager>(w),
+          liveCount<SoundManager>(w),   liveCount<UIManager>(w),   liveCount<Profile>(w),
+          liveCount<MainMenu>(w),       liveCount<WelcomeBack>(w), liveCount<VehicleSelection>(w),
+          liveCount<LevelSelection>(w), liveCount<Settings>(w),    liveCount<Rate>(w),
+          liveCount<AdOverlay>(w),      liveCount<Pause>(w),       liveCount<Quit>(w),
+          liveCount<Shop>(w),           liveCount<AdManager>(w),   liveCount<IapManager>(w)};
 }
 
 class BootTest : public ::testing::Test {
@@ -56,7 +56,7 @@ class BootTest : public ::testing::Test {
 TEST_F(BootTest, FirstRunSavesTheRecordBeforeAnyScreenAndOpensTheProfile) {
   testkit::GameRun run(dir.path());
   run.world.loadScene("Loader");
-  run.world.advance(0.15);   // the first wait and boot step 1
+  run.world.advance(0.15);  // the first wait and boot step 1
   ASSERT_TRUE(DataManager::instance);
   EXPECT_FALSE(StubManager::instance);
   EXPECT_FALSE(MainMenu::instance);
@@ -67,7 +67,7 @@ TEST_F(BootTest, FirstRunSavesTheRecordBeforeAnyScreenAndOpensTheProfile) {
   }
 
   run.world.advance(1.0);
-  EXPECT_EQ(run.world.activeSceneName(), "Loader");   // still building
+  EXPECT_EQ(run.world.activeSceneName(), "Loader");  // still building
   run.world.advance(1.0);
   EXPECT_EQ(run.world.activeSceneName(), "Menu");
   EXPECT_TRUE(MainMenu::instance->isVisible);
@@ -121,7 +121,7 @@ TEST_F(BootTest, ARecordThatCannotBeReadStartsLikeAFirstRun) {
   EXPECT_TRUE(Profile::instance->isVisible);
   EXPECT_FALSE(WelcomeBack::instance->isVisible);
   EXPECT_TRUE(DataManager::instance->data.firstTime);
-  DataManager::instance->Load();   // the new record reads: a later boot welcomes back
+  DataManager::instance->Load();  // the new record reads: a later boot welcomes back
   EXPECT_FALSE(DataManager::instance->recordWasUnreadable());
 }
 
@@ -139,7 +139,7 @@ TEST_F(BootTest, ReenteringTheBootSceneCreatesNoDuplicates) {
   EXPECT_EQ(DataManager::instance.get(), store);
   EXPECT_EQ(MainMenu::instance.get(), menu);
   EXPECT_EQ(run.world.activeSceneName(), "Menu");
-  EXPECT_TRUE(WelcomeBack::instance->isVisible);   // the record existed on this pass
+  EXPECT_TRUE(WelcomeBack::instance->isVisible);  // the record existed on this pass
 }
 
 TEST_F(BootTest, ManagersSurviveSceneLoads) {
@@ -164,7 +164,10 @@ TEST_F(BootTest, TheStoreServicesManagerHoldsTheAdvertisingAndPurchaseManagers) 
 }
 
 TEST_F(BootTest, TestBedTargetStaysInTheBootScene) {
-  { testkit::GameRun first(dir.path()); first.boot(); }
+  {
+    testkit::GameRun first(dir.path());
+    first.boot();
+  }
   StaticData::testMode = TESTMODE::TEST_BED;
   testkit::GameRun run(dir.path());
   run.boot();
@@ -191,7 +194,7 @@ TEST_F(BootTest, ASecondCopyDestroysItsWholeObjectBeforeItsInitialisation) {
   eng::Ref<eng::GameObject> secondRef(second), childRef(child);
   second->addComponent<Probe>();
   EXPECT_EQ(Probe::initialised, 1);
-  EXPECT_FALSE(secondRef);   // reads as absent at once
+  EXPECT_FALSE(secondRef);  // reads as absent at once
   EXPECT_FALSE(childRef);
   EXPECT_EQ(Probe::instance->gameObject().name(), "Probe");
   EXPECT_TRUE(first->keptAcrossLoads());

@@ -1,4 +1,6 @@
 // Music and effects obey the two sound settings.
+#include "src/app/sound_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,7 +9,6 @@
 
 #include "content/boot/boot_templates.h"
 #include "engine/audio/audio_system.h"
-#include "src/app/sound_manager.h"
 #include "src/app/ui_manager.h"
 #include "src/data/data_manager.h"
 #include "tests/support/game_run.h"
@@ -52,7 +53,7 @@ TEST_F(SoundManagerTest, EachEffectPlaysItsOwnClipOnceOverTheMusic) {
     EXPECT_EQ(audio().count(Kind::OneShot, clip), 1) << clip;
   }
   EXPECT_EQ(audio().count(Kind::OneShot), 8);
-  EXPECT_TRUE(source().isPlaying());   // the effects did not stop the music
+  EXPECT_TRUE(source().isPlaying());  // the effects did not stop the music
 }
 
 TEST_F(SoundManagerTest, SoundOffSilencesEffectsButMusicFollowsItsOwnFlag) {

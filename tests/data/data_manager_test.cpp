@@ -1,4 +1,6 @@
 // The progress store: creating, loading, keeping unreadable saves aside, repairing, resetting.
+#include "src/data/data_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "src/data/data_json.h"
-#include "src/data/data_manager.h"
 #include "src/data/static_data.h"
 #include "tests/support/game_run.h"
 #include "tests/support/temp_dir.h"
@@ -65,7 +66,7 @@ TEST_F(DataManagerTest, LaterStartsReadTheSavedRecordWithoutRedrawingRewards) {
     store->data.totalCoins = 12.5;
     store->data.name = "ACE";
     store->Save();
-    store->Save();   // twice: one value, the latest record
+    store->Save();  // twice: one value, the latest record
     first = store->data;
   }
   testkit::GameRun again(dir.path(), 2);
@@ -86,7 +87,7 @@ TEST_F(DataManagerTest, AnUnreadableRecordIsKeptAsideAndAFreshOneStarts) {
   EXPECT_EQ(store->data.totalCoins, 0.1599999964237213);
   const auto aside = filesStarting(dir.path(), "save.json.corrupt-");
   ASSERT_EQ(aside.size(), 1u);
-  EXPECT_EQ(testkit::readFile(aside[0]), original);   // the player's file, untouched
+  EXPECT_EQ(testkit::readFile(aside[0]), original);  // the player's file, untouched
   EXPECT_TRUE(log.containsPart("totalCoins: expected a number"));
   Data onDisk;
   std::string error;
@@ -141,40 +142,42 @@ TEST_P(RepairTest, KeepsTheRecordInBoundsAndACopyOfTheFile) {
   EXPECT_EQ(onDisk, d);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RepairTest,
-    ::testing::Values(
-        Repair{"CurrentLevelPastTheEnd", [](Json& j) { j["currentLevel"] = 12; },
-               [](const Data& d) { EXPECT_EQ(d.currentLevel, 9); }},
-        Repair{"CurrentLevelNegative", [](Json& j) { j["currentLevel"] = -1; },
-               [](const Data& d) { EXPECT_EQ(d.currentLevel, 0); }},
-        Repair{"TotalLevelsWrong", [](Json& j) { j["totalLevels"] = 14; },
-               [](const Data& d) { EXPECT_EQ(d.totalLevels, 10); }},
-        Repair{"FewerLevelsThanTotal",
-               [](Json& j) {
-                 j["levels"].erase(j["levels"].begin() + 5, j["levels"].end());
-                 j["currentLevel"] = 7;
-               },
-               [](const Data& d) {
-                 EXPECT_EQ(d.totalLevels, 5);
-                 EXPECT_EQ(d.currentLevel, 4);
-               }},
-        Repair{"NoLevels", [](Json& j) { j["levels"] = Json::array(); },
-               [](const Data& d) { EXPECT_EQ(d.levels.size(), 10u); }},
-        Repair{"FewerPlanes", [](Json& j) { j["vehicles"].erase(j["vehicles"].begin() + 2, j["vehicles"].end()); },
-               [](const Data& d) {
-                 ASSERT_EQ(d.vehicles.size(), 5u);
-                 EXPECT_EQ(d.vehicles[4].price, 18.7);
-                 EXPECT_FALSE(d.vehicles[4].isunlocked);
-               }},
-        Repair{"PlaneIndexOutside", [](Json& j) { j["currentVehicleIndex"] = 9; },
-               [](const Data& d) { EXPECT_EQ(d.currentVehicleIndex, 0); }},
-        Repair{"NegativeMoney", [](Json& j) { j["totalCoins"] = -4.0; }, [](const Data& d) { EXPECT_EQ(d.totalCoins, 0.0); }},
-        Repair{"NegativePrice", [](Json& j) { j["vehicles"][3]["price"] = -1.0; },
-               [](const Data& d) { EXPECT_EQ(d.vehicles[3].price, 14.3); }},
-        Repair{"NegativeReward", [](Json& j) { j["levels"][2]["reward"] = -2.0; },
-               [](const Data& d) { EXPECT_EQ(d.levels[2].reward, 0.0f); }}),
-    [](const ::testing::TestParamInfo<Repair>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RepairTest,
+                         ::testing::Values(Repair{"CurrentLevelPastTheEnd", [](Json& j) { j["currentLevel"] = 12; },
+                                                  [](const Data& d) { EXPECT_EQ(d.currentLevel, 9); }},
+                                           Repair{"CurrentLevelNegative", [](Json& j) { j["currentLevel"] = -1; },
+                                                  [](const Data& d) { EXPECT_EQ(d.currentLevel, 0); }},
+                                           Repair{"TotalLevelsWrong", [](Json& j) { j["totalLevels"] = 14; },
+                                                  [](const Data& d) { EXPECT_EQ(d.totalLevels, 10); }},
+                                           Repair{"FewerLevelsThanTotal",
+                                                  [](Json& j) {
+                                                    j["levels"].erase(j["levels"].begin() + 5, j["levels"].end());
+                                                    j["currentLevel"] = 7;
+                                                  },
+                                                  [](const Data& d) {
+                                                    EXPECT_EQ(d.totalLevels, 5);
+                                                    EXPECT_EQ(d.currentLevel, 4);
+                                                  }},
+                                           Repair{"NoLevels", [](Json& j) { j["levels"] = Json::array(); },
+                                                  [](const Data& d) { EXPECT_EQ(d.levels.size(), 10u); }},
+                                           Repair{"FewerPlanes",
+                                                  [](Json& j) {
+                                                    j["vehicles"].erase(j["vehicles"].begin() + 2, j["vehicles"].end());
+                                                  },
+                                                  [](const Data& d) {
+                                                    ASSERT_EQ(d.vehicles.size(), 5u);
+                                                    EXPECT_EQ(d.vehicles[4].price, 18.7);
+                                                    EXPECT_FALSE(d.vehicles[4].isunlocked);
+                                                  }},
+                                           Repair{"PlaneIndexOutside", [](Json& j) { j["currentVehicleIndex"] = 9; },
+                                                  [](const Data& d) { EXPECT_EQ(d.currentVehicleIndex, 0); }},
+                                           Repair{"NegativeMoney", [](Json& j) { j["totalCoins"] = -4.0; },
+                                                  [](const Data& d) { EXPECT_EQ(d.totalCoins, 0.0); }},
+                                           Repair{"NegativePrice", [](Json& j) { j["vehicles"][3]["price"] = -1.0; },
+                                                  [](const Data& d) { EXPECT_EQ(d.vehicles[3].price, 14.3); }},
+                                           Repair{"NegativeReward", [](Json& j) { j["levels"][2]["reward"] = -2.0; },
+                                                  [](const Data& d) { EXPECT_EQ(d.levels[2].reward, 0.0f); }}),
+                         [](const ::testing::TestParamInfo<Repair>& i) { return std::string(i.param.name); });
 
 TEST_F(DataManagerTest, ResetStoresAFreshRecordWithNewRewardsAndBootsAgain) {
   testkit::GameRun run(dir.path(), 11);

@@ -83,7 +83,9 @@ TEST(DataRecordTest, RewardsStayInsideTheirRangesAndDifferBetweenInstallations) 
 }
 
 TEST(DataRecordTest, ProgressPercentageRoundsUpInSinglePrecision) {
-  struct Case { int current, total, percent; };
+  struct Case {
+    int current, total, percent;
+  };
   for (const Case c : {Case{0, 10, 0}, Case{5, 10, 50}, Case{1, 3, 34}, Case{3, 10, 31}}) {
     Data d;
     d.currentLevel = c.current;
@@ -106,7 +108,7 @@ TEST(DataRecordTest, NeighbourLevelsStopAtTheEnds) {
   eng::LogCapture log;
   EXPECT_EQ(d.getLevelAt(3).id, 4);
   EXPECT_TRUE(log.contains("getLevelAt=3"));
-  EXPECT_EQ(d.getLevelAt(10).id, 0);   // outside the list: an empty level, and an error line
+  EXPECT_EQ(d.getLevelAt(10).id, 0);  // outside the list: an empty level, and an error line
   EXPECT_TRUE(log.containsPart("outside"));
 }
 
@@ -137,7 +139,7 @@ TEST_F(LevelUpTest, CompletingTheCurrentLevelPaysUnlocksAndSaves) {
   EXPECT_TRUE(log.contains("levelUp"));
   EXPECT_EQ(d->totalCoins, before + static_cast<double>(d->levels[0].reward));
   EXPECT_EQ(d->currentLevel, 1);
-  EXPECT_EQ(d->tempLevel, d->levels[2]);   // the level after the newly unlocked one
+  EXPECT_EQ(d->tempLevel, d->levels[2]);  // the level after the newly unlocked one
   const Data onDisk = saved();
   EXPECT_EQ(onDisk.currentLevel, 1);
   EXPECT_EQ(onDisk.totalCoins, d->totalCoins);

@@ -25,10 +25,25 @@ Data builtIn() {
 
 TEST(SaveFormatTest, TwentyPropertiesInOrderWithTheirTypes) {
   const Json j = toJson(builtIn());
-  EXPECT_EQ(keysOf(j), (std::vector<std::string>{"controlType", "firstTime", "userPrefs", "xml", "totalCoins",
-                                                 "netWorth", "coinsPerSecond", "vehicles", "levels", "freeModeLevel",
-                                                 "tempLevel", "currentLevel", "totalLevels", "currentVehicleIndex",
-                                                 "lockedMachineIndex", "iapData", "uiData", "isRated", "name",
+  EXPECT_EQ(keysOf(j), (std::vector<std::string>{"controlType",
+                                                 "firstTime",
+                                                 "userPrefs",
+                                                 "xml",
+                                                 "totalCoins",
+                                                 "netWorth",
+                                                 "coinsPerSecond",
+                                                 "vehicles",
+                                                 "levels",
+                                                 "freeModeLevel",
+                                                 "tempLevel",
+                                                 "currentLevel",
+                                                 "totalLevels",
+                                                 "currentVehicleIndex",
+                                                 "lockedMachineIndex",
+                                                 "iapData",
+                                                 "uiData",
+                                                 "isRated",
+                                                 "name",
                                                  "avatarIndex"}));
   EXPECT_TRUE(j["controlType"].is_number_integer());
   EXPECT_TRUE(j["firstTime"].is_boolean());
@@ -36,7 +51,8 @@ TEST(SaveFormatTest, TwentyPropertiesInOrderWithTheirTypes) {
   EXPECT_EQ(j["totalCoins"].get<double>(), 0.1599999964237213);
   EXPECT_TRUE(j["currentLevel"].is_number_integer());
   EXPECT_TRUE(j["name"].is_string());
-  EXPECT_EQ(keysOf(j["levels"][0]), (std::vector<std::string>{"id", "name", "time", "revivalChances", "reward", "type"}));
+  EXPECT_EQ(keysOf(j["levels"][0]),
+            (std::vector<std::string>{"id", "name", "time", "revivalChances", "reward", "type"}));
   EXPECT_EQ(keysOf(j["freeModeLevel"]), keysOf(j["levels"][0]));
   EXPECT_EQ(j["freeModeLevel"]["type"], 1);
   EXPECT_EQ(keysOf(j["vehicles"][0]), (std::vector<std::string>{"price", "isunlocked", "isAllUnlocked"}));
@@ -76,16 +92,16 @@ TEST(SaveFormatTest, UnknownPropertiesAreSkippedAndMissingOnesKeepTheirDefaults)
   std::string error;
   ASSERT_TRUE(readData(j, d, error)) << error;
   EXPECT_EQ(d.totalCoins, 4.5);
-  EXPECT_TRUE(d.vehicles[0].isunlocked);    // a plane without "isunlocked" is owned
+  EXPECT_TRUE(d.vehicles[0].isunlocked);  // a plane without "isunlocked" is owned
   EXPECT_FALSE(d.vehicles[1].isunlocked);
-  EXPECT_TRUE(Vehicle::isAllUnlocked);      // the class-wide flag follows the last plane read
+  EXPECT_TRUE(Vehicle::isAllUnlocked);  // the class-wide flag follows the last plane read
   EXPECT_EQ(d.levels[0].time, 0);
   EXPECT_EQ(d.avatarIndex, 0);
-  EXPECT_TRUE(d.uiData.soundFlag);          // missing: the default, on
+  EXPECT_TRUE(d.uiData.soundFlag);  // missing: the default, on
   EXPECT_FALSE(d.uiData.musicFlag);
   EXPECT_EQ(d.lockedMachineIndex, 3);
   EXPECT_EQ(d.name, "ACE");
-  Vehicle reset;                            // every plane made clears it again
+  Vehicle reset;  // every plane made clears it again
   EXPECT_FALSE(Vehicle::isAllUnlocked);
 }
 
@@ -98,7 +114,7 @@ TEST(SaveFormatTest, AWholeNumberWrittenWithAPointStillReadsAsAnInteger) {
 
 struct BadValue {
   const char* json;
-  const char* names;   // the property the error must name
+  const char* names;  // the property the error must name
 };
 
 class UnreadableValueTest : public ::testing::TestWithParam<BadValue> {};
@@ -115,8 +131,7 @@ TEST_P(UnreadableValueTest, IsRefusedNamingTheProperty) {
 INSTANTIATE_TEST_SUITE_P(
     WrongTypes, UnreadableValueTest,
     ::testing::Values(BadValue{R"(42)", "value"}, BadValue{R"("a record")", "value"}, BadValue{R"([1, 2])", "value"},
-                      BadValue{R"({"totalCoins": "lots"})", "totalCoins"},
-                      BadValue{R"({"firstTime": 1})", "firstTime"},
+                      BadValue{R"({"totalCoins": "lots"})", "totalCoins"}, BadValue{R"({"firstTime": 1})", "firstTime"},
                       BadValue{R"({"currentLevel": 2.5})", "currentLevel"},
                       BadValue{R"({"currentLevel": 5000000000})", "currentLevel"},
                       BadValue{R"({"levels": {"id": 1}})", "levels"},

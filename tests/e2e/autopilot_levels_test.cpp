@@ -28,13 +28,14 @@ using tools::AutopilotReport;
 
 struct FlightCase {
   int level;
-  int plane;        // Data.currentVehicleIndex
+  int plane;  // Data.currentVehicleIndex
   float frameDt;
 };
 
 std::string caseName(const testing::TestParamInfo<FlightCase>& info) {
   const FlightCase& c = info.param;
-  return "Level" + std::to_string(c.level) + "Plane" + std::to_string(c.plane) + (c.frameDt > 0.019f ? "Frame20ms" : "Frame60Hz");
+  return "Level" + std::to_string(c.level) + "Plane" + std::to_string(c.plane) +
+         (c.frameDt > 0.019f ? "Frame20ms" : "Frame60Hz");
 }
 
 class AutopilotFlight : public testing::TestWithParam<FlightCase> {};
@@ -95,18 +96,22 @@ TEST(AutopilotCommandLine, PrintsOneResultLineAndExitsZeroOnCompletion) {
   ASSERT_TRUE(parsed.error.empty()) << parsed.error;
   std::ostringstream out;
   EXPECT_EQ(tools::runHeadless(parsed.options, out), 0);
-  EXPECT_TRUE(std::regex_match(out.str(), std::regex("result: Completed level=2 time_left=[0-9]+ checkpoints=9/9\n"))) << out.str();
+  EXPECT_TRUE(std::regex_match(out.str(), std::regex("result: Completed level=2 time_left=[0-9]+ checkpoints=9/9\n")))
+      << out.str();
 }
 
 TEST(AutopilotCommandLine, FreeModeFliesForTheRunTimeAndReportsPlaying) {
   testkit::TempDir dir;
   eng::LogCapture quiet;
   eng::platform::ScopedServices services;
-  const auto parsed = tools::parseCli({"--headless", "--autopilot", "--level", "free", "--run-for", "40", "--data-dir", dir.path()});
+  const auto parsed =
+      tools::parseCli({"--headless", "--autopilot", "--level", "free", "--run-for", "40", "--data-dir", dir.path()});
   ASSERT_TRUE(parsed.error.empty()) << parsed.error;
   std::ostringstream out;
   EXPECT_EQ(tools::runHeadless(parsed.options, out), 1);
-  EXPECT_TRUE(std::regex_match(out.str(), std::regex("result: Playing level=[0-9]+ time_left=-?[0-9]+ checkpoints=0/0\n"))) << out.str();
+  EXPECT_TRUE(
+      std::regex_match(out.str(), std::regex("result: Playing level=[0-9]+ time_left=-?[0-9]+ checkpoints=0/0\n")))
+      << out.str();
 }
 
 // Endings other than completion, with the autopilot told where to crash.
@@ -142,8 +147,8 @@ TEST_F(AutopilotEnding, FlyingIntoAPlayerKillerEndsWasted) {
   pilot->flyInto(mast->transform().position());
   ASSERT_TRUE(flyUntil([&] { return controller()->state != LevelState::Playing; }, 60));
   EXPECT_EQ(controller()->state, LevelState::Wasted);
-  EXPECT_FALSE(pilot->gameObject().activeSelf());   // the plane is gone with its explosion
-  EXPECT_EQ(s.data().currentLevel, 3);               // nothing opened
+  EXPECT_FALSE(pilot->gameObject().activeSelf());  // the plane is gone with its explosion
+  EXPECT_EQ(s.data().currentLevel, 3);             // nothing opened
 }
 
 TEST_F(AutopilotEnding, LeavingThePlayAreaRestartsTheLevel) {

@@ -23,18 +23,18 @@ class Session {
   explicit Session(std::uint64_t seed = 7);
 
   eng::World& world() { return m_run.world; }
-  Data& data();                                  // the live record
-  std::optional<Data> savedRecord() const;       // DIR/save.json read back as a record
+  Data& data();                             // the live record
+  std::optional<Data> savedRecord() const;  // DIR/save.json read back as a record
   const std::string& dir() const { return m_dir.path(); }
 
-  void prepare(int level, int plane);            // newest open level and chosen plane, saved
-  bool launch(int level, float frameDt = 1.0f / 60.0f);   // false: the menu was never reached
+  void prepare(int level, int plane);                    // newest open level and chosen plane, saved
+  bool launch(int level, float frameDt = 1.0f / 60.0f);  // false: the menu was never reached
 
  private:
-  testkit::TempDir m_dir;      // before the run: the run points the data folder here
+  testkit::TempDir m_dir;  // before the run: the run points the data folder here
   testkit::GameRun m_run;
 };
 
-int timeLimit(int level);      // seconds, from the built-in level table
+int timeLimit(int level);  // seconds, from the built-in level table
 
 }  // namespace e2e

@@ -115,8 +115,10 @@ class Soak : public testing::Test {
     lastSize = size;
     ++saves;
     const std::optional<Data> saved = s.savedRecord();
-    if (!saved) ADD_FAILURE() << "the saved record cannot be read back (save " << saves << ")";
-    else if (!(*saved == s.data())) ADD_FAILURE() << "the saved record differs from the live one (save " << saves << ")";
+    if (!saved)
+      ADD_FAILURE() << "the saved record cannot be read back (save " << saves << ")";
+    else if (!(*saved == s.data()))
+      ADD_FAILURE() << "the saved record differs from the live one (save " << saves << ")";
   }
 
   bool click(eng::ui::Selectable* b) {
@@ -156,8 +158,8 @@ TEST_F(Soak, RandomAttemptsAcrossEveryLevelKeepTheRecordAndTheManagersSound) {
   eng::LogCapture quiet;
   const long attempts = envNumber("ZINDREL_SOAK_ATTEMPTS", kDefaultAttempts);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-  std::uniform_int_distribution<int> levelPick(0, 10);   // 0: free mode
-  int counts[5] = {};                                     // by LevelState
+  std::uniform_int_distribution<int> levelPick(0, 10);  // 0: free mode
+  int counts[5] = {};                                   // by LevelState
   int pauses = 0, restarts = 0, homes = 0, started = 0;
 
   for (int a = 0; a < attempts;) {
@@ -179,8 +181,9 @@ TEST_F(Soak, RandomAttemptsAcrossEveryLevelKeepTheRecordAndTheManagersSound) {
     const bool autopilot = mode < 0.55f;
     // Random keys mostly crash soon; now and then they last until the countdown runs out.
     const float u = unit(rng);
-    const double cut = s.world().time().time +
-                       (loiter ? 400.0 : autopilot ? 40.0 + 160.0 * u : 5.0 + 160.0 * u * u * u);
+    const double cut = s.world().time().time + (loiter      ? 400.0
+                                                : autopilot ? 40.0 + 160.0 * u
+                                                            : 5.0 + 160.0 * u * u * u);
     const float pausesPerFrame = loiter ? 0.0001f : autopilot ? 0.0008f : 0.003f;
     eng::Ref<tools::Autopilot> pilot;
     bool left = false;
@@ -195,7 +198,7 @@ TEST_F(Soak, RandomAttemptsAcrossEveryLevelKeepTheRecordAndTheManagersSound) {
         for (int i = 0; i < 60 * 15 && !(inMenu() || (ended == LevelState::OutOfArea && playing())); ++i) frame();
         ASSERT_TRUE(inMenu() || playing()) << "attempt " << a << " ended " << static_cast<int>(ended) << " and stuck";
         ++a;
-        if (playing()) continue;   // restarted after leaving the area: a new attempt goes on
+        if (playing()) continue;  // restarted after leaving the area: a new attempt goes on
         left = true;
         break;
       }
@@ -204,8 +207,10 @@ TEST_F(Soak, RandomAttemptsAcrossEveryLevelKeepTheRecordAndTheManagersSound) {
         if ((pilot = tools::engageAutopilot(s.world()))) pilot->tuning.loiter = loiter;
       if (!autopilot && unit(rng) < 0.05f) randomKeys();
       const bool timeUp = s.world().time().time > cut;
-      ASSERT_LT(s.world().time().time, cut + 300.0) << "attempt " << a << " on level " << level << " cannot be left: "
-                                                     << eng::ui::clickProblem(s.world(), GameView::instance ? &GameView::instance->pauseButton->gameObject() : nullptr);
+      ASSERT_LT(s.world().time().time, cut + 300.0)
+          << "attempt " << a << " on level " << level << " cannot be left: "
+          << eng::ui::clickProblem(s.world(),
+                                   GameView::instance ? &GameView::instance->pauseButton->gameObject() : nullptr);
       if (!timeUp && unit(rng) > pausesPerFrame) continue;
       // Pause through the in-level screen's button, then one of the dialog's buttons.
       GameView* view = GameView::instance.get();
@@ -234,12 +239,14 @@ TEST_F(Soak, RandomAttemptsAcrossEveryLevelKeepTheRecordAndTheManagersSound) {
         left = true;
       }
     }
-    for (eng::Key k : {eng::Key::W, eng::Key::S, eng::Key::A, eng::Key::D, eng::Key::I, eng::Key::K, eng::Key::J, eng::Key::L})
+    for (eng::Key k :
+         {eng::Key::W, eng::Key::S, eng::Key::A, eng::Key::D, eng::Key::I, eng::Key::K, eng::Key::J, eng::Key::L})
       s.world().input().postKey(k, false);
   }
-  std::printf("soak: %d launches, %ld attempts; completed %d, failed %d, wasted %d, out of area %d; %d pauses, %d restarts, "
-              "%d homes; %d saves checked; %ld frames\n",
-              started, attempts, counts[1], counts[2], counts[3], counts[4], pauses, restarts, homes, saves, frames);
+  std::printf(
+      "soak: %d launches, %ld attempts; completed %d, failed %d, wasted %d, out of area %d; %d pauses, %d restarts, "
+      "%d homes; %d saves checked; %ld frames\n",
+      started, attempts, counts[1], counts[2], counts[3], counts[4], pauses, restarts, homes, saves, frames);
   EXPECT_GT(saves, 0);
 }
 

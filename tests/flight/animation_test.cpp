@@ -51,7 +51,7 @@ class AnimationTest : public ::testing::Test {
   void frame(float dt) { world.tick(dt); }
   void settle(float e, float y, float p, float r) {
     anim->AnimationSystemInterface(e, y, p, r);
-    frame(1.0f / 3.0f);   // dt x 10 >= 1: every part goes straight to its target
+    frame(1.0f / 3.0f);  // dt x 10 >= 1: every part goes straight to its target
   }
   static float angleX(const eng::Transform* t) { return eng::math::deltaAngle(0, t->localEulerAngles().x); }
   static float angleZ(const eng::Transform* t) { return eng::math::deltaAngle(0, t->localEulerAngles().z); }
@@ -115,16 +115,18 @@ TEST_P(TargetTest, PartsGoToTheirTargetsAndTurnAboutTheirHinges) {
   EXPECT_NEAR(eng::math::deltaAngle(0, rud.z), c.rudderR, te);
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, TargetTest, ::testing::Values(
-    //       name          e   y   p   r  slat ailL ailR flap elvL elvR rudL rudR  up   down flame
-    Command{"Neutral",      0,  0,  0,  0,   0,   0,   0,   0,   0,   0,   0,   0,   0,    0,   0},
-    Command{"FullNoseUp",   0,  0, -1,  0, -30,   0,   0,   0, -15, -15,   0,   0,  15,   15, -15},
-    Command{"FullBrake",   -1,  0,  0,  0, -30,   0,   0,  20,   0,   0,  15, -15,   0,    0,   0},
-    Command{"BrakeNoseUp", -1,  0, -1,  0, -30,   0,   0,  20, -15, -15,  15, -15,  15,   15, -15},
-    Command{"FullThrottle", 1,  0,  0,  0,   0,   0,   0,   0,   0,   0,   0,   0, 7.5f, -7.5f, 0},
-    Command{"PitchAndRoll", 0,  0,  1,  1,   0, -15,  15,   0,   0,  30,   0,   0, -15,  -15,  15},
-    Command{"YawRight",     0,  1,  0,  0,   0,   0,   0,   0,   0,   0, -15, -15,   0,    0,   0},
-    Command{"YawBraking",  -1,  1,  0,  0, -30,   0,   0,  20,   0,   0,   0, -30,   0,    0,   0}),
+INSTANTIATE_TEST_SUITE_P(
+    Commands, TargetTest,
+    ::testing::Values(
+        //       name          e   y   p   r  slat ailL ailR flap elvL elvR rudL rudR  up   down flame
+        Command{"Neutral", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        Command{"FullNoseUp", 0, 0, -1, 0, -30, 0, 0, 0, -15, -15, 0, 0, 15, 15, -15},
+        Command{"FullBrake", -1, 0, 0, 0, -30, 0, 0, 20, 0, 0, 15, -15, 0, 0, 0},
+        Command{"BrakeNoseUp", -1, 0, -1, 0, -30, 0, 0, 20, -15, -15, 15, -15, 15, 15, -15},
+        Command{"FullThrottle", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 7.5f, -7.5f, 0},
+        Command{"PitchAndRoll", 0, 0, 1, 1, 0, -15, 15, 0, 0, 30, 0, 0, -15, -15, 15},
+        Command{"YawRight", 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, -15, -15, 0, 0, 0},
+        Command{"YawBraking", -1, 1, 0, 0, -30, 0, 0, 20, 0, 0, 0, -30, 0, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AnimationTest, PartsCloseASixthOfTheGapPerFrameAtSixtyFrames) {

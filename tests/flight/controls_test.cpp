@@ -4,8 +4,8 @@
 
 #include "src/flight/bank_assist.h"
 #include "src/flight/dashboard_speed_display.h"
-#include "src/flight/fighter_hardware_input_system.h"
 #include "src/flight/fighter_gamepad_input_system.h"
+#include "src/flight/fighter_hardware_input_system.h"
 #include "src/flight/fighter_tilt_input_system.h"
 #include "src/flight/fighter_touch_input_system.h"
 #include "src/level/cameras/camera_follow.h"
@@ -24,7 +24,7 @@ void expectNear(const eng::Vec3& a, const eng::Vec3& b, float eps) {
 
 class HubTest : public FlightScene {
  protected:
-  void SetUp() override { ControlsManager::instance->start(); }   // the on-screen buttons shown
+  void SetUp() override { ControlsManager::instance->start(); }  // the on-screen buttons shown
 };
 
 TEST_F(HubTest, TwoPressesOfVGoToTheCockpitAndBackToTheChaseAnchor) {
@@ -87,7 +87,7 @@ TEST_F(HubTest, KeyboardAlwaysFliesAndTheChosenSchemeAddsToIt) {
   controls()->turnRightDown();
   frames(30);
   EXPECT_EQ(flight->m_EngineInput, 0.0f);
-  EXPECT_EQ(flight->m_YawInput, 0.0f);   // the turn buttons belong to the touch scheme
+  EXPECT_EQ(flight->m_YawInput, 0.0f);  // the turn buttons belong to the touch scheme
   setScheme(ControlType::Touch);
   frames(30);
   EXPECT_EQ(flight->m_YawInput, 1.0f);
@@ -101,7 +101,7 @@ TEST_F(HubTest, CombinedInputsStayWithinTheirRange) {
   world().input().postGamepadAxis(eng::GamepadAxis::RightX, 1.0f);
   frames(30);
   EXPECT_EQ(flight->m_YawInput, 1.0f);
-  key(eng::Key::A, true);   // both yaw keys: the keyboard holds still, the others still turn
+  key(eng::Key::A, true);  // both yaw keys: the keyboard holds still, the others still turn
   frames(5);
   EXPECT_EQ(flight->m_YawInput, 1.0f);
 }
@@ -112,14 +112,14 @@ TEST_F(HubTest, TouchTurnYawsAndBanksIntoTheTurnPitchUpRaisesTheNose) {
   controls()->turnRightDown();
   frames(10);
   EXPECT_GT(touch->YawInput, 0.0f);
-  EXPECT_LT(touch->RollInput, 0.0f);   // bank right: the right wing goes down
+  EXPECT_LT(touch->RollInput, 0.0f);  // bank right: the right wing goes down
   frames(120);
   EXPECT_EQ(touch->YawInput, 1.0f);
   EXPECT_NEAR(Korvane::FighterGame::bankAngle(plane->transform()), -touch->turnBankAngle, 6.0f);
   controls()->turnRightUp();
   frames(120);
   EXPECT_EQ(touch->YawInput, 0.0f);
-  EXPECT_NEAR(Korvane::FighterGame::bankAngle(plane->transform()), 0.0f, 6.0f);   // wings back level
+  EXPECT_NEAR(Korvane::FighterGame::bankAngle(plane->transform()), 0.0f, 6.0f);  // wings back level
   controls()->pitchUpDown();
   frames(20);
   EXPECT_EQ(touch->PitchInput, -1.0f);
@@ -142,7 +142,7 @@ TEST_F(HubTest, UnsubscribesFromItsProvidersWhenDestroyed) {
   frames(1);
   EXPECT_FALSE(keyboard->ChangeCameraViewEvent.hasSubscribers());
   key(eng::Key::V, true);
-  frames(1);   // raising it now reaches nobody
+  frames(1);  // raising it now reaches nobody
 }
 
 class TiltTest : public FlightScene {
@@ -170,11 +170,11 @@ TEST_F(TiltTest, MouseStandsInWithoutAnAccelerometer) {
   world().input().postPointer({640, 360});
   frames(1);
   tilt()->calibrate();
-  world().input().postPointer({640 + 300, 360 - 100});   // right and up
+  world().input().postPointer({640 + 300, 360 - 100});  // right and up
   frames(1);
   const eng::Vec2 s = tilt()->readSteering();
   EXPECT_EQ(s.x, 1.0f);
-  EXPECT_GT(s.y, 0.5f);   // up lowers the nose, as pushing a stick would
+  EXPECT_GT(s.y, 0.5f);  // up lowers the nose, as pushing a stick would
   EXPECT_EQ(tilt()->YawInput, 1.0f);
   EXPECT_LT(tilt()->RollInput, 0.0f);
   // Pressing a button somewhere else does not steer: the last steering holds.
@@ -268,7 +268,7 @@ TEST_F(ControlsManagerTest, StartsStoppedThenShowsTheControlsAndWritesTheSpeed) 
   manager->start();
   EXPECT_TRUE(manager->controlsCanvas->activeSelf());
   flyAt(360);
-  ASSERT_EQ(manager->display->label.get(), manager->fallbackSpeedLabel.get());   // no in-level screen here
+  ASSERT_EQ(manager->display->label.get(), manager->fallbackSpeedLabel.get());  // no in-level screen here
   EXPECT_EQ(manager->fallbackSpeedLabel->text, "360 KMH");
   EXPECT_NEAR(manager->display->getSpeed(), 360.0f, 0.01f);
   manager->stop();
@@ -277,7 +277,11 @@ TEST_F(ControlsManagerTest, StartsStoppedThenShowsTheControlsAndWritesTheSpeed) 
   EXPECT_EQ(manager->display->label.get(), nullptr);
 }
 
-struct Loudness { float kmh; float before; float volume; };
+struct Loudness {
+  float kmh;
+  float before;
+  float volume;
+};
 
 class LoudnessTest : public ControlsManagerTest, public ::testing::WithParamInterface<Loudness> {};
 
@@ -289,26 +293,25 @@ TEST_P(LoudnessTest, LoopVolumeFollowsTheSpeed) {
   EXPECT_NEAR(source->volume(), GetParam().volume, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Speeds, LoudnessTest, ::testing::Values(
-    Loudness{50.9f, 0.7f, 0.0f},   // integer part 50: muted
-    Loudness{60.0f, 0.7f, 0.0f},   // above 50 but below a quarter of 250
-    Loudness{100.0f, 0.0f, 0.15f},
-    Loudness{200.0f, 0.0f, 0.55f},
-    Loudness{500.0f, 0.0f, 1.0f}));
+INSTANTIATE_TEST_SUITE_P(Speeds, LoudnessTest,
+                         ::testing::Values(Loudness{50.9f, 0.7f, 0.0f},  // integer part 50: muted
+                                           Loudness{60.0f, 0.7f, 0.0f},  // above 50 but below a quarter of 250
+                                           Loudness{100.0f, 0.0f, 0.15f}, Loudness{200.0f, 0.0f, 0.55f},
+                                           Loudness{500.0f, 0.0f, 1.0f}));
 
 TEST_F(ControlsManagerTest, LeavingTheLevelGivesTheSoundItsVolumeBack) {
-  auto* second = content::makeControlsCanvas(world());   // a later copy: does not take over
+  auto* second = content::makeControlsCanvas(world());  // a later copy: does not take over
   EXPECT_EQ(ControlsManager::instance.get(), manager);
   manager->start();
   flyAt(30);
   world().destroy(second);
   frames(1);
-  EXPECT_EQ(source->volume(), 0.0f);   // the copy gave nothing back
-  flyAt(30);                      // slow: the loop is muted during play
+  EXPECT_EQ(source->volume(), 0.0f);  // the copy gave nothing back
+  flyAt(30);                          // slow: the loop is muted during play
   EXPECT_EQ(source->volume(), 0.0f);
   world().destroy(controlsRoot);
   frames(1);
-  EXPECT_EQ(source->volume(), 1.0f);   // as it was when the level's controls were made
+  EXPECT_EQ(source->volume(), 1.0f);  // as it was when the level's controls were made
 }
 
 }  // namespace

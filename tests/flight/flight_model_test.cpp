@@ -12,7 +12,7 @@ using Korvane::FighterGame::FighterSimpleFlightSystem;
 
 namespace {
 
-constexpr float kStep = eng::Time::kFixedDeltaTime;   // one tick of this length = one physics step
+constexpr float kStep = eng::Time::kFixedDeltaTime;  // one tick of this length = one physics step
 
 class FlightModelTest : public ::testing::Test {
  protected:
@@ -26,7 +26,9 @@ class FlightModelTest : public ::testing::Test {
     flight = plane->addComponent<FighterSimpleFlightSystem>();
     world.endBatch();
   }
-  void steps(int n) { for (int i = 0; i < n; ++i) world.tick(kStep); }
+  void steps(int n) {
+    for (int i = 0; i < n; ++i) world.tick(kStep);
+  }
   void hold(float e, float y, float p, float r) { flight->FlightSystemInterface(e, y, p, r); }
 
   eng::World world;
@@ -43,7 +45,7 @@ void expectNear(const eng::Vec3& a, const eng::Vec3& b, float eps) {
 
 TEST_F(FlightModelTest, StartsAtNeutralSpeedFlyingAlongItsNoseWithoutGravity) {
   world.destroy(plane);
-  make({10, 50, 0}, eng::math::euler(0, 90, 0));   // nose along world +x
+  make({10, 50, 0}, eng::math::euler(0, 90, 0));  // nose along world +x
   EXPECT_EQ(flight->m_CurrentFlightSpeed, 500.0f);
   EXPECT_EQ(flight->m_RigidBody.get(), body);
   steps(200);
@@ -54,7 +56,12 @@ TEST_F(FlightModelTest, StartsAtNeutralSpeedFlyingAlongItsNoseWithoutGravity) {
   expectNear(plane->transform().position(), {10 + mps * 4.0f, 50, 0}, 0.05f);
 }
 
-struct Ramp { float input; float from; float to; int steps; };
+struct Ramp {
+  float input;
+  float from;
+  float to;
+  int steps;
+};
 
 class SpeedRampTest : public FlightModelTest, public ::testing::WithParamInterface<Ramp> {};
 
@@ -67,23 +74,23 @@ TEST_P(SpeedRampTest, ReachesItsTargetInExactlyTheGivenNumberOfSteps) {
   steps(1);
   EXPECT_EQ(flight->m_CurrentFlightSpeed, r.to);
   steps(50);
-  EXPECT_EQ(flight->m_CurrentFlightSpeed, r.to);   // and stays there
+  EXPECT_EQ(flight->m_CurrentFlightSpeed, r.to);  // and stays there
 }
 
-INSTANTIATE_TEST_SUITE_P(Ramps, SpeedRampTest, ::testing::Values(
-    Ramp{1, 500, 1000, 500},     // full throttle: 1 km/h a step
-    Ramp{-1, 500, 200, 300},     // full brake
-    Ramp{0, 1000, 500, 1000},    // released from above: half as fast
-    Ramp{0, 200, 500, 300},      // released from below: full rate
-    Ramp{0.01f, 500, 1000, 500}, // only the throttle's sign counts
-    Ramp{-0.01f, 500, 200, 300}));
+INSTANTIATE_TEST_SUITE_P(Ramps, SpeedRampTest,
+                         ::testing::Values(Ramp{1, 500, 1000, 500},      // full throttle: 1 km/h a step
+                                           Ramp{-1, 500, 200, 300},      // full brake
+                                           Ramp{0, 1000, 500, 1000},     // released from above: half as fast
+                                           Ramp{0, 200, 500, 300},       // released from below: full rate
+                                           Ramp{0.01f, 500, 1000, 500},  // only the throttle's sign counts
+                                           Ramp{-0.01f, 500, 200, 300}));
 
 TEST_F(FlightModelTest, FullYawTurnsSixTenthsOfADegreeAStepAndDiesAwayWhenReleased) {
   hold(0, 1, 0, 0);
   steps(1);
   EXPECT_NEAR(flight->m_CurrentYawSpeed, 0.6f, 1e-6f);
   steps(3);
-  EXPECT_NEAR(flight->m_CurrentYawSpeed, 0.6f, 1e-6f);   // held: the full rate at once, every step
+  EXPECT_NEAR(flight->m_CurrentYawSpeed, 0.6f, 1e-6f);  // held: the full rate at once, every step
   hold(0, 0, 0, 0);
   steps(1);
   EXPECT_NEAR(flight->m_CurrentYawSpeed, 0.588f, 1e-6f);
@@ -96,15 +103,15 @@ TEST_F(FlightModelTest, ZeroInputDecaysTheTurnWhileATinyInputReplacesItAtOnce) {
   steps(1);
   hold(0, 0, 1e-6f, 0);
   steps(1);
-  EXPECT_NEAR(flight->m_CurrentYawSpeed, 0.588f, 1e-6f);                // decays from 0.6
-  EXPECT_NEAR(flight->m_CurrentRollSpeed, 2.0f * 0.98f, 1e-5f);         // 100 deg/s, decaying
-  EXPECT_NEAR(flight->m_CurrentPitchSpeed, 70.0f * 1e-6f * 0.02f, 1e-9f);   // tiny, at once
+  EXPECT_NEAR(flight->m_CurrentYawSpeed, 0.588f, 1e-6f);                   // decays from 0.6
+  EXPECT_NEAR(flight->m_CurrentRollSpeed, 2.0f * 0.98f, 1e-5f);            // 100 deg/s, decaying
+  EXPECT_NEAR(flight->m_CurrentPitchSpeed, 70.0f * 1e-6f * 0.02f, 1e-9f);  // tiny, at once
 }
 
 TEST_F(FlightModelTest, TurnsAreAppliedInThePlanesOwnFrameAndTheBodyChasesTheTarget) {
   world.destroy(plane);
-  make({0, 100, 0}, eng::math::euler(0, 90, 0));   // nose along world +x
-  hold(0, 0, 1, 0);                                // nose down in the plane's frame
+  make({0, 100, 0}, eng::math::euler(0, 90, 0));  // nose along world +x
+  hold(0, 0, 1, 0);                               // nose down in the plane's frame
   steps(1);
   const float a = 70.0f * 0.02f;
   const eng::Vec3 targetNose = flight->m_TargetRotation * eng::math::forward();
@@ -143,7 +150,7 @@ TEST_F(FlightModelTest, ContactBeginAndEndLeaveThePlaneFlyingAlongItsNoseWithout
 
 TEST_F(FlightModelTest, HittingAWallDoesNotSlowThePlaneOrSetItSpinning) {
   auto* wall = world.createObject("wall");
-  wall->transform().setPosition({0.8f, 100, 12});   // off-centre: a glancing blow would spin it
+  wall->transform().setPosition({0.8f, 100, 12});  // off-centre: a glancing blow would spin it
   wall->addComponent<eng::BoxCollider>()->setSize({2, 20, 1});
   int contacts = 0;
   struct Probe : eng::Component {

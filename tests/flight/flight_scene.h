@@ -24,7 +24,7 @@ namespace flighttest {
 
 class FlightScene : public ::testing::Test {
  protected:
-  static constexpr float kFrame = 1.0f / 50.0f;   // one physics step per frame
+  static constexpr float kFrame = 1.0f / 50.0f;  // one physics step per frame
 
   FlightScene() : run(dir.path()) {
     eng::World& w = run.world;
@@ -44,7 +44,9 @@ class FlightScene : public ::testing::Test {
     frames(1);
   }
   eng::World& world() { return run.world; }
-  void frames(int n) { for (int i = 0; i < n; ++i) run.world.tick(kFrame); }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) run.world.tick(kFrame);
+  }
   void key(eng::Key k, bool down) { run.world.input().postKey(k, down); }
   eng::GameObject* mainCamera() { return run.world.findWithTag("MainCamera"); }
   MyControls* controls() { return MyControls::instance.get(); }

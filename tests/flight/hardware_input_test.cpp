@@ -10,9 +10,11 @@ namespace {
 
 class HardwareInputTest : public ::testing::Test {
  protected:
-  static constexpr float kFrame = 1.0f / 60.0f;   // 3 units/s x 1/60 s = 0.05 per frame
+  static constexpr float kFrame = 1.0f / 60.0f;  // 3 units/s x 1/60 s = 0.05 per frame
   void SetUp() override { input = world.createObject("plane")->addComponent<FighterHardwareInputSystem>(); }
-  void frames(int n) { for (int i = 0; i < n; ++i) world.tick(kFrame); }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) world.tick(kFrame);
+  }
   void press(eng::Key k) { world.input().postKey(k, true); }
   void release(eng::Key k) { world.input().postKey(k, false); }
 
@@ -48,12 +50,16 @@ TEST_F(HardwareInputTest, BothKeysHoldAnAxisBetweenTheEndsAndDipItFromTheEnd) {
   ASSERT_EQ(input->YawInput, 1.0f);
   press(eng::Key::A);
   frames(1);
-  EXPECT_NEAR(input->YawInput, 0.95f, 1e-6f);   // +1 stays +1, then one step back
+  EXPECT_NEAR(input->YawInput, 0.95f, 1e-6f);  // +1 stays +1, then one step back
   frames(3);
   EXPECT_NEAR(input->YawInput, 0.95f, 1e-5f);
 }
 
-struct KeySign { eng::Key key; float FighterHardwareInputSystem::* published; float sign; };
+struct KeySign {
+  eng::Key key;
+  float FighterHardwareInputSystem::*published;
+  float sign;
+};
 
 class PublishedSignTest : public HardwareInputTest, public ::testing::WithParamInterface<KeySign> {};
 
@@ -63,22 +69,23 @@ TEST_P(PublishedSignTest, KeyPublishesItsSign) {
   EXPECT_EQ(input->*GetParam().published, GetParam().sign);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, PublishedSignTest, ::testing::Values(
-    KeySign{eng::Key::W, &FighterHardwareInputSystem::SpeedControlInput, 1},
-    KeySign{eng::Key::S, &FighterHardwareInputSystem::SpeedControlInput, -1},
-    KeySign{eng::Key::D, &FighterHardwareInputSystem::YawInput, 1},
-    KeySign{eng::Key::A, &FighterHardwareInputSystem::YawInput, -1},
-    KeySign{eng::Key::I, &FighterHardwareInputSystem::PitchInput, 1},
-    KeySign{eng::Key::K, &FighterHardwareInputSystem::PitchInput, -1},
-    KeySign{eng::Key::L, &FighterHardwareInputSystem::RollInput, -1},   // roll right = negative roll
-    KeySign{eng::Key::J, &FighterHardwareInputSystem::RollInput, 1}));
+INSTANTIATE_TEST_SUITE_P(Keys, PublishedSignTest,
+                         ::testing::Values(KeySign{eng::Key::W, &FighterHardwareInputSystem::SpeedControlInput, 1},
+                                           KeySign{eng::Key::S, &FighterHardwareInputSystem::SpeedControlInput, -1},
+                                           KeySign{eng::Key::D, &FighterHardwareInputSystem::YawInput, 1},
+                                           KeySign{eng::Key::A, &FighterHardwareInputSystem::YawInput, -1},
+                                           KeySign{eng::Key::I, &FighterHardwareInputSystem::PitchInput, 1},
+                                           KeySign{eng::Key::K, &FighterHardwareInputSystem::PitchInput, -1},
+                                           KeySign{eng::Key::L, &FighterHardwareInputSystem::RollInput,
+                                                   -1},  // roll right = negative roll
+                                           KeySign{eng::Key::J, &FighterHardwareInputSystem::RollInput, 1}));
 
 TEST_F(HardwareInputTest, KeyAlreadyDownAtStartCountsAsReleasedUntilPressedAgain) {
   world.input().postKey(eng::Key::I, true);
-  world.tick(kFrame);   // the edge happens in this frame ...
+  world.tick(kFrame);  // the edge happens in this frame ...
   world.destroy(&input->gameObject());
   input = world.createObject("late")->addComponent<FighterHardwareInputSystem>();
-  frames(30);           // ... before the new provider's first frame: it never saw it
+  frames(30);  // ... before the new provider's first frame: it never saw it
   EXPECT_TRUE(world.input().key(eng::Key::I));
   EXPECT_EQ(input->PitchInput, 0.0f);
   release(eng::Key::I);
@@ -89,7 +96,7 @@ TEST_F(HardwareInputTest, KeyAlreadyDownAtStartCountsAsReleasedUntilPressedAgain
 
 TEST_F(HardwareInputTest, ViewKeyRaisesTheEventOncePerPressAndIsSafeWithoutListeners) {
   press(eng::Key::V);
-  frames(1);   // nobody listens yet: nothing happens
+  frames(1);  // nobody listens yet: nothing happens
   release(eng::Key::V);
   frames(1);
   int raised = 0;

@@ -38,7 +38,12 @@ class HudTest : public ::testing::Test {
   FighterHUDSystem* hud = nullptr;
 };
 
-struct HeadingCase { const char* name; float yaw; const char* label; float marks[4]; };
+struct HeadingCase {
+  const char* name;
+  float yaw;
+  const char* label;
+  float marks[4];
+};
 
 class HeadingTest : public HudTest, public ::testing::WithParamInterface<HeadingCase> {};
 
@@ -47,24 +52,24 @@ TEST_P(HeadingTest, LabelAndTapeFollowTheNose) {
   fly(eng::math::euler(0, GetParam().yaw, 0));
   EXPECT_EQ(heading(), GetParam().label);
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(mark(i), GetParam().marks[i], 2e-3f) << "mark " << i;
-  EXPECT_NEAR(strip(), 0.0f, 1e-3f);   // level flight: the strip sits in the middle
+  EXPECT_NEAR(strip(), 0.0f, 1e-3f);  // level flight: the strip sits in the middle
 }
 
-INSTANTIATE_TEST_SUITE_P(Headings, HeadingTest, ::testing::Values(
-    HeadingCase{"North", 0, "0", {0, 22.5f, 45, -22.5f}},
-    HeadingCase{"East", 90, "90", {-22.5f, 0, 22.5f, 45}},
-    HeadingCase{"AlmostNorth", 359.6f, "360", {0.1f, 22.6f, -44.9f, -22.4f}},
-    HeadingCase{"SouthWest", 225, "225", {33.75f, -33.75f, -11.25f, 11.25f}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Headings, HeadingTest,
+                         ::testing::Values(HeadingCase{"North", 0, "0", {0, 22.5f, 45, -22.5f}},
+                                           HeadingCase{"East", 90, "90", {-22.5f, 0, 22.5f, 45}},
+                                           HeadingCase{"AlmostNorth", 359.6f, "360", {0.1f, 22.6f, -44.9f, -22.4f}},
+                                           HeadingCase{"SouthWest", 225, "225", {33.75f, -33.75f, -11.25f, 11.25f}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HudTest, LadderSlidesWithPitchAndANoseStraightUpReadsHeadingZero) {
   hud->isInCockpit = true;
-  fly(eng::math::euler(-30, 40, 0));   // nose 30 degrees up
+  fly(eng::math::euler(-30, 40, 0));  // nose 30 degrees up
   EXPECT_NEAR(strip(), 125.0f / 90.0f * 60.0f - 125.0f, 1e-2f);
-  fly(eng::math::euler(-90, 70, 0));   // straight up: no horizontal nose
+  fly(eng::math::euler(-90, 70, 0));  // straight up: no horizontal nose
   EXPECT_NEAR(strip(), -125.0f, 1e-2f);
   EXPECT_EQ(heading(), "0");
-  fly(eng::math::euler(90, 0, 0));     // straight down
+  fly(eng::math::euler(90, 0, 0));  // straight down
   EXPECT_NEAR(strip(), 125.0f, 1e-2f);
 }
 
@@ -76,7 +81,8 @@ TEST_F(HudTest, LadderFrameCountersTheCameraRollAndLabelsTakeThePlaneRoll) {
   hud->mainCamera = cam->getComponent<eng::Camera>();
   hud->isInCockpit = true;
   fly(eng::math::euler(0, 0, 35));
-  EXPECT_NEAR(eng::math::deltaAngle(0, hud->cockpitHUDInfo.hLinesParent->transform().localEulerAngles().z), -20.0f, 1e-3f);
+  EXPECT_NEAR(eng::math::deltaAngle(0, hud->cockpitHUDInfo.hLinesParent->transform().localEulerAngles().z), -20.0f,
+              1e-3f);
   ASSERT_FALSE(hud->cockpitHUDInfo.HlineTextArray.empty());
   for (auto* label : hud->cockpitHUDInfo.HlineTextArray)
     EXPECT_NEAR(label->transform().localEulerAngles().z, 35.0f, 1e-3f);
@@ -86,19 +92,19 @@ TEST_F(HudTest, SpeedCountsOnlyMotionAlongTheNoseAndAltitudeIsHeight) {
   plane->transform().setPosition({0, 123.4f, 0});
   world.tick(kStep);
   for (int i = 0; i < 3; ++i) {
-    plane->transform().setPosition(plane->transform().position() + eng::Vec3(1.5f, 0, 2.0f));   // sideways drift ignored
+    plane->transform().setPosition(plane->transform().position() + eng::Vec3(1.5f, 0, 2.0f));  // sideways drift ignored
     world.tick(kStep);
   }
-  EXPECT_EQ(hud->speedAndAltInfo.speedText->text, "360");   // 2 m per 0.02 s step
+  EXPECT_EQ(hud->speedAndAltInfo.speedText->text, "360");  // 2 m per 0.02 s step
   EXPECT_EQ(hud->speedAndAltInfo.altText->text, "123");
   plane->transform().setPosition(plane->transform().position() - eng::Vec3(0, 0, 2.0f));
   world.tick(kStep);
-  EXPECT_EQ(hud->speedAndAltInfo.speedText->text, "-360");   // flying backwards
+  EXPECT_EQ(hud->speedAndAltInfo.speedText->text, "-360");  // flying backwards
 }
 
 TEST_F(HudTest, MarkerSitsInTheMiddleForStraightFlightAndShowsDrift) {
   auto* marker = hud->vectorHUDInfo.vector.get();
-  world.tick(kStep);   // standing still: zero direction, the canvas reference point
+  world.tick(kStep);  // standing still: zero direction, the canvas reference point
   EXPECT_NEAR(glm::length(marker->anchoredPosition()), 0.0f, 0.05f);
   plane->transform().setPosition(plane->transform().position() + eng::Vec3(0, 0, 3));
   world.tick(kStep);
@@ -118,7 +124,7 @@ TEST_F(HudTest, CockpitPanelShowsOnlyInTheCockpitViewWhileTheReadoutsKeepGoing) 
   hud->isInCockpit = false;
   fly(eng::math::euler(0, 90, 0));
   EXPECT_FALSE(panel->activeInHierarchy());
-  EXPECT_EQ(heading(), "0");   // not updated while hidden
+  EXPECT_EQ(heading(), "0");  // not updated while hidden
   plane->transform().setPosition({0, 77, 0});
   world.tick(kStep);
   EXPECT_EQ(hud->speedAndAltInfo.altText->text, "77");

@@ -3,9 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/core/analytics.h"
 #include "engine/core/log.h"
@@ -17,9 +16,9 @@
 #include "src/level/game_manager.h"
 #include "src/level/game_view.h"
 #include "src/menus/level_selection.h"
+#include "src/menus/my_utils.h"
 #include "src/menus/pause.h"
 #include "src/menus/rate.h"
-#include "src/menus/my_utils.h"
 #include "tests/level/level_run.h"
 
 using namespace leveltest;
@@ -61,12 +60,12 @@ TEST_F(AttemptTest, CountdownOfA120sLevelShowsTheFullTimeThenFailsAt121sAfterThe
   const double uncovered = lr.untilUncovered();
   EXPECT_NEAR(uncovered, 2.1, 0.1);
   EXPECT_EQ(lr.text(lr.view().time), "02:00");
-  lr.advance(1.05);   // first tick: the full limit again
+  lr.advance(1.05);  // first tick: the full limit again
   EXPECT_EQ(lr.text(lr.view().time), "02:00");
   lr.advance(119.0);
   EXPECT_EQ(lr.text(lr.view().time), "00:01");
   EXPECT_EQ(lr.controller().state, LevelState::Playing);
-  lr.advance(1.0);    // 121 s after the uncovering
+  lr.advance(1.0);  // 121 s after the uncovering
   EXPECT_EQ(lr.text(lr.view().time), "00:00");
   EXPECT_EQ(lr.controller().state, LevelState::Failed);
   EXPECT_TRUE(eng::analytics::sent("GameController -- Timeout for Level = 1"));
@@ -88,7 +87,7 @@ TEST_F(AttemptTest, CompletingTheCurrentLevelPaysUnlocksAndSavesWhileAReplayOnly
   first.name = "One Gate";
   const double before = lr.data().totalCoins;
   lr.play(first);
-  lr.untilTutorialEnds();   // level 1's course starts after its tutorial
+  lr.untilTutorialEnds();  // level 1's course starts after its tutorial
   EXPECT_EQ(lr.text(lr.view().checkpoints), "0/1");
   passGate(0);
   EXPECT_EQ(lr.text(lr.view().checkpoints), "1/1");
@@ -120,10 +119,12 @@ TEST_F(AttemptTest, TheRatingIsOfferedOneSecondAfterLevelSelectionFollowingLevel
     Level l = lr.data().levels[static_cast<size_t>(level)];
     l.name = "One Gate";
     lr.play(l);
-    if (level == 0) lr.untilTutorialEnds();
-    else lr.untilUncovered();
+    if (level == 0)
+      lr.untilTutorialEnds();
+    else
+      lr.untilUncovered();
     passGate(0);
-    lr.advance(5.05);   // 1 s, then the 4 s panel: level selection opens
+    lr.advance(5.05);  // 1 s, then the 4 s panel: level selection opens
     ASSERT_TRUE(LevelSelection::instance->isVisible);
     EXPECT_FALSE(Rate::instance->isVisible);
     lr.advance(1.05);
@@ -135,7 +136,7 @@ TEST_F(AttemptTest, TheRatingIsOfferedOneSecondAfterLevelSelectionFollowingLevel
 
 struct InterstitialCase {
   int levelId;
-  const char* ending;   // "complete", "fail", "home"
+  const char* ending;  // "complete", "fail", "home"
   bool asked;
 };
 
@@ -145,14 +146,16 @@ TEST_P(InterstitialRule, IsAskedForAtEveryCompletionAndAtOtherEndingsFromLevel3O
   const InterstitialCase c = GetParam();
   auto* ads = eng::platform::testAds();
   ASSERT_NE(ads, nullptr);
-  ads->ready[static_cast<int>(eng::platform::AdKind::Interstitial)] = false;   // each request then leaves a load
+  ads->ready[static_cast<int>(eng::platform::AdKind::Interstitial)] = false;  // each request then leaves a load
   lr.data().currentLevel = c.levelId - 1;
   Level l = lr.data().levels[static_cast<size_t>(c.levelId - 1)];
   l.name = "One Gate";
   l.time = 20;
   lr.play(l);
-  if (c.levelId == 1) lr.untilTutorialEnds();
-  else lr.untilUncovered();
+  if (c.levelId == 1)
+    lr.untilTutorialEnds();
+  else
+    lr.untilUncovered();
   const int loadsBefore = ads->loads[static_cast<int>(eng::platform::AdKind::Interstitial)];
   if (std::string(c.ending) == "complete") {
     passGate(0);
@@ -194,7 +197,7 @@ TEST_F(AttemptTest, TheFirstOfSeveralEndingsInOneStepWinsAndEndingsAfterHomeAreI
   EXPECT_EQ(eng::analytics::count("GameController -- Wasted for Level = 1"), 1);
   lr.advance(6.5);
   EXPECT_TRUE(LevelSelection::instance->isVisible);
-  EXPECT_EQ(lr.data().currentLevel, 0);   // nothing was paid or unlocked
+  EXPECT_EQ(lr.data().currentLevel, 0);  // nothing was paid or unlocked
 
   lr.play(testLevel(3, "One Gate"));
   lr.untilUncovered();
@@ -217,7 +220,7 @@ TEST_F(AttemptTest, TheGameManagersObjectIsActiveOnlyWhileALevelIsOnScreen) {
   lr.advance(12);
   EXPECT_TRUE(LevelSelection::instance->isVisible);
   EXPECT_FALSE(GameManager::instance->gameObject().activeInHierarchy());
-  lr.controller().revive();   // a late answer revives nothing
+  lr.controller().revive();  // a late answer revives nothing
   EXPECT_EQ(lr.controller().state, LevelState::Failed);
 }
 
@@ -236,7 +239,7 @@ TEST_F(AttemptTest, FrameRatePolicy) {
   EXPECT_EQ(lr.world().time().targetFrameRate, 60);
   EXPECT_EQ(eng::platform::services().info().screenSleepTimeout(), eng::platform::SleepTimeout::NeverSleep);
   GameManager::instance->setHighPerformance(true);
-  EXPECT_EQ(log.count("setHighPerformance=True"), 1);   // already there: nothing logged
+  EXPECT_EQ(log.count("setHighPerformance=True"), 1);  // already there: nothing logged
   GameManager::instance->setHighPerformance(false);
   EXPECT_EQ(lr.world().time().targetFrameRate, 30);
   EXPECT_EQ(eng::platform::services().info().screenSleepTimeout(), eng::platform::SleepTimeout::SystemSetting);
@@ -261,7 +264,7 @@ class RevivalTest : public AttemptTest {
     lr.play(l);
     lr.untilUncovered();
     CheckpointManager::instance->checkpoints[0]->isRevivable = true;
-    passGate(0);   // records the revive point
+    passGate(0);  // records the revive point
     ASSERT_TRUE(CheckpointManager::revivePoint->isSet());
     recorded = CheckpointManager::revivePoint->time;
     lr.advance(3);
@@ -283,7 +286,7 @@ TEST_F(RevivalTest, AWatchedAdvertisementRevivesWithTheRecordedTime) {
   EXPECT_EQ(lr.controller().revivalChances, 0);
   EXPECT_FALSE(lr.view().wastedPanelRevivable->activeSelf());
   EXPECT_NEAR(lr.controller().time, recorded, 1);
-  lr.advance(10);   // accepted in time: the offer's timeout does nothing; the countdown counts again
+  lr.advance(10);  // accepted in time: the offer's timeout does nothing; the countdown counts again
   EXPECT_EQ(lr.controller().state, LevelState::Playing);
   EXPECT_NEAR(lr.controller().time, recorded - 10, 1);
 }
@@ -292,7 +295,7 @@ TEST_F(RevivalTest, AnOfferNotTakenWithin5sEndsTheAttempt) {
   ASSERT_TRUE(lr.view().wastedPanelRevivable->activeSelf());
   const int frozen = lr.controller().time;
   lr.advance(4.8);
-  EXPECT_EQ(lr.controller().time, frozen);   // the ticks change nothing while the offer is up
+  EXPECT_EQ(lr.controller().time, frozen);  // the ticks change nothing while the offer is up
   lr.advance(0.3);
   EXPECT_EQ(lr.controller().state, LevelState::Wasted);
   EXPECT_TRUE(LevelSelection::instance->isVisible);
@@ -310,7 +313,7 @@ namespace {
 
 TEST_F(AttemptTest, ThePauseButtonAppearsWithTheUncoveringAndOpensThePauseDialog) {
   lr.play(testLevel(3, "Open Sky", 60));
-  EXPECT_FALSE(lr.view().pauseButton->gameObject().activeInHierarchy());   // no taps during the fade
+  EXPECT_FALSE(lr.view().pauseButton->gameObject().activeInHierarchy());  // no taps during the fade
   lr.untilUncovered();
   ASSERT_TRUE(lr.view().pauseButton->gameObject().activeInHierarchy());
   std::string error;
@@ -329,7 +332,7 @@ TEST_F(AttemptTest, AnAttemptStartedWhileAnotherIsEndingIsNotCutShortByIt) {
   lr.play(testLevel(3, "Open Sky", 60));
   lr.untilUncovered();
   lr.controller().wasted();
-  lr.advance(2);                       // the wasted panel is up, level selection 4 s away
+  lr.advance(2);  // the wasted panel is up, level selection 4 s away
   ASSERT_TRUE(lr.view().wastedPanel->activeSelf());
   lr.play(testLevel(3, "Open Sky", 60));
   EXPECT_FALSE(lr.view().wastedPanel->activeSelf());

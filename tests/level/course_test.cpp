@@ -72,10 +72,10 @@ TEST_F(CourseTest, FlyingThroughTheNextGateFirstDoesNothing) {
 
 TEST_F(CourseTest, PassedGatesGoCompletedThenInactiveAndOnlyThePlayerCounts) {
   build(4);
-  enter(stranger.get(), 0);   // traffic in the gate: nothing
+  enter(stranger.get(), 0);  // traffic in the gate: nothing
   EXPECT_EQ(lr.text(lr.view().checkpoints), "0/4");
   enter(player.get(), 0);
-  enter(player.get(), 0);     // again: already passed, nothing
+  enter(player.get(), 0);  // again: already passed, nothing
   EXPECT_EQ(lr.text(lr.view().checkpoints), "1/4");
   enter(player.get(), 1);
   EXPECT_EQ(gate(0)->status, CheckpointStatus::inactive);

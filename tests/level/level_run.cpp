@@ -38,7 +38,7 @@ void LevelRun::play(Level level) {
   data().tempLevel = level;
   run.world.loadScene(level.name);
   run.world.tick(kFrame);
-  if (auto* ls = LevelSelection::instance.get()) ls->close(false);   // as the launch does
+  if (auto* ls = LevelSelection::instance.get()) ls->close(false);  // as the launch does
   controller().revivalChances = level.revivalChances;
   controller().start();
 }
@@ -69,7 +69,7 @@ eng::GameObject* addPlayer(eng::World& w, const eng::Vec3& at) {
   auto* fuselage = w.createObject("Fuselage", &go->transform());
   fuselage->setTag("Fuselage");
   fuselage->addComponent<eng::BoxCollider>()->setSize({2, 2, 12});
-  auto* wing = w.createObject("Wing", &go->transform());   // the right wing, from 2 to 8 m out
+  auto* wing = w.createObject("Wing", &go->transform());  // the right wing, from 2 to 8 m out
   wing->setTag("Wing");
   wing->transform().setLocalPosition({5, 0, 0});
   wing->addComponent<eng::BoxCollider>()->setSize({6, 0.5f, 3});
@@ -88,9 +88,7 @@ CheckpointManager* addCourse(eng::World& w, int gates) {
   return content::levels::buildCourse(w, poses, 25)->getComponent<CheckpointManager>();
 }
 
-void moveTo(eng::GameObject* go, const eng::Vec3& p) {
-  go->transform().setPosition(p);
-}
+void moveTo(eng::GameObject* go, const eng::Vec3& p) { go->transform().setPosition(p); }
 
 Level testLevel(int id, const std::string& scene, int time, LevelType type) {
   return Level(id, scene, time, 0, 0.5f, type);

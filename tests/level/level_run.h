@@ -33,7 +33,8 @@ class LevelRun {
   void addScene(const std::string& name, std::function<void(eng::World&)> builder);
   void play(Level level);
   double untilUncovered();
-  void untilTutorialEnds();  // level 1: from the start to the end of its tutorial   // advances until the fade has ended; returns the seconds it took
+  void untilTutorialEnds();  // level 1: from the start to the end of its tutorial   // advances until the fade has
+                             // ended; returns the seconds it took
   void advance(double s) { run.world.advance(s, kFrame); }
   std::string text(const eng::Ref<eng::ui::Text>& t) const;
 
@@ -42,9 +43,10 @@ class LevelRun {
 };
 
 // Scene pieces.
-eng::GameObject* addPlayer(eng::World& w, const eng::Vec3& at);   // tagged "Player", kinematic, colliders tagged like a plane
-CheckpointManager* addCourse(eng::World& w, int gates);            // gates 600 m apart along +z from (0, 100, 600)
-void moveTo(eng::GameObject* go, const eng::Vec3& p);              // teleports the stand-in's body
+eng::GameObject* addPlayer(eng::World& w,
+                           const eng::Vec3& at);         // tagged "Player", kinematic, colliders tagged like a plane
+CheckpointManager* addCourse(eng::World& w, int gates);  // gates 600 m apart along +z from (0, 100, 600)
+void moveTo(eng::GameObject* go, const eng::Vec3& p);    // teleports the stand-in's body
 Level testLevel(int id, const std::string& scene, int time = 120, LevelType type = LevelType::Normal);
 
 }  // namespace leveltest

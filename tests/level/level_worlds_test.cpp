@@ -85,7 +85,7 @@ TEST_P(LevelSceneTest, TheSceneHoldsWhatPlayNeeds) {
   ASSERT_NE(PlayerController::instance.get(), nullptr);
   EXPECT_NE(NotificationManager::instance.get(), nullptr);
   EXPECT_NE(w.find("Play Area"), nullptr);
-  EXPECT_GE(w.findAllWithTag("Player Killer").size(), 100u);   // ground chunks and buildings
+  EXPECT_GE(w.findAllWithTag("Player Killer").size(), 100u);  // ground chunks and buildings
   if (n == 0) {
     EXPECT_EQ(CheckpointManager::instance.get(), nullptr);
   } else {

@@ -32,18 +32,18 @@ TEST_F(NotificationTest, TwoAtOnceEachGoneAbout3Point26SecondsAfterItCame) {
   EXPECT_TRUE(shown(0));
   EXPECT_EQ(slot(0).text->text, "CHECKPOINT COMPLETE");
   lr.advance(0.95);
-  nm().notify(0.25f, "Checkpoint Complete");   // 1 s after the first
+  nm().notify(0.25f, "Checkpoint Complete");  // 1 s after the first
   lr.advance(0.3);
   EXPECT_TRUE(shown(0));
   EXPECT_TRUE(shown(1));
   EXPECT_EQ(nm().index, 0);
-  lr.advance(1.7);                 // the first came at 0.25: still there at 3.25 ...
+  lr.advance(1.7);  // the first came at 0.25: still there at 3.25 ...
   EXPECT_TRUE(shown(0));
-  lr.advance(0.35);                // ... and gone by 3.6
+  lr.advance(0.35);  // ... and gone by 3.6
   EXPECT_FALSE(shown(0));
   EXPECT_TRUE(shown(1));
   EXPECT_FLOAT_EQ(slot(0).alpha(), Notification::kRestAlpha);
-  lr.advance(1.3);                 // the second came at 1.5: gone by 4.9
+  lr.advance(1.3);  // the second came at 1.5: gone by 4.9
   EXPECT_FALSE(shown(1));
 }
 
@@ -52,18 +52,18 @@ TEST_F(NotificationTest, AThirdOverwritesSlot1AndGoesWithTheEarlierTimer) {
   lr.advance(0.05);
   nm().notify(0, "two");
   lr.advance(1.0);
-  nm().notify(0, "three");         // both busy: slot 1 again
+  nm().notify(0, "three");  // both busy: slot 1 again
   lr.advance(0.05);
   EXPECT_EQ(slot(0).text->text, "ONE");
   EXPECT_EQ(slot(1).text->text, "THREE");
-  lr.advance(2.35);                // "two"'s timer ends: slot 1 fades although "three" is young
+  lr.advance(2.35);  // "two"'s timer ends: slot 1 fades although "three" is young
   EXPECT_FALSE(shown(1));
 }
 
 TEST_F(NotificationTest, ClearAllHidesAndResetsBothSlots) {
   nm().notify(0, "a");
   nm().notify(0, "b");
-  lr.advance(3.1);                 // fading
+  lr.advance(3.1);  // fading
   nm().clearAll();
   EXPECT_FALSE(shown(0));
   EXPECT_FALSE(shown(1));

@@ -20,10 +20,10 @@ struct ShadowWorld {
     ground->transform().setPosition({0, -1, 0});
     auto* sun = world.createObject("sun");
     sun->addComponent<eng::Light>();
-    sun->transform().setRotation(eng::math::euler(90, 0, 0));   // straight down
+    sun->transform().setRotation(eng::math::euler(90, 0, 0));  // straight down
     plane = world.createObject("plane");
     eng::MeshBuilder b("jet");
-    b.box({0, 0, 0}, {12, 3, 16}, eng::Color::white());   // 12 m span, 16 m long
+    b.box({0, 0, 0}, {12, 3, 16}, eng::Color::white());  // 12 m span, 16 m long
     plane->addComponent<eng::MeshRenderer>(b.build(), std::make_shared<eng::Material>());
     plane->transform().setPosition({100, 50, -40});
     shadowObj = world.createObject("shadow");
@@ -52,18 +52,18 @@ TEST(PlanarShadow, LiesUnderThePlaneSizedToItNarrowedByBankAndFadingWithHeight) 
   const float low = s.alpha();
   EXPECT_GT(low, 0.3f);
 
-  s.plane->transform().setRotation(eng::math::euler(0, 90, 60));   // heading east, banked 60°
+  s.plane->transform().setRotation(eng::math::euler(0, 90, 60));  // heading east, banked 60°
   s.plane->transform().setPosition({100, 400, -40});
   s.world.tick(1.0f / 60.0f);
-  EXPECT_NEAR(s.shadowObj->transform().localScale().x, 6, 0.1f);   // cos 60° of the span
+  EXPECT_NEAR(s.shadowObj->transform().localScale().x, 6, 0.1f);  // cos 60° of the span
   EXPECT_NEAR(glm::dot(s.shadowObj->transform().forward(), eng::Vec3(1, 0, 0)), 1.0f, 1e-3f);
   EXPECT_LT(s.alpha(), low);
 
-  s.plane->transform().setPosition({100, 2000, -40});   // too high: no shadow
+  s.plane->transform().setPosition({100, 2000, -40});  // too high: no shadow
   s.world.tick(1.0f / 60.0f);
   EXPECT_FALSE(s.drawn().enabled());
   s.plane->transform().setPosition({100, 50, -40});
-  s.plane->setActive(false);                            // destroyed plane: no shadow
+  s.plane->setActive(false);  // destroyed plane: no shadow
   s.world.tick(1.0f / 60.0f);
   EXPECT_FALSE(s.drawn().enabled());
 }

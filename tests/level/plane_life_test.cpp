@@ -23,7 +23,8 @@ using namespace leveltest;
 
 namespace {
 
-eng::GameObject* hiddenBlock(eng::World& w, const char* name, const char* tag, const eng::Vec3& at, float size, bool trigger) {
+eng::GameObject* hiddenBlock(eng::World& w, const char* name, const char* tag, const eng::Vec3& at, float size,
+                             bool trigger) {
   auto* go = w.createObject(name);
   go->setTag(tag);
   go->transform().setPosition(at);
@@ -68,23 +69,23 @@ TEST_F(PlaneLifeTest, TheContainerShowsOnlyTheChosenPlane) {
 
 TEST_F(PlaneLifeTest, ACrashTimelineHasOneExplosionAndOneWasted) {
   eng::ParticleSystem* fx = health().explosion.get();
-  killer->setActive(true);   // 0 s: deadly contact, and it stays in contact
+  killer->setActive(true);  // 0 s: deadly contact, and it stays in contact
   lr.advance(0.95);
   EXPECT_TRUE(health().deathLock);
   EXPECT_TRUE(plane().activeSelf());
   EXPECT_FALSE(fx->isPlaying());
-  lr.advance(0.1);            // 1 s
+  lr.advance(0.1);  // 1 s
   EXPECT_TRUE(fx->isPlaying());
-  EXPECT_EQ(fx->transform().parent(), nullptr);   // left where the plane was
+  EXPECT_EQ(fx->transform().parent(), nullptr);  // left where the plane was
   EXPECT_FALSE(plane().activeSelf());
   EXPECT_EQ(lr.controller().state, LevelState::Wasted);
-  lr.advance(1.0);            // 2 s
+  lr.advance(1.0);  // 2 s
   EXPECT_FALSE(fx->gameObject().activeSelf());
   EXPECT_FALSE(health().deathLock);
   EXPECT_TRUE(lr.view().wastedPanel->activeSelf());
   lr.advance(3.9);
   EXPECT_FALSE(LevelSelection::instance->isVisible);
-  lr.advance(0.2);            // 6 s
+  lr.advance(0.2);  // 6 s
   EXPECT_TRUE(LevelSelection::instance->isVisible);
   EXPECT_EQ(eng::analytics::count("GameController -- Wasted for Level = 1"), 1);
 }
@@ -92,7 +93,7 @@ TEST_F(PlaneLifeTest, ACrashTimelineHasOneExplosionAndOneWasted) {
 TEST_F(PlaneLifeTest, ARevivedPlaneExplodesWhereItDiesTheSecondTime) {
   eng::ParticleSystem* fx = health().explosion.get();
   killer->setActive(true);
-  lr.advance(2.1);            // exploded, cleaned up, lock cleared
+  lr.advance(2.1);  // exploded, cleaned up, lock cleared
   ASSERT_FALSE(plane().activeSelf());
   killer->setActive(false);
   const eng::Vec3 firstBlast = fx->transform().position();
@@ -111,15 +112,15 @@ TEST_F(PlaneLifeTest, ARevivedPlaneExplodesWhereItDiesTheSecondTime) {
 
 TEST_F(PlaneLifeTest, ALandmineThenAKillerMakeOneDeathWithOneLandmineSound) {
   eng::LogCapture log;
-  mine->setActive(true);      // 0 s
+  mine->setActive(true);  // 0 s
   lr.advance(0.3);
   killer->setActive(true);
-  second->setActive(true);    // within the 0.5 s window: ignored completely
-  lr.advance(0.25);           // 0.55 s: the first mine is gone, the second stays
+  second->setActive(true);  // within the 0.5 s window: ignored completely
+  lr.advance(0.25);         // 0.55 s: the first mine is gone, the second stays
   EXPECT_FALSE(mine->activeSelf());
   EXPECT_TRUE(second->activeSelf());
   EXPECT_EQ(log.count("Landmine"), 1);
-  lr.advance(0.5);            // 1.05 s
+  lr.advance(0.5);  // 1.05 s
   EXPECT_EQ(lr.controller().state, LevelState::Wasted);
   EXPECT_FALSE(plane().activeSelf());
   lr.advance(2);
@@ -136,7 +137,7 @@ TEST_F(PlaneLifeTest, DamageFeedsTiltAndNeverKillsByItself) {
   h.takeHit(1);
   EXPECT_EQ(h.health, -5);
   EXPECT_EQ(lr.controller().state, LevelState::Playing);
-  PlayerController::instance->stop();   // health gone: the plane is hidden
+  PlayerController::instance->stop();  // health gone: the plane is hidden
   EXPECT_FALSE(plane().activeSelf());
 }
 
@@ -179,7 +180,7 @@ TEST(PlayArea, AWingLeavingTheVolumeWhileTheFuselageIsInsideCountsAsLeaving) {
   EXPECT_TRUE(lr.view().outOfAreaPanel->activeSelf());
   lr.advance(4.1);
   EXPECT_FALSE(lr.view().outOfAreaPanel->activeSelf());
-  EXPECT_EQ(lr.controller().state, LevelState::Playing);   // restarted
+  EXPECT_EQ(lr.controller().state, LevelState::Playing);  // restarted
   EXPECT_EQ(lr.world().activeSceneName(), "Box");
 }
 

@@ -50,17 +50,17 @@ TEST_F(TutorialTest, PanelKAtOnePlusFourKSecondsThenTheCourseAndCountdown) {
   EXPECT_EQ(shownPanel(), -1);
   EXPECT_FALSE(anyGateShown());
   for (int k = 0; k < n; ++k) {
-    lr.advance(k == 0 ? 0.1 : 4.0);   // 1 + 4k s after the start
+    lr.advance(k == 0 ? 0.1 : 4.0);  // 1 + 4k s after the start
     EXPECT_EQ(shownPanel(), k) << "at panel " << k;
     EXPECT_EQ(tutorial().currentPanelIndex, k);
     EXPECT_EQ(Radar::instance->isOn(), k >= 1) << "at panel " << k;
     EXPECT_EQ(lr.view().legendPanel->activeSelf(), k >= 2) << "at panel " << k;
     EXPECT_FALSE(lr.view().pauseButton->gameObject().activeSelf());
     EXPECT_FALSE(anyGateShown());
-    EXPECT_FALSE(lr.controller().isInvoking());   // no countdown yet
+    EXPECT_FALSE(lr.controller().isInvoking());  // no countdown yet
     EXPECT_EQ(lr.text(lr.view().time), "02:00");
   }
-  lr.advance(4.0);   // 1 + 4n s: the tutorial ends
+  lr.advance(4.0);  // 1 + 4n s: the tutorial ends
   EXPECT_EQ(shownPanel(), -1);
   EXPECT_FALSE(tutorial().gameObject().activeSelf());
   EXPECT_EQ(tutorial().currentPanelIndex, -1);

@@ -1,6 +1,5 @@
 // The avatar sheet: the committed pictures are the painter's, distinct, and found by name.
 #include <gtest/gtest.h>
-
 #include <stb/stb_image_write.h>
 
 #include <cstdlib>

@@ -1,11 +1,12 @@
 // Level selection's screen shape: shown after a level it brings back the menu scene; the
 // free-mode tile; a completed level moving the thumbnails' looks on.
+#include "src/menus/level_selection.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/ui/layout.h"
 #include "src/app/ui_manager.h"
 #include "src/data/data_manager.h"
-#include "src/menus/level_selection.h"
 #include "tests/support/game_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -30,9 +31,12 @@ class LevelSelectionTest : public ::testing::Test {
       for (const char* marker : {"Completed", "Current", "Locked"}) ui::node(&thumb->gameObject(), marker, ui::fill());
       for (const char* holder : {"Number", "Reward"})
         ui::label(ui::node(&thumb->gameObject(), holder, ui::fill()), "Text", "", ui::fill());
-      if (i < data->currentLevel) screen->completedThumb(thumb->gameObject());
-      else if (i == data->currentLevel) screen->currentThumb(thumb->gameObject());
-      else screen->lockedThumb(thumb->gameObject());
+      if (i < data->currentLevel)
+        screen->completedThumb(thumb->gameObject());
+      else if (i == data->currentLevel)
+        screen->currentThumb(thumb->gameObject());
+      else
+        screen->lockedThumb(thumb->gameObject());
       thumb->interactable = i <= data->currentLevel;
     }
   }
@@ -57,7 +61,7 @@ TEST_F(LevelSelectionTest, ShownAfterALevelItBringsBackTheMenuSceneWithItselfOpe
   ASSERT_EQ(run.world.activeSceneName(), "Test Level");
 
   screen->show();
-  EXPECT_EQ(run.world.activeSceneName(), "Test Level");   // the load happens at the frame's end
+  EXPECT_EQ(run.world.activeSceneName(), "Test Level");  // the load happens at the frame's end
   EXPECT_TRUE(run.world.sceneLoadPending());
   EXPECT_TRUE(screen->isVisible);
   EXPECT_TRUE(screen->gameObject().activeSelf());
@@ -68,7 +72,7 @@ TEST_F(LevelSelectionTest, ShownAfterALevelItBringsBackTheMenuSceneWithItselfOpe
   EXPECT_EQ(run.world.activeSceneName(), "Menu");
   EXPECT_TRUE(screen->isVisible);
   run.world.advance(1.05);
-  EXPECT_FALSE(screen->loadingPanel->activeSelf());   // the cover lifts after a second
+  EXPECT_FALSE(screen->loadingPanel->activeSelf());  // the cover lifts after a second
 
   screen->close(false);
   EXPECT_FALSE(screen->gameObject().activeSelf());
@@ -96,7 +100,7 @@ TEST_F(LevelSelectionTest, CompletingTheThirdLevelMovesTheLooksOnAndOpensFreeMod
   data->currentLevel = 2;
   buildStrip();
   data->tempLevel = data->levels[2];
-  data->levelUp();   // unlocks level 4, tells this screen
+  data->levelUp();  // unlocks level 4, tells this screen
 
   EXPECT_EQ(data->currentLevel, 3);
   EXPECT_EQ(markers(thumb(2)), (std::vector<bool>{true, false, false}));

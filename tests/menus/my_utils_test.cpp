@@ -1,4 +1,6 @@
 // The money text every screen shows, and the small helpers beside it.
+#include "src/menus/my_utils.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "src/data/data.h"
-#include "src/menus/my_utils.h"
 
 namespace {
 

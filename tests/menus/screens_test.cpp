@@ -83,19 +83,19 @@ TEST_P(ScreenShapeTest, StartsHiddenShowsOnceAndClosesWithATapOnlyWhenAsked) {
   EXPECT_EQ(taps(), 2 * s.tapsOnShow + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, ScreenShapeTest,
-    ::testing::Values(screenCase<MainMenu>("MainMenu", 0), screenCase<Profile>("Profile", 0),
-                      screenCase<VehicleSelection>("VehicleSelection", 0), screenCase<LevelSelection>("LevelSelection", 0),
-                      screenCase<Settings>("Settings", 1), screenCase<Rate>("Rate", 0), screenCase<Quit>("Quit", 0),
-                      screenCase<Shop>("Shop", 1)),
-    [](const ::testing::TestParamInfo<ScreenCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenShapeTest,
+                         ::testing::Values(screenCase<MainMenu>("MainMenu", 0), screenCase<Profile>("Profile", 0),
+                                           screenCase<VehicleSelection>("VehicleSelection", 0),
+                                           screenCase<LevelSelection>("LevelSelection", 0),
+                                           screenCase<Settings>("Settings", 1), screenCase<Rate>("Rate", 0),
+                                           screenCase<Quit>("Quit", 0), screenCase<Shop>("Shop", 1)),
+                         [](const ::testing::TestParamInfo<ScreenCase>& i) { return std::string(i.param.name); });
 
 TEST_F(ScreensTest, PlayWalksFromTheMainMenuThroughPlaneSelectionToLevelSelection) {
   MainMenu::instance->show();
-  run.world.tick(0.016f);   // first activation binds the buttons
+  run.world.tick(0.016f);  // first activation binds the buttons
   MainMenu::instance->playButton->onClick.invoke();
-  EXPECT_EQ(taps(), 2);   // the press, and the menu closing
+  EXPECT_EQ(taps(), 2);  // the press, and the menu closing
   EXPECT_FALSE(MainMenu::instance->isVisible);
   ASSERT_TRUE(VehicleSelection::instance->isVisible);
 
@@ -133,7 +133,7 @@ TEST_F(ScreensTest, PauseFreezesTimeAndItsCloseButtonResumes) {
   EXPECT_EQ(run.world.time().timeScale, 0.0f);
   EXPECT_TRUE(SoundManager::instance->audioSource->isPaused());
   EXPECT_TRUE(log.contains("Pause::timePause()"));
-  Pause::instance->show();   // a double tap pauses once
+  Pause::instance->show();  // a double tap pauses once
   EXPECT_EQ(taps(), 1);
 
   run.world.tick(0.016f);
@@ -144,7 +144,7 @@ TEST_F(ScreensTest, PauseFreezesTimeAndItsCloseButtonResumes) {
 
   log.clear();
   audio().clear();
-  Pause::instance->timeResume();   // nothing frozen: the line only
+  Pause::instance->timeResume();  // nothing frozen: the line only
   EXPECT_TRUE(log.contains("Pause::timeResume()"));
   EXPECT_EQ(audio().count(Kind::UnPause), 0);
 }

@@ -1,4 +1,6 @@
 // Whether and how an interstitial is asked for, and where a rewarded advertisement's result goes.
+#include "src/services/ad_manager.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_listener.h"
@@ -8,7 +10,6 @@
 #include "src/level/game_manager.h"
 #include "src/menus/vehicle_selection.h"
 #include "src/menus/welcome_back.h"
-#include "src/services/ad_manager.h"
 #include "src/services/ad_overlay.h"
 #include "src/services/stub_manager.h"
 #include "tests/support/game_run.h"
@@ -49,12 +50,12 @@ TEST_F(AdManagerTest, AReadyInterstitialShowsBehindTheOverlayWithTheSoundMuted) 
   EXPECT_TRUE(overlayShown());
   EXPECT_EQ(eng::AudioListener::volume(), 0.0f);
   run.world.advance(1.9);
-  EXPECT_EQ(scripted->shows[0], 0);   // two seconds of cover first
+  EXPECT_EQ(scripted->shows[0], 0);  // two seconds of cover first
   run.world.advance(0.2);
   EXPECT_EQ(scripted->shows[0], 1);
   EXPECT_TRUE(log.contains("ShowInterstitialAd()"));
   run.world.advance(1.0);
-  EXPECT_FALSE(overlayShown());        // about a second after it starts, ended or not
+  EXPECT_FALSE(overlayShown());  // about a second after it starts, ended or not
   EXPECT_EQ(eng::AudioListener::volume(), 1.0f);
 
   scripted->complete();
@@ -97,7 +98,7 @@ TEST_F(AdManagerTest, ASkippedRewardedAdvertisementPaysNothing) {
   WelcomeBack::instance->x2();
   scripted->skipShown();
   EXPECT_EQ(data().totalCoins, before);
-  EXPECT_TRUE(WelcomeBack::instance->isVisible);   // the single bonus can still be taken
+  EXPECT_TRUE(WelcomeBack::instance->isVisible);  // the single bonus can still be taken
   EXPECT_TRUE(eng::analytics::sent("[AD] AdManager::OnRewardedAdSkipped() - Welcome Back"));
   ASSERT_NE(eng::platform::services().alerts().current(), nullptr);
   EXPECT_EQ(eng::platform::services().alerts().current()->message, "Skipping Rewarded Ad won't give any reward");

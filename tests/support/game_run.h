@@ -23,12 +23,12 @@ class GameRun {
   // Seeds the shared generator so the drawn level rewards are the same each time.
   explicit GameRun(const std::string& dataDir, std::uint64_t seed = 7);
 
-  void boot(double seconds = 2.5);          // loads "Loader" and advances the virtual clock
+  void boot(double seconds = 2.5);  // loads "Loader" and advances the virtual clock
   void advance(double seconds) { world.advance(seconds); }
-  std::string saveFile() const;             // the data folder's save.json
+  std::string saveFile() const;  // the data folder's save.json
 
  private:
-  eng::platform::ScopedServices m_services;   // before the world: it outlives every manager
+  eng::platform::ScopedServices m_services;  // before the world: it outlives every manager
 
  public:
   eng::World world;

@@ -1,7 +1,7 @@
 // Flag parsing: good flags land in the options, anything else is refused (exit 2 in main).
-#include <gtest/gtest.h>
-
 #include "tools/cli_options.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

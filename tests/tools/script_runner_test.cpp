@@ -1,4 +1,6 @@
 // Scenario scripts: parsing, malformed lines, and running against a world.
+#include "tools/script_runner.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,12 +10,12 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/ui/layout.h"
-#include "tools/script_runner.h"
 
 namespace {
 
 TEST(ScriptParseTest, ReadsEveryCommandAndSkipsComments) {
-  std::istringstream in("# a comment\n\nwait 1.5\nkey down W\nkey up W\nkey tap Escape\nclick Canvas/Menu/Play\ndump\nlog\n");
+  std::istringstream in(
+      "# a comment\n\nwait 1.5\nkey down W\nkey up W\nkey tap Escape\nclick Canvas/Menu/Play\ndump\nlog\n");
   const auto p = tools::parseScript(in);
   ASSERT_EQ(p.error, "");
   ASSERT_EQ(p.commands.size(), 7u);
@@ -53,7 +55,7 @@ TEST(ScriptRunnerTest, DrivesTheWorldAndReportsWhatHappened) {
   eng::analytics::customEvent("Some Event");
   const int rc = runner.run(script);
   eng::log::setConsoleEnabled(true);
-  EXPECT_EQ(rc, 1);   // the click failed
+  EXPECT_EQ(rc, 1);  // the click failed
   EXPECT_EQ(rec->downs, 1);
   EXPECT_NEAR(world.time().time, 2.0 + 2.0 / 60, 1e-6);
   const std::string text = out.str();

@@ -22,9 +22,9 @@ namespace m = eng::math;
 using pilot::approachDirection;
 using pilot::distanceBefore;
 
-constexpr float kMinLead = 40.0f;      // metres: the aim never sits closer ahead on a gate's axis
-constexpr int kSpeedLookAhead = 4;     // gates whose turns the speed is planned for
-constexpr float kMaxClimb = 60.0f;     // degrees: the steepest climb the ground may ask for
+constexpr float kMinLead = 40.0f;   // metres: the aim never sits closer ahead on a gate's axis
+constexpr int kSpeedLookAhead = 4;  // gates whose turns the speed is planned for
+constexpr float kMaxClimb = 60.0f;  // degrees: the steepest climb the ground may ask for
 
 eng::Vec3 flatUnit(const eng::Vec3& v, const eng::Vec3& fallback) {
   const eng::Vec3 f{v.x, 0, v.z};
@@ -194,7 +194,8 @@ void Autopilot::update() {
       m_avoiding = true;
     }
     bool bent = false;
-    plan.want = m_hazards->avoidObstacles(pos, plan.want, speed, m_radius + tuning.obstacleMargin, tuning.obstacleLookAhead, bent);
+    plan.want = m_hazards->avoidObstacles(pos, plan.want, speed, m_radius + tuning.obstacleMargin,
+                                          tuning.obstacleLookAhead, bent);
     m_avoiding = m_avoiding || bent;
   }
   m_want = plan.want;
@@ -206,22 +207,24 @@ void Autopilot::update() {
   if (tuning.trace && ++m_frames % 30 == 0) traceLine(pos, fwd, kmh, course);
 }
 
-void Autopilot::traceLine(const eng::Vec3& pos, const eng::Vec3& fwd, float kmh, const CheckpointManager* course) const {
+void Autopilot::traceLine(const eng::Vec3& pos, const eng::Vec3& fwd, float kmh,
+                          const CheckpointManager* course) const {
   const Checkpoint* gate = course ? course->currentGate() : nullptr;
   const eng::Vec3 g = gate ? gate->transform().position() : eng::Vec3(0.0f);
   const eng::Vec3 n = gate ? gate->transform().forward() : eng::Vec3(0, 0, 1);
   const eng::Vec3 aim = aimPoint();
   const eng::Vec3 l = glm::inverse(m_flight->m_TargetRotation) * m_want;
-  const float bank = std::asin(std::clamp(transform().right().y, -1.0f, 1.0f)) * m::kRad2Deg;   // + right wing up
+  const float bank = std::asin(std::clamp(transform().right().y, -1.0f, 1.0f)) * m::kRad2Deg;  // + right wing up
   char buf[480];
-  std::snprintf(buf, sizeof buf,
-                "autopilot t=%.1f pos=(%.0f %.0f %.0f) fwd=(%.2f %.2f %.2f) kmh=%.0f want=%.0f gate=%d at (%.0f %.0f %.0f) "
-                "before=%.0f off=%.1f aim=(%.0f %.0f %.0f) avoid=%d around=%d in=(%.2f %.2f %.2f %.2f) local=(%.2f %.2f %.2f) "
-                "bank=%.0f",
-                world().time().time, pos.x, pos.y, pos.z, fwd.x, fwd.y, fwd.z, kmh, m_targetKmh,
-                course ? course->currentCheckpoint : -1, g.x, g.y, g.z, gate ? distanceBefore(pos, g, n) : 0.0f,
-                gate ? pilot::offAxis(pos, g, n) : 0.0f, aim.x, aim.y, aim.z, m_avoiding ? 1 : 0, m_goAround ? 1 : 0,
-                SpeedControlInput, YawInput, PitchInput, RollInput, l.x, l.y, l.z, bank);
+  std::snprintf(
+      buf, sizeof buf,
+      "autopilot t=%.1f pos=(%.0f %.0f %.0f) fwd=(%.2f %.2f %.2f) kmh=%.0f want=%.0f gate=%d at (%.0f %.0f %.0f) "
+      "before=%.0f off=%.1f aim=(%.0f %.0f %.0f) avoid=%d around=%d in=(%.2f %.2f %.2f %.2f) local=(%.2f %.2f %.2f) "
+      "bank=%.0f",
+      world().time().time, pos.x, pos.y, pos.z, fwd.x, fwd.y, fwd.z, kmh, m_targetKmh,
+      course ? course->currentCheckpoint : -1, g.x, g.y, g.z, gate ? distanceBefore(pos, g, n) : 0.0f,
+      gate ? pilot::offAxis(pos, g, n) : 0.0f, aim.x, aim.y, aim.z, m_avoiding ? 1 : 0, m_goAround ? 1 : 0,
+      SpeedControlInput, YawInput, PitchInput, RollInput, l.x, l.y, l.z, bank);
   eng::log::info(buf);
 }
 

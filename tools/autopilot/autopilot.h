@@ -25,23 +25,29 @@
 #include "src/flight/fighter_base_input_system.h"
 #include "tools/autopilot/steering.h"
 
-namespace eng { class World; }
-namespace Korvane::FighterGame { class FighterSimpleFlightSystem; }
+namespace eng {
+class World;
+}
+namespace Korvane::FighterGame {
+class FighterSimpleFlightSystem;
+}
 class CheckpointManager;
 
 namespace tools {
 
-namespace pilot { class Hazards; }
+namespace pilot {
+class Hazards;
+}
 
 struct AutopilotTuning {
-  float groundClearance = 45.0f;    // metres kept between the path ahead and the surface below it
-  float groundLookAhead = 4.0f;     // seconds of path checked against the ground
-  float obstacleMargin = 9.0f;      // metres between deadly boxes and the plane's outline
-  float obstacleLookAhead = 2.5f;   // seconds of path checked for masts and mines
-  float cruiseAltitude = 420.0f;    // metres, free mode's circle
-  float freeRadius = 2500.0f;       // metres, free mode's circle round the map's middle
-  bool loiter = false;              // circle as in free mode even with a course (the countdown runs out)
-  bool trace = false;               // a debug line every half second (ZINDREL_AUTOPILOT_TRACE=1)
+  float groundClearance = 45.0f;   // metres kept between the path ahead and the surface below it
+  float groundLookAhead = 4.0f;    // seconds of path checked against the ground
+  float obstacleMargin = 9.0f;     // metres between deadly boxes and the plane's outline
+  float obstacleLookAhead = 2.5f;  // seconds of path checked for masts and mines
+  float cruiseAltitude = 420.0f;   // metres, free mode's circle
+  float freeRadius = 2500.0f;      // metres, free mode's circle round the map's middle
+  bool loiter = false;             // circle as in free mode even with a course (the countdown runs out)
+  bool trace = false;              // a debug line every half second (ZINDREL_AUTOPILOT_TRACE=1)
 };
 
 class Autopilot : public Korvane::FighterGame::FighterBaseInputSystem {
@@ -55,15 +61,18 @@ class Autopilot : public Korvane::FighterGame::FighterBaseInputSystem {
 
   // For tests: fly straight at `point` at full power with no regard for anything (into a mast,
   // the ground, out of the play area); release() returns to the course.
-  void flyInto(const eng::Vec3& point) { m_forced = point; m_isForced = true; }
+  void flyInto(const eng::Vec3& point) {
+    m_forced = point;
+    m_isForced = true;
+  }
   void release() { m_isForced = false; }
 
   // The direction chosen in the last frame (world, unit), what it was bent by, and the mode.
   eng::Vec3 wantedDirection() const { return m_want; }
-  eng::Vec3 aimPoint() const;                 // a point 200 m along wantedDirection()
+  eng::Vec3 aimPoint() const;  // a point 200 m along wantedDirection()
   bool avoiding() const { return m_avoiding; }
   bool goingAround() const { return m_goAround; }
-  int goArounds() const { return m_goArounds; }   // rings missed and flown again this attempt
+  int goArounds() const { return m_goArounds; }  // rings missed and flown again this attempt
   float targetSpeed() const { return m_targetKmh; }
 
  private:
@@ -71,7 +80,7 @@ class Autopilot : public Korvane::FighterGame::FighterBaseInputSystem {
     eng::Vec3 want{0, 0, 1};
     eng::Vec3 preferredUp{0.0f};
     float kmh = 500;
-    bool approaching = false;   // on a gate's approach, `toGate` metres before its plane
+    bool approaching = false;  // on a gate's approach, `toGate` metres before its plane
     float toGate = 0;
   };
   Plan planCourse(const CheckpointManager& course, const eng::Vec3& pos, const eng::Vec3& fwd, float kmh);
@@ -85,7 +94,7 @@ class Autopilot : public Korvane::FighterGame::FighterBaseInputSystem {
   pilot::PlaneLimits m_limits;
   eng::Vec3 m_want{0, 0, 1};
   float m_targetKmh = 500;
-  float m_radius = 0;                 // the plane's outline, metres from its centre
+  float m_radius = 0;  // the plane's outline, metres from its centre
   int m_gateIndex = -1;
   bool m_goAround = false;
   int m_goArounds = 0;

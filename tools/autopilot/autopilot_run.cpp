@@ -12,11 +12,16 @@ namespace tools {
 
 const char* levelStateName(LevelState s) {
   switch (s) {
-    case LevelState::Playing: return "Playing";
-    case LevelState::Completed: return "Completed";
-    case LevelState::Failed: return "Failed";
-    case LevelState::Wasted: return "Wasted";
-    case LevelState::OutOfArea: return "OutOfArea";
+    case LevelState::Playing:
+      return "Playing";
+    case LevelState::Completed:
+      return "Completed";
+    case LevelState::Failed:
+      return "Failed";
+    case LevelState::Wasted:
+      return "Wasted";
+    case LevelState::OutOfArea:
+      return "OutOfArea";
   }
   return "Unknown";
 }

@@ -6,18 +6,20 @@
 
 #include "src/data/enums.h"
 
-namespace eng { class World; }
+namespace eng {
+class World;
+}
 
 namespace tools {
 
 struct AutopilotReport {
-  LevelState state = LevelState::Playing;   // how the attempt ended (Playing: it did not end)
-  int level = 0;                            // Data.tempLevel.id
-  int timeLeft = 0;                         // seconds on the countdown when it ended
-  int passed = 0;                           // gates passed
-  int total = 0;                            // gates in the course
-  double seconds = 0;                       // game time flown
-  std::string line() const;                 // "result: Completed level=3 time_left=41 checkpoints=12/12"
+  LevelState state = LevelState::Playing;  // how the attempt ended (Playing: it did not end)
+  int level = 0;                           // Data.tempLevel.id
+  int timeLeft = 0;                        // seconds on the countdown when it ended
+  int passed = 0;                          // gates passed
+  int total = 0;                           // gates in the course
+  double seconds = 0;                      // game time flown
+  std::string line() const;                // "result: Completed level=3 time_left=41 checkpoints=12/12"
 };
 
 const char* levelStateName(LevelState s);

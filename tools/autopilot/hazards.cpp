@@ -12,7 +12,7 @@ namespace tools::pilot {
 namespace {
 namespace m = eng::math;
 
-constexpr float kRayTop = 2600.0f;   // above everything the world holds
+constexpr float kRayTop = 2600.0f;  // above everything the world holds
 
 float distanceToBox(const eng::Vec3& p, const eng::Aabb& b, eng::Vec3& closest) {
   closest = glm::clamp(p, b.min, b.max);
@@ -30,7 +30,7 @@ float Hazards::groundHeight(float x, float z) const {
     if (!hit.collider || !hit.collider->gameObject().transform().isChildOf(&m_self)) return hit.point.y;
     top = hit.point.y - 0.05f;
   }
-  return -100.0f;   // nothing below: off the map
+  return -100.0f;  // nothing below: off the map
 }
 
 float Hazards::climbForGround(const eng::Vec3& position, const eng::Vec3& dir, float speed, float clearance,
@@ -54,7 +54,7 @@ float Hazards::climbForGround(const eng::Vec3& position, const eng::Vec3& dir, f
 bool Hazards::deadlyInAir(const eng::Collider& c) const {
   const eng::GameObject& go = c.gameObject();
   if (!go.compareTag("Player Killer") && !go.compareTag("Landmine")) return false;
-  if (dynamic_cast<const eng::MeshCollider*>(&c)) return false;   // the ground: felt with rays
+  if (dynamic_cast<const eng::MeshCollider*>(&c)) return false;  // the ground: felt with rays
   return !go.transform().isChildOf(&m_self);
 }
 
@@ -84,7 +84,7 @@ eng::Vec3 Hazards::avoidObstacles(const eng::Vec3& position, const eng::Vec3& wa
     const eng::Aabb& box = o.box;
     if (glm::any(glm::lessThan(box.max, lo)) || glm::any(glm::greaterThan(box.min, hi))) continue;
     const eng::Collider* c = o.collider.get();
-    if (!c || !c->isActiveAndEnabled()) continue;   // a mine already set off and hidden
+    if (!c || !c->isActiveAndEnabled()) continue;  // a mine already set off and hidden
     float gap = 1e9f, along = 0;
     eng::Vec3 at{0.0f}, onBox{0.0f};
     for (int k = 0; k <= kSamples; ++k) {
@@ -110,7 +110,7 @@ eng::Vec3 Hazards::avoidObstacles(const eng::Vec3& position, const eng::Vec3& wa
       if (size.y > 2.0f * std::max(size.x, size.z)) push.y = 0;
       push -= want * glm::dot(push, want);
     }
-    if (glm::length(push) < 0.5f) push = glm::cross(eng::Vec3(0, 1, 0), want);   // dead centre: to the right
+    if (glm::length(push) < 0.5f) push = glm::cross(eng::Vec3(0, 1, 0), want);  // dead centre: to the right
     bestAlong = along;
     bestGap = gap;
     bestPush = m::normalize(push);

@@ -33,13 +33,14 @@ class Hazards {
 
   // The least climb (degrees) that keeps `clearance` metres above the surface along `dir` for
   // the next `seconds` at `speed` m/s.
-  float climbForGround(const eng::Vec3& position, const eng::Vec3& dir, float speed, float clearance, float seconds) const;
+  float climbForGround(const eng::Vec3& position, const eng::Vec3& dir, float speed, float clearance,
+                       float seconds) const;
 
   // `want` bent, if need be, so that the straight path along it for `seconds` passes deadly
   // things in the air with `clearance` metres between their boxes and the plane's centre.
   // `avoided` says whether it had to.
-  eng::Vec3 avoidObstacles(const eng::Vec3& position, const eng::Vec3& want, float speed, float clearance, float seconds,
-                           bool& avoided);
+  eng::Vec3 avoidObstacles(const eng::Vec3& position, const eng::Vec3& want, float speed, float clearance,
+                           float seconds, bool& avoided);
 
  private:
   bool deadlyInAir(const eng::Collider& c) const;

@@ -55,7 +55,8 @@ float PlaneLimits::speedForRadius(float metres) const { return metres * planning
 
 float PlaneLimits::acceleration() const { return speedStep / eng::Time::kFixedDeltaTime; }
 
-Inputs steer(const eng::Quat& rotation, const eng::Vec3& want, const eng::Vec3& preferredUp, const PlaneLimits& limits) {
+Inputs steer(const eng::Quat& rotation, const eng::Vec3& want, const eng::Vec3& preferredUp,
+             const PlaneLimits& limits) {
   Inputs in;
   const eng::Quat inv = glm::inverse(rotation);
   const eng::Vec3 l = inv * want;
@@ -67,9 +68,9 @@ Inputs steer(const eng::Quat& rotation, const eng::Vec3& want, const eng::Vec3& 
   // nose still moves straight at the aim.
   float yaw = 0, pitch = 0;
   if (across > 1e-6f) {
-    const float rate = kTurnGain * error;   // degrees per second
+    const float rate = kTurnGain * error;  // degrees per second
     yaw = rate * (l.x / across) / limits.yawRate;
-    pitch = -rate * (l.y / across) / limits.pitchRate;   // aim above the canopy: nose up (-)
+    pitch = -rate * (l.y / across) / limits.pitchRate;  // aim above the canopy: nose up (-)
     const float over = std::max({1.0f, std::fabs(yaw), std::fabs(pitch)});
     yaw /= over;
     pitch /= over;
@@ -78,11 +79,13 @@ Inputs steer(const eng::Quat& rotation, const eng::Vec3& want, const eng::Vec3& 
   // Roll: for a big turn, put the aim straight above or below the canopy (whichever is less
   // roll; pushing turns as fast as pulling here); for a small one, roll the canopy towards the
   // preferred side.
-  float bankError = 0;   // degrees to roll, positive to the right (right wing down)
+  float bankError = 0;  // degrees to roll, positive to the right (right wing down)
   if (across > 1e-6f) {
     float phi = fromCanopy(l.x, l.y);
-    if (phi > 105.0f) phi -= 180.0f;
-    else if (phi < -105.0f) phi += 180.0f;
+    if (phi > 105.0f)
+      phi -= 180.0f;
+    else if (phi < -105.0f)
+      phi += 180.0f;
     bankError = phi;
   }
   const float forTurn = smoothstep(kBankFrom, 2.0f * kBankFrom, error);
@@ -90,7 +93,7 @@ Inputs steer(const eng::Quat& rotation, const eng::Vec3& want, const eng::Vec3& 
   const eng::Vec3 pu = inv * preferredUp;
   if (glm::length(eng::Vec3(pu.x, pu.y, 0)) > 1e-3f) preferred = fromCanopy(pu.x, pu.y);
   const float rollError = forTurn * bankError + (1.0f - forTurn) * preferred;
-  const float roll = -kRollGain * rollError / limits.rollRate;   // roll right: right wing down (-)
+  const float roll = -kRollGain * rollError / limits.rollRate;  // roll right: right wing down (-)
 
   in.yaw = live(yaw);
   in.pitch = live(pitch);
@@ -102,7 +105,8 @@ float throttleFor(float targetKmh, float kmh, const PlaneLimits& limits) {
   const float target = std::clamp(targetKmh, limits.minSpeed, limits.maxSpeed);
   // Exactly 0 settles on the neutral speed by itself; anywhere else full power or full brake,
   // which changes the speed by one step's worth, so it dithers within a step of the target.
-  if (std::fabs(target - limits.neutralSpeed) < limits.speedStep && std::fabs(kmh - limits.neutralSpeed) < 2.0f * limits.speedStep)
+  if (std::fabs(target - limits.neutralSpeed) < limits.speedStep &&
+      std::fabs(kmh - limits.neutralSpeed) < 2.0f * limits.speedStep)
     return 0.0f;
   return target >= kmh ? 1.0f : -1.0f;
 }
@@ -118,8 +122,8 @@ float offAxis(const eng::Vec3& position, const eng::Vec3& gate, const eng::Vec3&
 
 eng::Vec3 approachDirection(const eng::Vec3& position, const eng::Vec3& gate, const eng::Vec3& axis, float minLead) {
   const eng::Vec3 rel = position - gate;
-  const float s = glm::dot(rel, axis);        // negative before the gate
-  const eng::Vec3 off = rel - axis * s;       // from the axis to the plane
+  const float s = glm::dot(rel, axis);   // negative before the gate
+  const eng::Vec3 off = rel - axis * s;  // from the axis to the plane
   const float lead = std::max(minLead, -0.5f * s);
   return m::normalize(axis * lead - off);
 }

@@ -11,25 +11,27 @@
 
 #include "engine/core/math.h"
 
-namespace Korvane::FighterGame { class FighterSimpleFlightSystem; }
+namespace Korvane::FighterGame {
+class FighterSimpleFlightSystem;
+}
 
 namespace tools::pilot {
 
 // What a plane's flight tuning allows.
 struct PlaneLimits {
-  float pitchRate = 70;      // degrees per second at full input
+  float pitchRate = 70;  // degrees per second at full input
   float yawRate = 30;
   float rollRate = 100;
-  float minSpeed = 200;      // km/h
+  float minSpeed = 200;  // km/h
   float neutralSpeed = 500;
   float maxSpeed = 1000;
-  float speedStep = 1;       // km/h per physics step
+  float speedStep = 1;  // km/h per physics step
 
   static PlaneLimits of(const Korvane::FighterGame::FighterSimpleFlightSystem& flight);
-  float planningRate() const { return pitchRate * 0.8f; }          // degrees per second kept for turns
-  float turnRadius(float kmh) const;                                // metres, turning at planningRate
-  float speedForRadius(float metres) const;                         // km/h whose turn fits `metres`
-  float acceleration() const;                                       // km/h per second
+  float planningRate() const { return pitchRate * 0.8f; }  // degrees per second kept for turns
+  float turnRadius(float kmh) const;                       // metres, turning at planningRate
+  float speedForRadius(float metres) const;                // km/h whose turn fits `metres`
+  float acceleration() const;                              // km/h per second
 };
 
 struct Inputs {

@@ -16,7 +16,8 @@ eng::GameObject* makeAlertPopupTemplate(eng::World& w) {
   popup->title = parts.title;
   popup->text = ui::label(parts.panel, "Message", "", ui::centered({600, 130}, {0, 24}), 30);
   popup->closeButton = menus::cornerButton(parts.panel, "Close", "OK", menus::Corner::BottomCenter);
-  auto* tap = ui::panel(parts.panel, "TapImage", ui::at(ui::anchor::StretchBottom, {0, 104}, {-80, 34}), {1, 1, 1, 0.08f});
+  auto* tap =
+      ui::panel(parts.panel, "TapImage", ui::at(ui::anchor::StretchBottom, {0, 104}, {-80, 34}), {1, 1, 1, 0.08f});
   tap->raycastTarget = false;
   ui::label(&tap->gameObject(), "Text", "GAME PAUSED - TAP OK TO CONTINUE", ui::fill(), 20, {1, 1, 1, 0.75f});
   popup->tapImage = tap;

@@ -22,9 +22,16 @@ using namespace levelui;
 namespace {
 
 eng::GameObject* legend(eng::GameObject* parent) {
-  auto* panel = &ui::panel(parent, "LegendPanel", ui::at(ui::anchor::TopLeft, {24, -116}, {250, 196}), ui::theme().panel)->gameObject();
+  auto* panel =
+      &ui::panel(parent, "LegendPanel", ui::at(ui::anchor::TopLeft, {24, -116}, {250, 196}), ui::theme().panel)
+           ->gameObject();
   ui::label(panel, "Title", "LEGEND", ui::at(ui::anchor::Top, {0, -8}, {230, 30}), 22, yellow());
-  struct Row { const char* name; const char* text; eng::Color colour; bool hollow; };
+  struct Row {
+    const char* name;
+    const char* text;
+    eng::Color colour;
+    bool hollow;
+  };
   const Row rows[] = {{"You", "YOU", {1, 1, 1, 1}, false},
                       {"Current", "CURRENT GATE", yellow(), false},
                       {"Next", "NEXT GATE", {1, 1, 1, 1}, true},
@@ -34,7 +41,8 @@ eng::GameObject* legend(eng::GameObject* parent) {
     auto* row = ui::node(panel, r.name, ui::at(ui::anchor::Top, {0, y}, {230, 34}));
     auto* swatch = ui::panel(row, "Swatch", ui::at(ui::anchor::Left, {8, 0}, {24, 24}), r.colour);
     if (r.hollow) ui::panel(&swatch->gameObject(), "Hole", ui::centered({14, 14}), {0.04f, 0.05f, 0.08f, 1});
-    ui::label(row, "Text", r.text, ui::at(ui::anchor::Left, {44, 0}, {180, 30}), 20, {1, 1, 1, 1}, ui::TextAnchor::MiddleLeft);
+    ui::label(row, "Text", r.text, ui::at(ui::anchor::Left, {44, 0}, {180, 30}), 20, {1, 1, 1, 1},
+              ui::TextAnchor::MiddleLeft);
     y -= 36;
   }
   return panel;
@@ -73,7 +81,8 @@ eng::GameObject* makeGameManagerTemplate(eng::World& w) {
   // Top bar.
   view->levelNumberA = readout(screen, "Level", "LEVEL", "", ui::at(ui::anchor::TopLeft, {24, -20}, {210, 80}), 32);
   view->time = readout(screen, "Time", "TIME", "00:00", ui::at(ui::anchor::Top, {0, -20}, {200, 80}), 44);
-  view->checkpoints = readout(screen, "Gates", "GATES", "0/0", ui::at(ui::anchor::TopRight, {-120, -20}, {160, 80}), 40);
+  view->checkpoints =
+      readout(screen, "Gates", "GATES", "0/0", ui::at(ui::anchor::TopRight, {-120, -20}, {160, 80}), 40);
   view->pauseButton = ui::button(screen, "PauseButton", "II", ui::at(ui::anchor::TopRight, {-24, -20}, {80, 80}));
 
   view->legendPanel = legend(screen);
@@ -87,17 +96,21 @@ eng::GameObject* makeGameManagerTemplate(eng::World& w) {
   // Results.
   auto complete = resultCard(screen, "LevelCompletePanel", "LEVEL COMPLETE", yellow(), "");
   ui::label(complete.card, "Caption", "REWARD", ui::centered({400, 36}, {0, 30}), 26, {1, 1, 1, 0.8f});
-  view->levelCompletionReward = ui::label(complete.card, "Reward", "$0", ui::centered({500, 90}, {0, -40}), 80, yellow());
+  view->levelCompletionReward =
+      ui::label(complete.card, "Reward", "$0", ui::centered({500, 90}, {0, -40}), 80, yellow());
   view->levelCompletePanel = complete.root;
-  view->levelFailedPanel = resultCard(screen, "LevelFailedPanel", "TIME'S UP", danger(), "The clock ran out before the last gate.").root;
+  view->levelFailedPanel =
+      resultCard(screen, "LevelFailedPanel", "TIME'S UP", danger(), "The clock ran out before the last gate.").root;
   view->wastedPanel = resultCard(screen, "WastedPanel", "WASTED", danger(), "Your plane was destroyed.").root;
-  auto revivable = resultCard(screen, "WastedPanelRevivable", "WASTED", danger(), "Watch a video to fly on from your last checkpoint.",
-                              {680, 380});
-  view->reviveButton = ui::button(revivable.card, "ReviveButton", "REVIVE", ui::at(ui::anchor::Bottom, {0, 28}, {300, 72}));
+  auto revivable = resultCard(screen, "WastedPanelRevivable", "WASTED", danger(),
+                              "Watch a video to fly on from your last checkpoint.", {680, 380});
+  view->reviveButton =
+      ui::button(revivable.card, "ReviveButton", "REVIVE", ui::at(ui::anchor::Bottom, {0, 28}, {300, 72}));
   revivable.root->setActive(false);
   view->wastedPanelRevivable = revivable.root;
   view->outOfAreaPanel =
-      resultCard(screen, "OutOfAreaPanel", "OUT OF AREA", danger(), "You left the flight zone. The level restarts.").root;
+      resultCard(screen, "OutOfAreaPanel", "OUT OF AREA", danger(), "You left the flight zone. The level restarts.")
+          .root;
 
   // Covers, last so that they are drawn over everything.
   auto* fading = ui::panel(screen, "FadingPanel", ui::fill(), eng::Color::black());

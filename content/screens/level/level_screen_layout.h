@@ -13,8 +13,8 @@ namespace content::levelui {
 
 // A centred result card with a title; `titleColour` is yellow for good news, red for danger.
 struct Card {
-  eng::GameObject* root = nullptr;     // the panel object (shown and hidden as a whole)
-  eng::GameObject* card = nullptr;     // the card the contents go on
+  eng::GameObject* root = nullptr;  // the panel object (shown and hidden as a whole)
+  eng::GameObject* card = nullptr;  // the card the contents go on
 };
 Card resultCard(eng::GameObject* parent, const std::string& name, const std::string& title, eng::Color titleColour,
                 const std::string& message, eng::Vec2 size = {640, 340});

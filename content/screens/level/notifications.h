@@ -2,7 +2,10 @@
 // countdown, and the NotificationManager that drives them.
 #pragma once
 
-namespace eng { class World; class GameObject; }
+namespace eng {
+class World;
+class GameObject;
+}  // namespace eng
 
 namespace content {
 

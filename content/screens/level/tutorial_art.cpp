@@ -10,7 +10,9 @@ namespace {
 
 constexpr int kSize = 160;
 
-struct Rgba { std::uint8_t r, g, b, a; };
+struct Rgba {
+  std::uint8_t r, g, b, a;
+};
 constexpr Rgba kYellow{247, 255, 0, 255};
 constexpr Rgba kWhite{255, 255, 255, 255};
 constexpr Rgba kRed{230, 40, 40, 255};
@@ -32,7 +34,8 @@ class Canvas {
     p[2] = static_cast<std::uint8_t>(c.b * a + p[2] * keep);
     p[3] = static_cast<std::uint8_t>(std::min(255.0f, a * 255.0f + p[3] * keep));
   }
-  template <class F> void each(F&& coverAt, Rgba c) {
+  template <class F>
+  void each(F&& coverAt, Rgba c) {
     for (int y = 0; y < kSize; ++y)
       for (int x = 0; x < kSize; ++x) blend(x, y, c, coverAt(x + 0.5f, y + 0.5f));
   }
@@ -40,28 +43,35 @@ class Canvas {
     each([&](float x, float y) { return r - std::hypot(x - cx, y - cy) + 0.5f; }, c);
   }
   void ring(float cx, float cy, float r, float w, Rgba c, float dashes = 0) {
-    each([&](float x, float y) {
-      if (dashes > 0 && std::fmod(std::atan2(y - cy, x - cx) + 7.0f, 6.2832f / dashes) > 3.1416f / dashes) return 0.0f;
-      return w * 0.5f - std::fabs(std::hypot(x - cx, y - cy) - r) + 0.5f;
-    }, c);
+    each(
+        [&](float x, float y) {
+          if (dashes > 0 && std::fmod(std::atan2(y - cy, x - cx) + 7.0f, 6.2832f / dashes) > 3.1416f / dashes)
+            return 0.0f;
+          return w * 0.5f - std::fabs(std::hypot(x - cx, y - cy) - r) + 0.5f;
+        },
+        c);
   }
   void line(float x0, float y0, float x1, float y1, float w, Rgba c) {
-    each([&](float x, float y) {
-      const float dx = x1 - x0, dy = y1 - y0;
-      const float t = std::clamp(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
-      return w * 0.5f - std::hypot(x - (x0 + t * dx), y - (y0 + t * dy)) + 0.5f;
-    }, c);
+    each(
+        [&](float x, float y) {
+          const float dx = x1 - x0, dy = y1 - y0;
+          const float t = std::clamp(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+          return w * 0.5f - std::hypot(x - (x0 + t * dx), y - (y0 + t * dy)) + 0.5f;
+        },
+        c);
   }
   void triangle(float ax, float ay, float bx, float by, float cx, float cy, Rgba c) {
-    each([&](float x, float y) {
-      auto edge = [&](float px, float py, float qx, float qy) {
-        const float len = std::hypot(qx - px, qy - py);
-        return ((qx - px) * (y - py) - (qy - py) * (x - px)) / len;
-      };
-      const float e = std::min({edge(ax, ay, bx, by), edge(bx, by, cx, cy), edge(cx, cy, ax, ay)});
-      const float area = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
-      return (area > 0 ? e : -std::max({edge(ax, ay, bx, by), edge(bx, by, cx, cy), edge(cx, cy, ax, ay)})) + 0.5f;
-    }, c);
+    each(
+        [&](float x, float y) {
+          auto edge = [&](float px, float py, float qx, float qy) {
+            const float len = std::hypot(qx - px, qy - py);
+            return ((qx - px) * (y - py) - (qy - py) * (x - px)) / len;
+          };
+          const float e = std::min({edge(ax, ay, bx, by), edge(bx, by, cx, cy), edge(cx, cy, ax, ay)});
+          const float area = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
+          return (area > 0 ? e : -std::max({edge(ax, ay, bx, by), edge(bx, by, cx, cy), edge(cx, cy, ax, ay)})) + 0.5f;
+        },
+        c);
   }
   // A jet seen from above, nose up, centred at (cx, cy), `s` wide.
   void jet(float cx, float cy, float s, Rgba c) {
@@ -73,7 +83,8 @@ class Canvas {
     const float len = std::hypot(dirX, dirY);
     dirX /= len;
     dirY /= len;
-    triangle(x + dirX * s, y + dirY * s, x - dirY * s * 0.6f, y + dirX * s * 0.6f, x + dirY * s * 0.6f, y - dirX * s * 0.6f, c);
+    triangle(x + dirX * s, y + dirY * s, x - dirY * s * 0.6f, y + dirX * s * 0.6f, x + dirY * s * 0.6f,
+             y - dirX * s * 0.6f, c);
   }
 
   eng::SpritePtr sprite(const char* name) { return eng::Sprite::fromPixels(name, kSize, kSize, std::move(m_px)); }
@@ -94,7 +105,8 @@ eng::SpritePtr tutorialPicture(TutorialPicture which) {
         for (int i = 0; i < 18; ++i) {
           const float a0 = 3.8f + 0.06f * i, a1 = a0 + 0.06f;
           const float cx = 80.0f + side * 8.0f;
-          c.line(cx + side * std::cos(a0) * -58, 92 + std::sin(a0) * 58, cx + side * std::cos(a1) * -58, 92 + std::sin(a1) * 58, 6, kYellow);
+          c.line(cx + side * std::cos(a0) * -58, 92 + std::sin(a0) * 58, cx + side * std::cos(a1) * -58,
+                 92 + std::sin(a1) * 58, 6, kYellow);
         }
         c.arrowHead(80.0f + side * 62.0f, 60, side * 0.6f, 1.0f, 11, kYellow);
       }
@@ -133,7 +145,8 @@ eng::SpritePtr tutorialPicture(TutorialPicture which) {
       c.arrowHead(80, 104, 0, -1, 12, kWhite);
       break;
   }
-  static const char* kNames[] = {"Tutorial Turns", "Tutorial Gates", "Tutorial Radar", "Tutorial Legend", "Tutorial First Gate"};
+  static const char* kNames[] = {"Tutorial Turns", "Tutorial Gates", "Tutorial Radar", "Tutorial Legend",
+                                 "Tutorial First Gate"};
   return c.sprite(kNames[static_cast<int>(which)]);
 }
 

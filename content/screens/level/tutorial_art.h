@@ -8,6 +8,6 @@ namespace content::levelui {
 
 enum class TutorialPicture { Turns, Gates, Radar, Legend, FirstGate };
 
-eng::SpritePtr tutorialPicture(TutorialPicture which);   // 160x160, transparent background
+eng::SpritePtr tutorialPicture(TutorialPicture which);  // 160x160, transparent background
 
 }  // namespace content::levelui

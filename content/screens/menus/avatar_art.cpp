@@ -16,20 +16,84 @@ Rgb scale(Rgb a, float k) { return {a.r * k, a.g * k, a.b * k}; }
 // One pilot's look.
 struct Look {
   Rgb background, helmet, accent, visor, suit, skin;
-  bool visorUp;      // eyes showing instead of a closed visor and mask
-  int stripes;       // 0 none, 1 one centre stripe, 2 two side stripes
-  bool star;         // a star on the helmet's brow
+  bool visorUp;  // eyes showing instead of a closed visor and mask
+  int stripes;   // 0 none, 1 one centre stripe, 2 two side stripes
+  bool star;     // a star on the helmet's brow
 };
 
 const Look kLooks[kCount] = {
-    {{0.16f, 0.30f, 0.55f}, {0.92f, 0.92f, 0.90f}, {0.97f, 1.00f, 0.00f}, {0.95f, 0.62f, 0.10f}, {0.30f, 0.36f, 0.22f}, {0.93f, 0.76f, 0.62f}, false, 1, false},
-    {{0.55f, 0.16f, 0.16f}, {0.20f, 0.22f, 0.25f}, {0.90f, 0.20f, 0.15f}, {0.30f, 0.70f, 0.95f}, {0.18f, 0.20f, 0.24f}, {0.55f, 0.38f, 0.26f}, true, 2, false},
-    {{0.14f, 0.45f, 0.34f}, {0.35f, 0.45f, 0.30f}, {0.95f, 0.95f, 0.95f}, {0.15f, 0.15f, 0.18f}, {0.32f, 0.40f, 0.28f}, {0.80f, 0.60f, 0.45f}, false, 0, true},
-    {{0.40f, 0.20f, 0.55f}, {0.97f, 0.80f, 0.10f}, {0.15f, 0.15f, 0.15f}, {0.85f, 0.25f, 0.60f}, {0.25f, 0.25f, 0.30f}, {0.98f, 0.84f, 0.72f}, true, 1, false},
-    {{0.10f, 0.12f, 0.16f}, {0.15f, 0.16f, 0.18f}, {0.97f, 1.00f, 0.00f}, {0.95f, 0.80f, 0.20f}, {0.12f, 0.13f, 0.15f}, {0.70f, 0.50f, 0.36f}, false, 2, true},
-    {{0.85f, 0.50f, 0.15f}, {0.20f, 0.35f, 0.75f}, {0.95f, 0.95f, 0.95f}, {0.40f, 0.85f, 0.80f}, {0.22f, 0.30f, 0.50f}, {0.45f, 0.30f, 0.20f}, true, 0, true},
-    {{0.20f, 0.50f, 0.70f}, {0.85f, 0.20f, 0.20f}, {0.97f, 0.97f, 0.97f}, {0.20f, 0.25f, 0.35f}, {0.45f, 0.15f, 0.15f}, {0.90f, 0.70f, 0.55f}, false, 1, true},
-    {{0.30f, 0.32f, 0.36f}, {0.60f, 0.62f, 0.58f}, {0.20f, 0.55f, 0.20f}, {0.60f, 0.95f, 0.30f}, {0.35f, 0.38f, 0.33f}, {0.62f, 0.44f, 0.32f}, true, 2, false},
+    {{0.16f, 0.30f, 0.55f},
+     {0.92f, 0.92f, 0.90f},
+     {0.97f, 1.00f, 0.00f},
+     {0.95f, 0.62f, 0.10f},
+     {0.30f, 0.36f, 0.22f},
+     {0.93f, 0.76f, 0.62f},
+     false,
+     1,
+     false},
+    {{0.55f, 0.16f, 0.16f},
+     {0.20f, 0.22f, 0.25f},
+     {0.90f, 0.20f, 0.15f},
+     {0.30f, 0.70f, 0.95f},
+     {0.18f, 0.20f, 0.24f},
+     {0.55f, 0.38f, 0.26f},
+     true,
+     2,
+     false},
+    {{0.14f, 0.45f, 0.34f},
+     {0.35f, 0.45f, 0.30f},
+     {0.95f, 0.95f, 0.95f},
+     {0.15f, 0.15f, 0.18f},
+     {0.32f, 0.40f, 0.28f},
+     {0.80f, 0.60f, 0.45f},
+     false,
+     0,
+     true},
+    {{0.40f, 0.20f, 0.55f},
+     {0.97f, 0.80f, 0.10f},
+     {0.15f, 0.15f, 0.15f},
+     {0.85f, 0.25f, 0.60f},
+     {0.25f, 0.25f, 0.30f},
+     {0.98f, 0.84f, 0.72f},
+     true,
+     1,
+     false},
+    {{0.10f, 0.12f, 0.16f},
+     {0.15f, 0.16f, 0.18f},
+     {0.97f, 1.00f, 0.00f},
+     {0.95f, 0.80f, 0.20f},
+     {0.12f, 0.13f, 0.15f},
+     {0.70f, 0.50f, 0.36f},
+     false,
+     2,
+     true},
+    {{0.85f, 0.50f, 0.15f},
+     {0.20f, 0.35f, 0.75f},
+     {0.95f, 0.95f, 0.95f},
+     {0.40f, 0.85f, 0.80f},
+     {0.22f, 0.30f, 0.50f},
+     {0.45f, 0.30f, 0.20f},
+     true,
+     0,
+     true},
+    {{0.20f, 0.50f, 0.70f},
+     {0.85f, 0.20f, 0.20f},
+     {0.97f, 0.97f, 0.97f},
+     {0.20f, 0.25f, 0.35f},
+     {0.45f, 0.15f, 0.15f},
+     {0.90f, 0.70f, 0.55f},
+     false,
+     1,
+     true},
+    {{0.30f, 0.32f, 0.36f},
+     {0.60f, 0.62f, 0.58f},
+     {0.20f, 0.55f, 0.20f},
+     {0.60f, 0.95f, 0.30f},
+     {0.35f, 0.38f, 0.33f},
+     {0.62f, 0.44f, 0.32f},
+     true,
+     2,
+     false},
 };
 
 // Coverage of a pixel by a shape whose signed distance is d (negative inside): one pixel of
@@ -88,7 +152,8 @@ std::vector<std::uint8_t> paint(int index) {
       // Stripes over the crown, above the visor.
       const float crown = helmet * cover(y - 40);
       if (L.stripes == 1) paintOver(crown * cover(std::fabs(x - c) - 5), L.accent);
-      if (L.stripes == 2) paintOver(crown * cover(std::min(std::fabs(x - c + 14), std::fabs(x - c - 14)) - 3), L.accent);
+      if (L.stripes == 2)
+        paintOver(crown * cover(std::min(std::fabs(x - c + 14), std::fabs(x - c - 14)) - 3), L.accent);
       if (L.star) paintOver(cover(star(x, y, c, 30, 9)), L.accent);
 
       if (L.visorUp) {
@@ -99,7 +164,7 @@ std::vector<std::uint8_t> paint(int index) {
           paintOver(cover(ellipse(x, y, ex, 63, 4.5f, 4.0f)), {0.97f, 0.97f, 0.97f});
           paintOver(cover(ellipse(x, y, ex, 63.5f, 2.2f, 2.4f)), {0.12f, 0.10f, 0.10f});
         }
-        paintOver(cover(ellipse(x, y, c, 80, 8, 2.2f)), scale(L.skin, 0.7f));   // a smile
+        paintOver(cover(ellipse(x, y, c, 80, 8, 2.2f)), scale(L.skin, 0.7f));  // a smile
       } else {
         // Visor down with a highlight streak, the oxygen mask and its hose below.
         const float visor = cover(roundedBox(x, y, c, 58, 30, 14, 12));

@@ -13,7 +13,8 @@ using menus::Corner;
 eng::GameObject* makeMainMenuTemplate(eng::World& w) {
   auto* root = ui::canvas(w, "MainMenu", 10);
   // The menu scene's backdrop shows through: only a band behind the title and the play button.
-  auto* band = &ui::panel(root, "TitleBand", ui::at(ui::anchor::StretchTop, {0, -90}, {0, 180}), ui::theme().panel)->gameObject();
+  auto* band = &ui::panel(root, "TitleBand", ui::at(ui::anchor::StretchTop, {0, -90}, {0, 180}), ui::theme().panel)
+                    ->gameObject();
   ui::label(band, "Title", "ZINDREL", ui::centered({900, 96}, {0, 18}), 84, menus::gameYellow());
   ui::label(band, "Subtitle", "JET FIGHTER", ui::centered({900, 40}, {0, -52}), 30);
   auto* play = ui::button(root, "Play", "PLAY", ui::at(ui::anchor::Bottom, {0, 110}, {320, 84}));
@@ -39,7 +40,8 @@ eng::GameObject* makeWelcomeBackTemplate(eng::World& w) {
   const char* names[] = {"X1", "X2"};
   const char* notes[] = {"TAKE IT", "WATCH AN AD"};
   for (int i = 0; i < 2; ++i) {
-    auto* b = ui::button(parts.panel, names[i], "", ui::at(ui::anchor::Bottom, {i == 0 ? -150.0f : 150.0f, 40}, {260, 120}));
+    auto* b =
+        ui::button(parts.panel, names[i], "", ui::at(ui::anchor::Bottom, {i == 0 ? -150.0f : 150.0f, 40}, {260, 120}));
     auto* amount = ui::label(&b->gameObject(), "Amount", "", ui::at(ui::anchor::Top, {0, -14}, {240, 56}), 44,
                              menus::gameYellow());
     ui::label(&b->gameObject(), "Note", notes[i], ui::at(ui::anchor::Bottom, {0, 12}, {240, 36}), 24);

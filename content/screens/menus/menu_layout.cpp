@@ -36,9 +36,12 @@ ui::Text* message(eng::GameObject* panel, const std::string& text, float y) {
 ui::Button* cornerButton(eng::GameObject* panel, const std::string& name, const std::string& text, Corner c) {
   const eng::Vec2 size{220, 64};
   switch (c) {
-    case Corner::BottomLeft: return ui::button(panel, name, text, ui::at(ui::anchor::BottomLeft, {24, 24}, size));
-    case Corner::BottomRight: return ui::button(panel, name, text, ui::at(ui::anchor::BottomRight, {-24, 24}, size));
-    case Corner::BottomCenter: break;
+    case Corner::BottomLeft:
+      return ui::button(panel, name, text, ui::at(ui::anchor::BottomLeft, {24, 24}, size));
+    case Corner::BottomRight:
+      return ui::button(panel, name, text, ui::at(ui::anchor::BottomRight, {-24, 24}, size));
+    case Corner::BottomCenter:
+      break;
   }
   return ui::button(panel, name, text, ui::at(ui::anchor::Bottom, {0, 24}, size));
 }

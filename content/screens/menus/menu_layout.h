@@ -11,8 +11,8 @@
 namespace content::menus {
 
 struct ScreenParts {
-  eng::GameObject* root = nullptr;    // the canvas; the screen component goes here
-  eng::GameObject* panel = nullptr;   // the panel the contents go on
+  eng::GameObject* root = nullptr;   // the canvas; the screen component goes here
+  eng::GameObject* panel = nullptr;  // the panel the contents go on
   eng::ui::Text* title = nullptr;
 };
 

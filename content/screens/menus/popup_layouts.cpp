@@ -42,7 +42,8 @@ eng::GameObject* makePauseTemplate(eng::World& w) {
   const char* labels[] = {"RESUME", "RESTART", "HOME", "SETTINGS"};
   eng::ui::Button* buttons[4];
   for (int i = 0; i < 4; ++i)
-    buttons[i] = ui::button(parts.panel, names[i], labels[i], ui::at(ui::anchor::Top, {0, -100.0f - 88.0f * i}, {320, 68}));
+    buttons[i] =
+        ui::button(parts.panel, names[i], labels[i], ui::at(ui::anchor::Top, {0, -100.0f - 88.0f * i}, {320, 68}));
   pause->closeButton = buttons[0];
   pause->restartButton = buttons[1];
   pause->homeButton = buttons[2];

@@ -9,9 +9,9 @@
 
 class AutoDisable : public eng::Component {
  public:
-  std::int32_t time = 0;   // seconds, authored
+  std::int32_t time = 0;  // seconds, authored
 
   void onEnable() override;
   void onDisable() override;
-  void disable();          // hide the object now
+  void disable();  // hide the object now
 };

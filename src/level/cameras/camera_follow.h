@@ -8,9 +8,9 @@
 
 class CameraFollow : public eng::Component {
  public:
-  eng::Ref<eng::GameObject> target;   // the followed object (its transform); looked up at start
-  float smoothSpeed = 0.125f;         // fraction of the remaining gap closed per physics step
-  eng::Vec3 offset{0, 5, -10};        // in world axes: 5 up, 10 back along world z
+  eng::Ref<eng::GameObject> target;  // the followed object (its transform); looked up at start
+  float smoothSpeed = 0.125f;        // fraction of the remaining gap closed per physics step
+  eng::Vec3 offset{0, 5, -10};       // in world axes: 5 up, 10 back along world z
 
   void start() override;
   void fixedUpdate() override;

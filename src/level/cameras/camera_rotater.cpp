@@ -23,7 +23,7 @@ float CameraRotater::viewHeight(const eng::Vec3& plane) {
   auto* physics = world().findSubsystem<eng::PhysicsWorld>();
   if (!physics) return kHeight;
   eng::RaycastHit hit;
-  const eng::Vec3 from = plane - eng::Vec3(0, 20, 0);   // below the plane's own colliders
+  const eng::Vec3 from = plane - eng::Vec3(0, 20, 0);  // below the plane's own colliders
   if (!physics->raycast(from, {0, -1, 0}, 10000.0f, hit) || hit.point.y + kClearance <= kHeight) return kHeight;
   return std::max(plane.y - 28.0f, hit.point.y + kClearance);
 }

@@ -7,8 +7,8 @@
 
 class CameraSystem : public eng::Component {
  public:
-  static eng::Ref<CameraSystem> instance;   // the live rig; a second copy does not replace it
+  static eng::Ref<CameraSystem> instance;  // the live rig; a second copy does not replace it
 
   void awake() override;
-  void show(bool value);                    // show or hide the rig's object
+  void show(bool value);  // show or hide the rig's object
 };

@@ -8,7 +8,7 @@
 // Turntable: 100 degrees per second about the world vertical, keeping its start tilt.
 class Rotate : public eng::Component {
  public:
-  eng::Vec3 angle{0, 0, 0};   // remembered Euler angles, degrees
+  eng::Vec3 angle{0, 0, 0};  // remembered Euler angles, degrees
 
   void start() override;
   void update() override;

@@ -14,7 +14,7 @@ TEST_F(AudioWorld, RecordsEveryRequestWithItsClipName) {
   src->unPause();
   src->playOneShot(constantClip("tap", 0.1f, 100), 0.7f);
   src->setVolume(0.4f);
-  src->setVolume(0.4f);   // unchanged: not a change
+  src->setVolume(0.4f);  // unchanged: not a change
   src->stop();
 
   std::vector<std::string> seen;
@@ -27,20 +27,20 @@ TEST_F(AudioWorld, RecordsEveryRequestWithItsClipName) {
 
 TEST_F(AudioWorld, PlayingStateFollowsUnscaledTimeEvenWhenTheGameIsFrozen) {
   auto* once = makeSource("Once");
-  once->setClip(constantClip("cleared", 0.1f, 44100));   // one second
+  once->setClip(constantClip("cleared", 0.1f, 44100));  // one second
   auto* loop = makeSource("Loop");
   loop->setClip(constantClip("gameLoop", 0.1f, 44100));
   loop->setLoop(true);
   once->play();
   loop->play();
-  world.time().timeScale = 0.0f;   // the pause dialog: audio time still runs
+  world.time().timeScale = 0.0f;  // the pause dialog: audio time still runs
   world.advance(0.5);
   EXPECT_TRUE(once->isPlaying());
   EXPECT_NEAR(once->time(), 0.5f, 0.03f);
   world.advance(0.6);
   EXPECT_FALSE(once->isPlaying());
   EXPECT_TRUE(loop->isPlaying());
-  EXPECT_LT(loop->time(), 0.2f);   // wrapped round
+  EXPECT_LT(loop->time(), 0.2f);  // wrapped round
 
   loop->pause();
   const float held = loop->time();
@@ -71,12 +71,12 @@ TEST_F(AudioWorld, ClipsLiveUntilTheMixerIsDoneWithThem) {
     watch = tap;
     src->playOneShot(tap);
   }
-  EXPECT_FALSE(watch.expired());   // the game dropped it; the mixer still plays it
+  EXPECT_FALSE(watch.expired());  // the game dropped it; the mixer still plays it
   mix(20);
   world.tick(1.0f / 60.0f);
   EXPECT_FALSE(watch.expired());
-  mix(40);                         // the one-shot ends
-  world.tick(1.0f / 60.0f);        // the game takes the clip back
+  mix(40);                   // the one-shot ends
+  world.tick(1.0f / 60.0f);  // the game takes the clip back
   EXPECT_TRUE(watch.expired());
   EXPECT_EQ(audio().retainedClips(), 0);
 }
@@ -99,8 +99,8 @@ TEST(AudioSystemWithoutDevice, AdvancesTheMixerByItselfSoNothingPilesUp) {
   eng::World world;
   auto* go = world.createObject("Sound");
   auto* src = go->addComponent<eng::AudioSource>();
-  auto tap = constantClip("tap", 0.1f, 4410);   // 0.1 s
-  for (int i = 0; i < 5000; ++i) src->playOneShot(tap);   // more than the command ring holds
+  auto tap = constantClip("tap", 0.1f, 4410);            // 0.1 s
+  for (int i = 0; i < 5000; ++i) src->playOneShot(tap);  // more than the command ring holds
   world.advance(1.0);
   EXPECT_EQ(world.subsystem<eng::AudioSystem>().retainedClips(), 0);
   EXPECT_EQ(world.subsystem<eng::AudioSystem>().mixer().activeVoices(), 0);
@@ -111,7 +111,8 @@ TEST(AudioSystemWithoutDevice, AdvancesTheMixerByItselfSoNothingPilesUp) {
 namespace {
 TEST(NullAudioBackendTest, KeepsTheLatestEventsOfALongRun) {
   eng::NullAudioBackend rec;
-  for (int i = 0; i < 10000; ++i) rec.record({eng::AudioEvent::Kind::Volume, "SoundManager", "", static_cast<float>(i)});
+  for (int i = 0; i < 10000; ++i)
+    rec.record({eng::AudioEvent::Kind::Volume, "SoundManager", "", static_cast<float>(i)});
   EXPECT_LE(rec.events().size(), eng::NullAudioBackend::kMaxEvents);
   EXPECT_FLOAT_EQ(rec.events().back().value, 9999.0f);
   EXPECT_FLOAT_EQ(rec.events()[rec.events().size() - 2].value, 9998.0f);

@@ -28,14 +28,14 @@ TEST_F(AudioWorld, OneShotsOverlapEachOtherAndFollowLaterVolumeChanges) {
   auto tap = constantClip("tap", 0.1f, 40);
   src->playOneShot(tap);
   mix(10);
-  src->playOneShot(tap);           // second tap 10 frames after the first
+  src->playOneShot(tap);  // second tap 10 frames after the first
   auto out = mix(10);
-  EXPECT_FLOAT_EQ(left(out, 0), 0.2f);   // both sound together
-  src->setVolume(0.25f);                 // the engine loudness drops: every voice follows
+  EXPECT_FLOAT_EQ(left(out, 0), 0.2f);  // both sound together
+  src->setVolume(0.25f);                // the engine loudness drops: every voice follows
   out = mix(30);
   EXPECT_FLOAT_EQ(left(out, 0), 0.2f * 0.25f);
   EXPECT_FLOAT_EQ(left(out, 19), 0.2f * 0.25f);
-  EXPECT_FLOAT_EQ(left(out, 20), 0.1f * 0.25f);   // the first tap has ended
+  EXPECT_FLOAT_EQ(left(out, 20), 0.1f * 0.25f);  // the first tap has ended
   EXPECT_FLOAT_EQ(left(out, 29), 0.1f * 0.25f);
   EXPECT_EQ(recorded().count(eng::AudioEvent::Kind::OneShot, "tap"), 2);
 }
@@ -47,10 +47,10 @@ TEST_F(AudioWorld, StopAndClipChangeEndTheMusicButNotTheEffects) {
   src->play();
   src->playOneShot(constantClip("tap", 0.1f, 1000));
   mix(5);
-  src->setClip(constantClip("game", 0.5f, 1000));   // replacing a playing clip stops it
+  src->setClip(constantClip("game", 0.5f, 1000));  // replacing a playing clip stops it
   EXPECT_FALSE(src->isPlaying());
   auto out = mix(5);
-  EXPECT_FLOAT_EQ(left(out, 0), 0.1f);               // the tap goes on alone
+  EXPECT_FLOAT_EQ(left(out, 0), 0.1f);  // the tap goes on alone
   src->play();
   out = mix(5);
   EXPECT_FLOAT_EQ(left(out, 0), 0.6f);
@@ -70,7 +70,7 @@ TEST_F(AudioWorld, PauseHoldsTheClipWhereItIsAndUnPauseResumesThere) {
   EXPECT_FLOAT_EQ(left(mix(10), 0), 0.0f);
   src->unPause();
   EXPECT_TRUE(src->isPlaying());
-  EXPECT_FLOAT_EQ(left(mix(1), 0), 11 / 1000.0f);   // frame 10 of the clip, not frame 20
+  EXPECT_FLOAT_EQ(left(mix(1), 0), 11 / 1000.0f);  // frame 10 of the clip, not frame 20
 }
 
 TEST_F(AudioWorld, LoopWrapsAroundAndPitchReadsFaster) {
@@ -110,7 +110,7 @@ TEST_P(ListenerStates, SilenceOnlyThePositionalSound) {
   music->play();
   auto* engine = makeSource("Engine", {0, 0, 2});
   engine->setSpatialBlend(1.0f);
-  engine->minDistance = 4.0f;      // inside its full-loudness distance
+  engine->minDistance = 4.0f;  // inside its full-loudness distance
   engine->setClip(constantClip("engine", 0.4f, 1000));
   engine->play();
   eng::AudioListener::setPause(c.paused);
@@ -119,7 +119,7 @@ TEST_P(ListenerStates, SilenceOnlyThePositionalSound) {
   const auto out = mix(4);
   EXPECT_FLOAT_EQ(left(out, 3), 0.1f + (c.positionalHeard ? 0.4f : 0.0f));
   EXPECT_FLOAT_EQ(right(out, 3), 0.1f + (c.positionalHeard ? 0.4f : 0.0f));
-  EXPECT_TRUE(engine->isPlaying());   // silenced, not stopped
+  EXPECT_TRUE(engine->isPlaying());  // silenced, not stopped
 }
 
 INSTANTIATE_TEST_SUITE_P(Audio, ListenerStates,
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Audio, ListenerStates,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AudioWorld, PositionalSoundFallsWithDistanceAndPansToItsSide) {
-  makeListener();   // at the origin, looking along +z, right is +x
+  makeListener();  // at the origin, looking along +z, right is +x
   auto* src = makeSource("Car", {8, 0, 0});
   src->setSpatialBlend(1.0f);
   src->minDistance = 2.0f;
@@ -138,10 +138,10 @@ TEST_F(AudioWorld, PositionalSoundFallsWithDistanceAndPansToItsSide) {
   src->play();
   world.tick(1.0f / 60.0f);
   const auto out = mix(2);
-  EXPECT_FLOAT_EQ(right(out, 1), 0.8f * 2.0f / 8.0f);   // fully right: the right ear at the gain
+  EXPECT_FLOAT_EQ(right(out, 1), 0.8f * 2.0f / 8.0f);  // fully right: the right ear at the gain
   EXPECT_FLOAT_EQ(left(out, 1), 0.0f);
 
-  src->transform().setPosition({0, 0, 600});             // beyond maxDistance
+  src->transform().setPosition({0, 0, 600});  // beyond maxDistance
   world.tick(1.0f / 60.0f);
   EXPECT_FLOAT_EQ(left(mix(1), 0), 0.0f);
 }

@@ -37,7 +37,7 @@ TEST_P(SdlDevice, FallsBackToTheDummyDriverAndMixesInItsCallback) {
   EXPECT_EQ(audio.nullBackend(), nullptr);
 
   auto* src = world.createObject("Sound")->addComponent<eng::AudioSource>();
-  src->playOneShot(constantClip("tap", 0.2f, 2205));   // 50 ms
+  src->playOneShot(constantClip("tap", 0.2f, 2205));  // 50 ms
   EXPECT_EQ(audio.retainedClips(), 1);
   EXPECT_TRUE(runUntil(world, [&] { return audio.retainedClips() == 0; }));
 

@@ -28,9 +28,9 @@ void tag(std::vector<std::uint8_t>& v, const char* t) {
 std::vector<std::uint8_t> wav(const WavLayout& s, const std::vector<std::uint8_t>& samples, bool extraChunk = false) {
   std::vector<std::uint8_t> v;
   tag(v, "RIFF");
-  put32(v, 0);   // readers do not rely on the RIFF size
+  put32(v, 0);  // readers do not rely on the RIFF size
   tag(v, "WAVE");
-  if (extraChunk) {   // an odd-sized chunk before the format: skipped with its pad byte
+  if (extraChunk) {  // an odd-sized chunk before the format: skipped with its pad byte
     tag(v, "LIST");
     put32(v, 3);
     v.insert(v.end(), {1, 2, 3, 0});
@@ -50,7 +50,12 @@ std::vector<std::uint8_t> wav(const WavLayout& s, const std::vector<std::uint8_t
 }
 
 TEST(WavFile, ReadsEverySampleFormatAsFloats) {
-  struct Case { const char* name; WavLayout layout; std::vector<std::uint8_t> bytes; std::vector<float> expected; };
+  struct Case {
+    const char* name;
+    WavLayout layout;
+    std::vector<std::uint8_t> bytes;
+    std::vector<float> expected;
+  };
   float half = 0.5f;
   std::uint8_t f[4];
   std::memcpy(f, &half, 4);
@@ -68,12 +73,13 @@ TEST(WavFile, ReadsEverySampleFormatAsFloats) {
     ASSERT_TRUE(clip) << c.name << ": " << error;
     EXPECT_EQ(clip->channels(), c.layout.channels) << c.name;
     ASSERT_EQ(clip->samples().size(), c.expected.size()) << c.name;
-    for (size_t i = 0; i < c.expected.size(); ++i) EXPECT_NEAR(clip->samples()[i], c.expected[i], 1e-4f) << c.name << " " << i;
+    for (size_t i = 0; i < c.expected.size(); ++i)
+      EXPECT_NEAR(clip->samples()[i], c.expected[i], 1e-4f) << c.name << " " << i;
   }
 }
 
 TEST(WavFile, OtherRatesAreResampledToTheClipRate) {
-  std::vector<std::uint8_t> ramp;   // one second at 22050 Hz rising from -1 towards 1
+  std::vector<std::uint8_t> ramp;  // one second at 22050 Hz rising from -1 towards 1
   for (int i = 0; i < 22050; ++i) put16(ramp, -32768 + i * 65535 / 22050);
   const auto clip = eng::decodeWav("ramp", wav({1, 1, 16, 22050}, ramp));
   ASSERT_TRUE(clip);
@@ -84,14 +90,17 @@ TEST(WavFile, OtherRatesAreResampledToTheClipRate) {
 TEST(WavFile, RefusesWhatItCannotRead) {
   const std::vector<std::uint8_t> one{0, 0};
   auto truncated = wav({}, one);
-  truncated.resize(truncated.size() - 1);   // the data chunk says 2 bytes, 1 is there
+  truncated.resize(truncated.size() - 1);  // the data chunk says 2 bytes, 1 is there
   auto noData = wav({}, {});
-  noData.resize(noData.size() - 8);         // no data chunk at all
+  noData.resize(noData.size() - 8);  // no data chunk at all
   const std::vector<std::vector<std::uint8_t>> bad = {
-      {}, {'R', 'I', 'F', 'F'}, truncated, noData,
-      wav({2, 1, 16}, one),    // ADPCM
-      wav({1, 6, 16}, one),    // 5.1
-      wav({1, 1, 12}, one),    // 12-bit
+      {},
+      {'R', 'I', 'F', 'F'},
+      truncated,
+      noData,
+      wav({2, 1, 16}, one),  // ADPCM
+      wav({1, 6, 16}, one),  // 5.1
+      wav({1, 1, 12}, one),  // 12-bit
       wav({1, 1, 16, 10}, one),
   };
   for (size_t i = 0; i < bad.size(); ++i) {

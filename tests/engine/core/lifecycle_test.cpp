@@ -13,7 +13,9 @@ std::vector<std::string>* g_trace = nullptr;
 struct Tracer : eng::Component {
   std::string id;
   explicit Tracer(std::string i) : id(std::move(i)) {}
-  void note(const char* what) { if (g_trace) g_trace->push_back(id + ":" + what); }
+  void note(const char* what) {
+    if (g_trace) g_trace->push_back(id + ":" + what);
+  }
   void awake() override { note("awake"); }
   void onEnable() override { note("enable"); }
   void start() override { note("start"); }
@@ -22,7 +24,7 @@ struct Tracer : eng::Component {
   void onDestroy() override { note("destroy"); }
 };
 
-struct Quiet : eng::Component {};   // overrides no per-frame phase
+struct Quiet : eng::Component {};  // overrides no per-frame phase
 
 class LifecycleTest : public ::testing::Test {
  protected:
@@ -85,7 +87,7 @@ TEST_F(LifecycleTest, HidingAParentHidesChildrenAndComponentLookupsFollow) {
   EXPECT_NE(root->getComponentInChildren<Quiet>(true), nullptr);
   EXPECT_EQ(root->transform().find("child/grand"), &grandchild->transform());
   EXPECT_EQ(world.findByPath("root/child/grand"), grandchild);
-  EXPECT_EQ(world.find("grand"), nullptr);   // inactive objects are not found by name
+  EXPECT_EQ(world.find("grand"), nullptr);  // inactive objects are not found by name
   EXPECT_EQ(root->transform().child(0), &child->transform());
   EXPECT_EQ(root->transform().child(1), nullptr);
 }
@@ -144,7 +146,7 @@ TEST(SceneTest, LoadTakesEffectAtEndOfFrameAndKeptObjectsSurvive) {
   eng::Ref<eng::GameObject> oneObj(world.find("one-object"));
   world.tick(0.016f);
   EXPECT_TRUE(sawOld);
-  EXPECT_FALSE(asker);   // it destroyed itself
+  EXPECT_FALSE(asker);  // it destroyed itself
   EXPECT_EQ(world.activeSceneName(), "Two");
   EXPECT_FALSE(oneObj);
   EXPECT_NE(world.find("two-object"), nullptr);
@@ -154,7 +156,10 @@ TEST(SceneTest, LoadTakesEffectAtEndOfFrameAndKeptObjectsSurvive) {
 TEST(SceneTest, ReloadRebuildsTheActiveScene) {
   eng::World world;
   int builds = 0;
-  world.registerScene("S", [&](eng::World& w) { ++builds; w.createObject("x"); });
+  world.registerScene("S", [&](eng::World& w) {
+    ++builds;
+    w.createObject("x");
+  });
   world.loadScene("S");
   world.tick(0.016f);
   world.reloadScene();

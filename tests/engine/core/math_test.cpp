@@ -1,7 +1,7 @@
 // Maths conventions: Euler order, rotations' meaning, interpolation and rounding.
-#include <gtest/gtest.h>
-
 #include "engine/core/math.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 using eng::Vec3;
@@ -14,9 +14,9 @@ void expectVec(const Vec3& a, const Vec3& b, float eps = 1e-4f) {
 }
 
 TEST(MathTest, AxisMeanings) {
-  expectVec(m::euler(90, 0, 0) * Vec3(0, 0, 1), {0, -1, 0});   // +x lowers the nose
-  expectVec(m::euler(0, 90, 0) * Vec3(0, 0, 1), {1, 0, 0});    // +y turns the nose right
-  expectVec(m::euler(0, 0, 90) * Vec3(1, 0, 0), {0, 1, 0});    // +z raises the right wing
+  expectVec(m::euler(90, 0, 0) * Vec3(0, 0, 1), {0, -1, 0});  // +x lowers the nose
+  expectVec(m::euler(0, 90, 0) * Vec3(0, 0, 1), {1, 0, 0});   // +y turns the nose right
+  expectVec(m::euler(0, 0, 90) * Vec3(1, 0, 0), {0, 1, 0});   // +z raises the right wing
 }
 
 TEST(MathTest, EulerIsZThenXThenYAboutFixedAxes) {

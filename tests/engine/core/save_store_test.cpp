@@ -1,4 +1,6 @@
 // The keyed save facility: order, atomic writes, unreadable files kept aside.
+#include "engine/core/save_store.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -9,7 +11,6 @@
 #include <random>
 
 #include "engine/core/log.h"
-#include "engine/core/save_store.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -17,7 +17,7 @@ TEST(TimeTest, FixedStepRunsFromTheAccumulatorAndIsCapped) {
   auto* c = world.createObject("c")->addComponent<Counter>();
   world.advance(1.0, 1.0f / 60.0f);
   EXPECT_EQ(c->fixed, 50);
-  world.tick(5.0f);   // a stall: at most the cap of steps
+  world.tick(5.0f);  // a stall: at most the cap of steps
   EXPECT_LE(c->fixed, 50 + eng::Time::kMaxStepsPerFrame);
   world.time().timeScale = 0;
   const int before = c->fixed;
@@ -47,7 +47,7 @@ TEST(InvokeTest, DelayedAndRepeatingCallsFreezeAtTimeScaleZeroAndCancel) {
   world.advance(5.0);
   EXPECT_EQ(ticks, 0);
   world.time().timeScale = 1;
-  world.advance(3.0);   // time is now 3.55: calls at 1, 2 and 3
+  world.advance(3.0);  // time is now 3.55: calls at 1, 2 and 3
   EXPECT_EQ(ticks, 3);
   EXPECT_TRUE(h->isInvoking());
   h->cancelInvokes();
@@ -61,7 +61,11 @@ TEST(InvokeTest, ARepeatingCallMayCancelItself) {
   eng::World world;
   auto* h = world.createObject("h")->addComponent<Host>();
   int n = 0;
-  h->invokeRepeating([&] { if (++n == 2) h->cancelInvokes(); }, 0.0f, 0.1f);
+  h->invokeRepeating(
+      [&] {
+        if (++n == 2) h->cancelInvokes();
+      },
+      0.0f, 0.1f);
   world.advance(2.0);
   EXPECT_EQ(n, 2);
 }
@@ -94,7 +98,7 @@ TEST(RoutineTest, WaitsFollowScaledTimeAndFreezeAtZero) {
   eng::World world;
   auto* s = world.createObject("s")->addComponent<Sequencer>();
   s->startRoutine(s->run());
-  ASSERT_EQ(s->stamps.size(), 1u);   // runs synchronously up to its first wait
+  ASSERT_EQ(s->stamps.size(), 1u);  // runs synchronously up to its first wait
   world.advance(1.0);
   ASSERT_EQ(s->stamps.size(), 2u);
   EXPECT_NEAR(s->stamps[1], 1.0, 0.02);
@@ -112,7 +116,7 @@ TEST(RoutineTest, WaitsFollowScaledTimeAndFreezeAtZero) {
 struct Holder : eng::Component {
   int* progress = nullptr;
   eng::Routine run() {
-    std::vector<int> local(100, 7);   // owned by the frame: must be freed when stopped
+    std::vector<int> local(100, 7);  // owned by the frame: must be freed when stopped
     for (;;) {
       co_await eng::seconds(0.1f);
       ++*progress;
@@ -133,7 +137,7 @@ TEST(RoutineTest, RoutinesEndWhenTheirOwnerIsDeactivatedOrDestroyed) {
   EXPECT_EQ(world.routineCount(), 0);
   go->setActive(true);
   world.advance(1.0);
-  EXPECT_EQ(progress, 3);   // not resumed by reactivation
+  EXPECT_EQ(progress, 3);  // not resumed by reactivation
   h->startRoutine(h->run());
   world.advance(0.25);
   EXPECT_EQ(progress, 5);
@@ -146,7 +150,7 @@ struct SelfHider : eng::Component {
   bool after = false;
   eng::Routine run() {
     co_await eng::nextFrame();
-    gameObject().setActive(false);   // stops this very routine once it next waits
+    gameObject().setActive(false);  // stops this very routine once it next waits
     co_await eng::nextFrame();
     after = true;
   }

@@ -2,9 +2,8 @@
 // Bullet asks, and large blocks are not kept.
 #include "engine/physics/bullet_memory.h"
 
-#include <gtest/gtest.h>
-
 #include <LinearMath/btAlignedAllocator.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>

@@ -21,7 +21,7 @@ using eng::Vec3;
 // "enter:Gate@12" — what, with whom (the other collider's object name), in which step.
 struct Recorder : eng::Component {
   std::vector<std::string> log;
-  std::vector<eng::Collision> collisions;   // copies; contacts are not valid after the call
+  std::vector<eng::Collision> collisions;  // copies; contacts are not valid after the call
   std::vector<int> contactCounts;
   void note(const char* what, const eng::GameObject& other) {
     log.push_back(std::string(what) + ":" + other.name() + "@" + std::to_string(world().time().fixedTicks));
@@ -62,7 +62,7 @@ struct VelocityDriver : eng::Component {
   void fixedUpdate() override {
     auto* rb = getComponent<eng::Rigidbody>();
     if (!rb) return;
-    if (turn) rb->setRotation(rb->rotation() * eng::math::euler(0, 0, 1));   // a slow roll
+    if (turn) rb->setRotation(rb->rotation() * eng::math::euler(0, 0, 1));  // a slow roll
     rb->setLinearVelocity(velocity);
   }
 };
@@ -85,8 +85,10 @@ class PhysicsTest : public ::testing::Test {
   eng::GameObject* box(const std::string& name, const Vec3& pos, const Vec3& size, bool trigger = false,
                        eng::Transform* parent = nullptr) {
     auto* go = world.createObject(name, parent);
-    if (parent) go->transform().setLocalPosition(pos);
-    else go->transform().setPosition(pos);
+    if (parent)
+      go->transform().setLocalPosition(pos);
+    else
+      go->transform().setPosition(pos);
     auto* c = go->addComponent<eng::BoxCollider>();
     c->setSize(size);
     c->setTrigger(trigger);

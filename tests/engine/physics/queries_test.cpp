@@ -36,7 +36,7 @@ TEST_F(QueryTest, RaycastStopsAtMaxDistanceAndHonoursLayers) {
   wall->setLayer(8);
   EXPECT_FALSE(physics().raycast({0, 0, 0}, {0, 0, 1}, 100, ~eng::layerBit(8)));
   EXPECT_TRUE(physics().raycast({0, 0, 0}, {0, 0, 1}, 100, eng::layerBit(8)));
-  EXPECT_FALSE(physics().raycast({0, 0, 0}, {0, 0, 0}, 100));   // no direction, no hit
+  EXPECT_FALSE(physics().raycast({0, 0, 0}, {0, 0, 0}, 100));  // no direction, no hit
 }
 
 TEST_F(QueryTest, RaycastSeesColliderMovedBySyncTransform) {

@@ -26,7 +26,7 @@ TEST_F(PhysicsTest, BodyWithVelocitySetEveryStepPushesHeavyBody) {
   auto* planeLog = recorder(plane);
 
   steps(50);
-  EXPECT_GT(car->transform().position().z, 14);   // pushed along, not a wall
+  EXPECT_GT(car->transform().position().z, 14);  // pushed along, not a wall
   EXPECT_GT(carRb->linearVelocity().z, 1);
   size_t i = 0;
   while (i < carLog->collisions.size() && carLog->collisions[i].gameObject != plane) ++i;
@@ -35,14 +35,16 @@ TEST_F(PhysicsTest, BodyWithVelocitySetEveryStepPushesHeavyBody) {
   EXPECT_EQ(c.gameObject->tag(), "Player");
   EXPECT_EQ(c.rigidbody, planeRb);
   EXPECT_GT(carLog->contactCounts[i], 0);
-  EXPECT_NEAR(c.relativeVelocity.z, 30, 1);   // other minus this: the plane comes along +z
+  EXPECT_NEAR(c.relativeVelocity.z, 30, 1);  // other minus this: the plane comes along +z
   EXPECT_EQ(planeLog->count("hit:Car"), 1);
 }
 
 TEST_F(PhysicsTest, ContactNormalsPointAwayFromTheOtherCollider) {
   struct Normals : eng::Component {
     Vec3 normal{0.0f};
-    void onCollisionEnter(const eng::Collision& c) override { if (!c.contacts.empty()) normal = c.contacts[0].normal; }
+    void onCollisionEnter(const eng::Collision& c) override {
+      if (!c.contacts.empty()) normal = c.contacts[0].normal;
+    }
   };
   box("Ground", {0, -0.5f, 0}, {20, 1, 20});
   auto* ground = world.findByPath("Ground");
@@ -51,7 +53,7 @@ TEST_F(PhysicsTest, ContactNormalsPointAwayFromTheOtherCollider) {
   body(crate, 1, true);
   auto* crateN = crate->addComponent<Normals>();
   steps(60);
-  EXPECT_GT(crateN->normal.y, 0.9f);    // the crate is pushed up
+  EXPECT_GT(crateN->normal.y, 0.9f);  // the crate is pushed up
   EXPECT_LT(groundN->normal.y, -0.9f);
 }
 
@@ -72,7 +74,7 @@ TEST_F(PhysicsTest, GravityIsPerBody) {
   body(floating, 1, false);
   auto* falling = box("Falling", {5, 10, 0}, {1, 1, 1});
   body(falling, 1, true);
-  steps(50);   // one second
+  steps(50);  // one second
   EXPECT_FLOAT_EQ(floating->transform().position().y, 10);
   EXPECT_NEAR(falling->transform().position().y, 10 - 0.5f * 9.81f, 0.2f);
 }
@@ -91,13 +93,13 @@ TEST_F(PhysicsTest, GravitySwitchedOffEveryStepStaysOff) {
 TEST_F(PhysicsTest, KinematicBodyHoldsUntilReleased) {
   auto* plane = box("Plane", {0, 10, 0}, {1, 1, 1});
   auto* rb = body(plane, 1, true, true);
-  rb->setLinearVelocity({0, 0, 50});   // ignored while kinematic
+  rb->setLinearVelocity({0, 0, 50});  // ignored while kinematic
   steps(20);
   EXPECT_EQ(plane->transform().position(), Vec3(0, 10, 0));
   rb->setKinematic(false);
   steps(25);
   EXPECT_LT(plane->transform().position().y, 9);
-  EXPECT_NEAR(plane->transform().position().z, 0, 1e-3f);   // let go from rest
+  EXPECT_NEAR(plane->transform().position().z, 0, 1e-3f);  // let go from rest
 }
 
 TEST_F(PhysicsTest, KinematicBodyMovedByItsTransformPushesDynamicBody) {
@@ -105,7 +107,7 @@ TEST_F(PhysicsTest, KinematicBodyMovedByItsTransformPushesDynamicBody) {
   body(crate);
   auto* pusher = box("Pusher", {0, 0, 0}, {2, 2, 2});
   body(pusher, 1, false, true);
-  pusher->addComponent<Mover>()->step = {0, 0, 0.1f};   // 5 m/s
+  pusher->addComponent<Mover>()->step = {0, 0, 0.1f};  // 5 m/s
   steps(50);
   EXPECT_GT(crate->transform().position().z, 4);
 }
@@ -116,7 +118,7 @@ TEST_F(PhysicsTest, RigidbodyAddedAtRunTimeTakesOverStaticColliders) {
   auto* solid = box("Chassis", {0, 0, 0}, {2, 1, 4}, false, &car->transform());
   auto* probe = box("Probe", {0, 0, 3}, {1, 1, 1}, true, &car->transform());
   steps(10);
-  EXPECT_EQ(car->transform().position().y, 10);   // static scenery so far
+  EXPECT_EQ(car->transform().position().y, 10);  // static scenery so far
   EXPECT_EQ(solid->getComponent<eng::Collider>()->attachedRigidbody(), nullptr);
 
   auto* rb = body(car, 900, true);
@@ -132,7 +134,7 @@ TEST_F(PhysicsTest, RigidbodyAddedAtRunTimeTakesOverStaticColliders) {
   steps(1);
   EXPECT_EQ(solid->getComponent<eng::Collider>()->attachedRigidbody(), nullptr);
   steps(10);
-  EXPECT_EQ(car->transform().position().y, fallen);   // scenery again, where it stopped
+  EXPECT_EQ(car->transform().position().y, fallen);  // scenery again, where it stopped
   eng::RaycastHit hit;
   ASSERT_TRUE(physics().raycast({0, 20, 0}, {0, -1, 0}, 50, hit));
   EXPECT_EQ(hit.collider, solid->getComponent<eng::Collider>());
@@ -172,7 +174,7 @@ TEST_F(PhysicsTest, AngularVelocityIsRadiansPerSecond) {
   auto* rb = body(spinner);
   rb->setAngularDrag(0);
   rb->setAngularVelocity({0, 3.14159265f / 2, 0});
-  steps(50);   // a quarter turn about y
+  steps(50);  // a quarter turn about y
   const Vec3 fwd = spinner->transform().forward();
   EXPECT_NEAR(std::fabs(fwd.x), 1, 0.02f);
   EXPECT_NEAR(fwd.z, 0, 0.02f);

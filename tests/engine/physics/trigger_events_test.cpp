@@ -13,7 +13,7 @@ namespace {
 struct FlyThrough {
   float kmh;
   bool continuous;
-  bool turn = false;   // rotation set every step as well
+  bool turn = false;  // rotation set every step as well
 };
 
 class GatePassTest : public PhysicsTest, public ::testing::WithParamInterface<FlyThrough> {};
@@ -51,8 +51,8 @@ INSTANTIATE_TEST_SUITE_P(Speeds, GatePassTest,
                          ::testing::Values(FlyThrough{50, false}, FlyThrough{50, true}, FlyThrough{500, true},
                                            FlyThrough{1000, true}, FlyThrough{1000, true, true}),
                          [](const auto& info) {
-                           return std::to_string(static_cast<int>(info.param.kmh)) + "kmh" + (info.param.continuous ? "Swept" : "Discrete") +
-                                  (info.param.turn ? "Turning" : "");
+                           return std::to_string(static_cast<int>(info.param.kmh)) + "kmh" +
+                                  (info.param.continuous ? "Swept" : "Discrete") + (info.param.turn ? "Turning" : "");
                          });
 
 // The fixture is sharp: without the sweep the same flight at 500 km/h never touches the gate.
@@ -120,18 +120,18 @@ TEST_P(SiblingExitTest, EachColliderReportsItsOwnExit) {
   }
   steps(3);
   EXPECT_EQ(areaLog->count("enter"), 3);
-  EXPECT_EQ(planeLog->count("enter"), 3);   // the body's object hears its children's contacts
+  EXPECT_EQ(planeLog->count("enter"), 3);  // the body's object hears its children's contacts
 
   areaLog->log.clear();
   planeLog->log.clear();
-  rb->setPosition({5, 0, 0});   // the wheel is now at x = 11, outside; the others at 5 and 8
+  rb->setPosition({5, 0, 0});  // the wheel is now at x = 11, outside; the others at 5 and 8
   steps(3);
   EXPECT_EQ(areaLog->count("exit"), 1);
   EXPECT_EQ(areaLog->count("exit:Wheel"), 1);
   EXPECT_EQ(planeLog->count("exit:Area"), 1);
   EXPECT_EQ(areaLog->count("stay:Fuselage"), 3);
   EXPECT_EQ(areaLog->count("stay:Wing"), 3);
-  EXPECT_EQ(areaLog->count("stay:Wheel"), 0);   // the move counts from the next step on
+  EXPECT_EQ(areaLog->count("stay:Wheel"), 0);  // the move counts from the next step on
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, SiblingExitTest, ::testing::Bool(),
@@ -153,16 +153,24 @@ TEST_P(LeaveWorldTest, ExitArrivesByTheNextStepAndNothingAfter) {
 
   // Between frames, as game code would (an update, a routine).
   switch (GetParam()) {
-    case Leave::Deactivate: ball->setActive(false); break;
-    case Leave::DisableCollider: ball->getComponent<eng::BoxCollider>()->setEnabled(false); break;
-    case Leave::Destroy: world.destroy(ball); break;
-    case Leave::DeactivateTrigger: zone->setActive(false); break;
+    case Leave::Deactivate:
+      ball->setActive(false);
+      break;
+    case Leave::DisableCollider:
+      ball->getComponent<eng::BoxCollider>()->setEnabled(false);
+      break;
+    case Leave::Destroy:
+      world.destroy(ball);
+      break;
+    case Leave::DeactivateTrigger:
+      zone->setActive(false);
+      break;
   }
   steps(1);
   // The side still in play hears the exit.
   if (GetParam() == Leave::DeactivateTrigger) {
     EXPECT_EQ(ballLog->count("exit:Zone"), 1);
-    EXPECT_EQ(zoneLog->count("exit"), 0);   // its object is hidden: its components hear nothing
+    EXPECT_EQ(zoneLog->count("exit"), 0);  // its object is hidden: its components hear nothing
   } else {
     EXPECT_EQ(zoneLog->count("exit:Ball"), 1);
   }
@@ -170,18 +178,23 @@ TEST_P(LeaveWorldTest, ExitArrivesByTheNextStepAndNothingAfter) {
   steps(5);
   EXPECT_EQ(zoneLog->log.size(), zoneEvents);
   if (GetParam() == Leave::DisableCollider || GetParam() == Leave::DeactivateTrigger) {
-    EXPECT_EQ(ballLog->count("stay"), 3);   // no stays once out; re-entering needs a new enter
+    EXPECT_EQ(ballLog->count("stay"), 3);  // no stays once out; re-entering needs a new enter
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, LeaveWorldTest,
-                         ::testing::Values(Leave::Deactivate, Leave::DisableCollider, Leave::Destroy, Leave::DeactivateTrigger),
+                         ::testing::Values(Leave::Deactivate, Leave::DisableCollider, Leave::Destroy,
+                                           Leave::DeactivateTrigger),
                          [](const auto& info) {
                            switch (info.param) {
-                             case Leave::Deactivate: return "Deactivate";
-                             case Leave::DisableCollider: return "DisableCollider";
-                             case Leave::Destroy: return "Destroy";
-                             default: return "DeactivateTrigger";
+                             case Leave::Deactivate:
+                               return "Deactivate";
+                             case Leave::DisableCollider:
+                               return "DisableCollider";
+                             case Leave::Destroy:
+                               return "Destroy";
+                             default:
+                               return "DeactivateTrigger";
                            }
                          });
 
@@ -233,7 +246,7 @@ TEST_F(PhysicsTest, SleepingBodyKeepsItsTriggerPair) {
   auto* zoneLog = recorder(zone);
   auto* crate = box("Crate", {0, 0.5f, 0}, {1, 1, 1});
   auto* rb = body(crate, 1, true);
-  steps(150);   // settles and falls asleep
+  steps(150);  // settles and falls asleep
   ASSERT_TRUE(rb->isSleeping());
   zoneLog->log.clear();
   steps(10);
@@ -320,7 +333,7 @@ TEST_F(PhysicsTest, MeshColliderSwitchedFromTriggerToSolidCollides) {
   first->addComponent<eng::SphereCollider>()->setRadius(0.5f);
   body(first, 1, true);
   steps(60);
-  EXPECT_LT(first->transform().position().y, -3);   // fell through
+  EXPECT_LT(first->transform().position().y, -3);  // fell through
   EXPECT_EQ(carLog->shape(), "enter:First stay:First exit:First");
 
   mesh->setTrigger(false);
@@ -330,7 +343,7 @@ TEST_F(PhysicsTest, MeshColliderSwitchedFromTriggerToSolidCollides) {
   body(second, 1, true);
   auto* secondLog = recorder(second);
   steps(60);
-  EXPECT_NEAR(second->transform().position().y, 1.0f, 0.1f);   // resting on top
+  EXPECT_NEAR(second->transform().position().y, 1.0f, 0.1f);  // resting on top
   EXPECT_EQ(secondLog->count("hit:Car"), 1);
   EXPECT_EQ(secondLog->count("enter"), 0);
 }

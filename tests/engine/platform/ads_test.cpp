@@ -1,6 +1,7 @@
 // The advertising stand-in reaches every outcome: ready or not, watched, skipped, failed.
-#include "engine/core/log.h"
 #include "engine/platform/ads.h"
+
+#include "engine/core/log.h"
 #include "tests/engine/platform/platform_fixture.h"
 
 namespace {
@@ -15,7 +16,8 @@ class DesktopAdsTest : public platformtest::PlatformTest {
     PlatformTest::SetUp();
     settings().adLength = 5.0f;
     settings().adSkipAfter = 2.0f;
-    ads.completed.connect([this](const AdEvent& e) { events.push_back(std::string("completed ") + adKindName(e.kind)); });
+    ads.completed.connect(
+        [this](const AdEvent& e) { events.push_back(std::string("completed ") + adKindName(e.kind)); });
     ads.skipped.connect([this](const AdEvent& e) { events.push_back(std::string("skipped ") + adKindName(e.kind)); });
     ads.failed.connect([this](const AdEvent& e) { events.push_back("failed " + e.reason); });
   }
@@ -33,14 +35,14 @@ TEST_F(DesktopAdsTest, ReadyAdvertisementIsWatchedToItsEndInRealTime) {
   ASSERT_TRUE(ads.isReady(AdKind::Rewarded));
   ads.show(AdKind::Rewarded);
   EXPECT_TRUE(ads.isShowing());
-  EXPECT_FALSE(ads.isReady(AdKind::Interstitial));   // nothing else while one is on screen
+  EXPECT_FALSE(ads.isReady(AdKind::Interstitial));  // nothing else while one is on screen
   run(4.9f);
   EXPECT_TRUE(events.empty());
   EXPECT_NEAR(ads.remaining(), 0.1f, 0.01f);
   run(0.2f);
   EXPECT_EQ(events, (std::vector<std::string>{"completed Rewarded"}));
   EXPECT_FALSE(ads.isShowing());
-  EXPECT_TRUE(ads.isReady(AdKind::Rewarded));        // the next one loads by itself
+  EXPECT_TRUE(ads.isReady(AdKind::Rewarded));  // the next one loads by itself
 }
 
 TEST_F(DesktopAdsTest, SkipIsOfferedOnlyAfterAMoment) {
@@ -52,7 +54,7 @@ TEST_F(DesktopAdsTest, SkipIsOfferedOnlyAfterAMoment) {
   run(1.0f);
   EXPECT_TRUE(ads.canSkip());
   EXPECT_TRUE(ads.skip());
-  EXPECT_TRUE(events.empty());                       // raised in the next frame, not inside skip()
+  EXPECT_TRUE(events.empty());  // raised in the next frame, not inside skip()
   ads.update(0.0f);
   EXPECT_EQ(events, (std::vector<std::string>{"skipped Interstitial"}));
 }
@@ -79,7 +81,7 @@ TEST_F(DesktopAdsTest, DelayedReadinessComesThatLongAfterEachLoad) {
   ads.show(AdKind::Interstitial);
   run(5.1f);
   EXPECT_EQ(events, (std::vector<std::string>{"completed Interstitial"}));
-  EXPECT_FALSE(ads.isReady(AdKind::Interstitial));   // used up; the reload takes its 3 s again
+  EXPECT_FALSE(ads.isReady(AdKind::Interstitial));  // used up; the reload takes its 3 s again
   run(3.1f);
   EXPECT_TRUE(ads.isReady(AdKind::Interstitial));
 }

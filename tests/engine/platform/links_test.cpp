@@ -1,9 +1,10 @@
 // Links are opened only for the allowed schemes, and never through a shell.
+#include "engine/platform/links.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "engine/core/log.h"
-#include "engine/platform/links.h"
 
 namespace {
 using eng::platform::DesktopLinks;
@@ -48,8 +49,8 @@ TEST_P(AllowedLinks, RunXdgOpenWithTheAddressAsItsOnlyArgument) {
 
 INSTANTIATE_TEST_SUITE_P(Links, AllowedLinks,
                          ::testing::Values("https://play.google.com/store/apps/details?id=com.zindrel.jetfighter",
-                                           "http://example.com/?q=a;b&c=$(x)", "market://details?id=com.zindrel.jetfighter",
-                                           "HTTPS://EXAMPLE.COM/"));
+                                           "http://example.com/?q=a;b&c=$(x)",
+                                           "market://details?id=com.zindrel.jetfighter", "HTTPS://EXAMPLE.COM/"));
 
 TEST(LinksSpawner, StartsARealProgramWithoutAShell) {
   // sh would expand the variable; a direct spawn passes it through untouched and exits 0.

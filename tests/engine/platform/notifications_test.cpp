@@ -10,8 +10,10 @@ using eng::platform::NotificationRepeat;
 
 class NotificationsTest : public platformtest::PlatformTest {
  protected:
-  NotificationCenter make() { return NotificationCenter(dir.file("notifications.json"), [this] { return now; }); }
-  eng::platform::ScopedServices services;   // the in-game notes go to fresh doubles
+  NotificationCenter make() {
+    return NotificationCenter(dir.file("notifications.json"), [this] { return now; });
+  }
+  eng::platform::ScopedServices services;  // the in-game notes go to fresh doubles
   eng::LogCapture log;
   testkit::TempDir dir;
   double now = 1000000.0;
@@ -30,7 +32,7 @@ TEST_F(NotificationsTest, DeliveredWhenDueThenDailyThroughTheLogAndANote) {
   EXPECT_TRUE(log.contains("Local notification delivered: Zindrel - Drive amazing sports cars!"));
   ASSERT_FALSE(services->alerts().notes().empty());
   EXPECT_EQ(services->alerts().notes().back().text, "Zindrel: Drive amazing sports cars!");
-  ASSERT_EQ(center.pending().size(), 1u);   // repeating: still pending, a day later
+  ASSERT_EQ(center.pending().size(), 1u);  // repeating: still pending, a day later
   EXPECT_DOUBLE_EQ(center.pending()[0].fireAt, now + 86400);
   now += 86400;
   center.update();
@@ -55,7 +57,7 @@ TEST_F(NotificationsTest, PendingSurvivesARestartAndWhatFellDueMeanwhileIsDelive
     center.schedule("Zindrel", "once", "", 60, NotificationRepeat::None);
     center.schedule("Zindrel", "daily", "", 60, NotificationRepeat::Daily);
   }
-  now += 10 * 86400;   // the game stayed closed for ten days
+  now += 10 * 86400;  // the game stayed closed for ten days
   auto center = make();
   center.initialize();
   EXPECT_EQ(center.delivered().size(), 2u);

@@ -46,7 +46,7 @@ TEST_F(OverlayTest, AdvertisementCoversTheScreenAndIsSkippedWithItsButton) {
   services().ads().completed.connect([&](const AdEvent&) { seen.push_back("completed"); });
   services().ads().initialize();
   services().ads().show(AdKind::Rewarded);
-  world.time().timeScale = 0.0f;   // the game froze its time: the advertisement still runs
+  world.time().timeScale = 0.0f;  // the game froze its time: the advertisement still runs
   world.tick(1.0f / 60.0f);
   EXPECT_TRUE(shown("PlatformOverlay/Advertisement"));
   EXPECT_FALSE(shown("PlatformOverlay/Advertisement/Skip"));
@@ -84,7 +84,8 @@ TEST_P(StoreDialog, ButtonAnswersThePurchase) {
   click(("PlatformOverlay/Store/Panel/" + button).c_str());
   world.tick(1.0f / 60.0f);
   EXPECT_FALSE(shown("PlatformOverlay/Store"));
-  EXPECT_EQ(seen, (std::vector<std::string>{button == "Confirm" ? "completed Remove Ads" : "failed Remove Ads UserCancelled"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{button == "Confirm" ? "completed Remove Ads"
+                                                                : "failed Remove Ads UserCancelled"}));
   EXPECT_EQ(store.isOwned("Remove Ads"), button == "Confirm");
 }
 
@@ -93,10 +94,12 @@ INSTANTIATE_TEST_SUITE_P(Overlay, StoreDialog, ::testing::Values("Confirm", "Can
 TEST_F(OverlayTest, AlertsAreAnsweredOneAfterAnotherWithoutStoppingTheGame) {
   std::vector<std::string> pressed;
   services().alerts().show("Alert", "Please select a product.");
-  services().alerts().show("Quit", "Leave?", {{"Yes", [&] { pressed.push_back("yes"); }}, {"No", [&] { pressed.push_back("no"); }}});
+  services().alerts().show("Quit", "Leave?",
+                           {{"Yes", [&] { pressed.push_back("yes"); }}, {"No", [&] { pressed.push_back("no"); }}});
   world.tick(1.0f / 60.0f);
   ASSERT_TRUE(shown("PlatformOverlay/Alert"));
-  EXPECT_EQ(world.findByPath("PlatformOverlay/Alert/Panel/Message")->getComponent<eng::ui::Text>()->text, "Please select a product.");
+  EXPECT_EQ(world.findByPath("PlatformOverlay/Alert/Panel/Message")->getComponent<eng::ui::Text>()->text,
+            "Please select a product.");
   EXPECT_FALSE(shown("PlatformOverlay/Alert/Panel/Button1"));
   click("PlatformOverlay/Alert/Panel/Button0");
   world.tick(1.0f / 60.0f);

@@ -9,7 +9,12 @@ namespace {
 using namespace eng::platform;
 using platformtest::PlatformTest;
 
-struct FlagCase { const char* platform; const char* ads; const char* store; bool ok; };
+struct FlagCase {
+  const char* platform;
+  const char* ads;
+  const char* store;
+  bool ok;
+};
 std::ostream& operator<<(std::ostream& o, const FlagCase& c) {
   return o << "'" << c.platform << "' '" << c.ads << "' '" << c.store << "'";
 }
@@ -22,7 +27,8 @@ TEST_P(Flags, AreAppliedOrRefusedWithAMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Platform, Flags,
-                         ::testing::Values(FlagCase{"android", "ready", "ask", true}, FlagCase{"desktop", "never", "confirm", true},
+                         ::testing::Values(FlagCase{"android", "ready", "ask", true},
+                                           FlagCase{"desktop", "never", "confirm", true},
                                            FlagCase{"", "delay:2.5", "cancel", true}, FlagCase{"", "", "fail", true},
                                            FlagCase{"ios", "", "", false}, FlagCase{"", "delay:", "", false},
                                            FlagCase{"", "delay:-1", "", false}, FlagCase{"", "delay:3x", "", false},
@@ -64,7 +70,7 @@ TEST_F(PlatformTest, TheWorldPumpsTheStandInsOnceAFrameInUnscaledTime) {
   ads->show(AdKind::Interstitial);
   std::vector<std::string> failures;
   ads->failed.connect([&](const AdEvent& e) { failures.push_back(e.reason); });
-  world.time().timeScale = 0.0f;   // the game is frozen; the platform is not
+  world.time().timeScale = 0.0f;  // the game is frozen; the platform is not
   world.tick(0.1f);
   EXPECT_EQ(failures, (std::vector<std::string>{"NotReady"}));
   world.advance(1.0);
@@ -83,7 +89,10 @@ TEST_F(PlatformTest, QuitAsksTheWorldToStop) {
 TEST_F(PlatformTest, ReleasingAssetsRunsEveryRegisteredCache) {
   eng::LogCapture log;
   int cleared = 0;
-  const int id = addAssetCache("meshes", [&] { ++cleared; return std::size_t{7}; });
+  const int id = addAssetCache("meshes", [&] {
+    ++cleared;
+    return std::size_t{7};
+  });
   DesktopPlatformInfo info;
   info.releaseUnusedAssets();
   info.reclaimMemory();
@@ -95,7 +104,7 @@ TEST_F(PlatformTest, ReleasingAssetsRunsEveryRegisteredCache) {
 }
 
 TEST_F(PlatformTest, ScreenSleepPolicyIsKept) {
-  DesktopPlatformInfo info;   // no window: only the policy changes
+  DesktopPlatformInfo info;  // no window: only the policy changes
   info.setScreenSleepTimeout(SleepTimeout::NeverSleep);
   EXPECT_EQ(info.screenSleepTimeout(), SleepTimeout::NeverSleep);
   info.setScreenSleepTimeout(SleepTimeout::SystemSetting);
@@ -109,7 +118,8 @@ TEST_F(PlatformTest, DesktopSharingRemembersTheTextAndSaysSoInGame) {
   sharing.shareText("https://play.google.com/store/apps/details?id=com.zindrel.jetfighter");
   EXPECT_EQ(sharing.lastShared(), "https://play.google.com/store/apps/details?id=com.zindrel.jetfighter");
   ASSERT_EQ(s->alerts().notes().size(), 1u);
-  EXPECT_EQ(s->alerts().notes()[0].text, "Shared: https://play.google.com/store/apps/details?id=com.zindrel.jetfighter");
+  EXPECT_EQ(s->alerts().notes()[0].text,
+            "Shared: https://play.google.com/store/apps/details?id=com.zindrel.jetfighter");
 }
 
 TEST(AlertQueueTest, AnswersOneAlertAtATimeInOrder) {
@@ -117,9 +127,10 @@ TEST(AlertQueueTest, AnswersOneAlertAtATimeInOrder) {
   AlertQueue alerts;
   std::vector<std::string> pressed;
   alerts.show("Alert", "Rewarded Ad Not Available, Try Later.");
-  alerts.show("Quit?", "Leave the game?", {{"Yes", [&] { pressed.push_back("yes"); }}, {"No", [&] { pressed.push_back("no"); }}});
+  alerts.show("Quit?", "Leave the game?",
+              {{"Yes", [&] { pressed.push_back("yes"); }}, {"No", [&] { pressed.push_back("no"); }}});
   ASSERT_NE(alerts.current(), nullptr);
-  EXPECT_EQ(alerts.current()->buttons.size(), 1u);   // "OK" by default
+  EXPECT_EQ(alerts.current()->buttons.size(), 1u);  // "OK" by default
   EXPECT_EQ(alerts.current()->buttons[0].label, "OK");
   EXPECT_TRUE(alerts.press(0));
   EXPECT_EQ(alerts.current()->title, "Quit?");

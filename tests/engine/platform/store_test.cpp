@@ -23,7 +23,8 @@ class StoreTest : public platformtest::PlatformTest {
   std::unique_ptr<SandboxStore> open() {
     auto s = std::make_unique<SandboxStore>(dir.file("store.json"));
     s->completed.connect([this](const std::string& id) { events.push_back("completed " + id); });
-    s->failed.connect([this](const std::string& id, const std::string& why) { events.push_back("failed " + id + " " + why); });
+    s->failed.connect(
+        [this](const std::string& id, const std::string& why) { events.push_back("failed " + id + " " + why); });
     s->restoreCompleted.connect([this](bool ok) { events.push_back(ok ? "restored" : "restore failed"); });
     s->initialize(kCatalogue);
     s->update(0);
@@ -41,7 +42,7 @@ TEST_F(StoreTest, InitialisationAnswersInTheNextFrameWithTheProductData) {
   store.initialize(kCatalogue);
   EXPECT_FALSE(store.isInitialized());
   EXPECT_EQ(store.product("Pack1"), nullptr);
-  store.purchase("Pack1");   // too early: refused
+  store.purchase("Pack1");  // too early: refused
   store.update(0);
   EXPECT_TRUE(store.isInitialized());
   EXPECT_EQ(initialised, 1);
@@ -52,7 +53,10 @@ TEST_F(StoreTest, InitialisationAnswersInTheNextFrameWithTheProductData) {
   EXPECT_EQ(store.products().size(), 3u);
 }
 
-struct AnswerCase { StoreAnswer answer; const char* outcome; };
+struct AnswerCase {
+  StoreAnswer answer;
+  const char* outcome;
+};
 std::ostream& operator<<(std::ostream& o, const AnswerCase& c) { return o << c.outcome; }
 class StoreAnswers : public StoreTest, public ::testing::WithParamInterface<AnswerCase> {};
 
@@ -77,7 +81,7 @@ TEST_F(StoreTest, AskingOpensADialogThatThePlayerConfirmsOrCancels) {
   store->purchase("Pack1");
   ASSERT_NE(store->askingFor(), nullptr);
   EXPECT_EQ(store->askingFor()->id, "Pack1");
-  store->purchase("Pack6");   // one dialog at a time
+  store->purchase("Pack6");  // one dialog at a time
   EXPECT_TRUE(store->confirm());
   store->purchase("Remove Ads");
   EXPECT_TRUE(store->cancel());
@@ -99,8 +103,9 @@ TEST_F(StoreTest, PacksCanBeBoughtAgainAndAgainAdRemovalOnce) {
   store->purchase("Remove Ads");
   store->purchase("Nope");
   store->update(0);
-  EXPECT_EQ(events, (std::vector<std::string>{"completed Pack1", "completed Pack1", "completed Remove Ads",
-                                              "failed Remove Ads DuplicateTransaction", "failed Nope ProductUnavailable"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"completed Pack1", "completed Pack1", "completed Remove Ads",
+                                      "failed Remove Ads DuplicateTransaction", "failed Nope ProductUnavailable"}));
   EXPECT_FALSE(store->isOwned("Pack1"));
   EXPECT_TRUE(store->isOwned("Remove Ads"));
 }

@@ -14,7 +14,7 @@ class CanvasGroupTest : public UiFixture {
  protected:
   int clicks = 0;
   Button* below = counted("Below", centered({200, 80}), clicks);
-  Image* cover = panel(root, "Cover", fill(), theme().panel);   // a full-screen panel on top
+  Image* cover = panel(root, "Cover", fill(), theme().panel);  // a full-screen panel on top
   CanvasGroup* coverGroup = group(&cover->gameObject());
 };
 
@@ -48,13 +48,14 @@ TEST_F(CanvasGroupTest, NonInteractableGroupLocksButtonsInsideAndTintsThemDisabl
   tap(centre(&b->gameObject()));
   EXPECT_EQ(inner, 0);
   EXPECT_FALSE(b->isInteractable());
-  EXPECT_TRUE(b->interactable);   // its own flag is untouched
+  EXPECT_TRUE(b->interactable);  // its own flag is untouched
 
   std::vector<DrawItem> items;
   world.subsystem<UiSystem>().collectDrawItems(items);
-  const auto it = std::find_if(items.begin(), items.end(), [&](const DrawItem& d) { return d.graphic == b->tintTarget(); });
+  const auto it =
+      std::find_if(items.begin(), items.end(), [&](const DrawItem& d) { return d.graphic == b->tintTarget(); });
   ASSERT_NE(it, items.end());
-  EXPECT_FLOAT_EQ(it->color.a, theme().button.a * b->colors.disabled.a * 0.5f);   // own x disabled tint x group
+  EXPECT_FLOAT_EQ(it->color.a, theme().button.a * b->colors.disabled.a * 0.5f);  // own x disabled tint x group
 
   g->interactable = true;
   EXPECT_EQ(click(&b->gameObject()), "");

@@ -10,7 +10,9 @@ namespace {
 using namespace eng::ui;
 using eng::GameObject;
 
-struct Screen { float w, h; };
+struct Screen {
+  float w, h;
+};
 
 class ScreenShapeTest : public ::testing::TestWithParam<Screen> {
  protected:
@@ -30,7 +32,7 @@ TEST_P(ScreenShapeTest, BottomRightButtonKeepsItsPlaceFromTheCorner) {
 
   const float sf = std::min(s.w / 1280.0f, s.h / 720.0f);
   eng::Vec2 c[4];
-  ASSERT_TRUE(b->getComponent<RectTransform>()->getScreenCorners(c));   // bl, tl, tr, br
+  ASSERT_TRUE(b->getComponent<RectTransform>()->getScreenCorners(c));  // bl, tl, tr, br
   EXPECT_NEAR(c[3].x, s.w - 40 * sf, 0.01f);
   EXPECT_NEAR(c[3].y, s.h - 40 * sf, 0.01f);
   EXPECT_NEAR(c[3].y - c[1].y, 80 * sf, 0.01f);
@@ -57,7 +59,7 @@ TEST_F(RectLayoutTest, StretchedChildFollowsItsParentsSizeAndSizeWithCurrentAnch
   box->getComponent<RectTransform>()->setSizeDelta({600, 200});
   EXPECT_FLOAT_EQ(br->rect().width, 580);
   eng::Vec3 w[4];
-  br->getWorldCorners(w);   // the parent changed size this frame; corners are current anyway
+  br->getWorldCorners(w);  // the parent changed size this frame; corners are current anyway
   EXPECT_FLOAT_EQ(w[1].x, 640 - 300 + 10);
   EXPECT_FLOAT_EQ(w[1].y, 360 + 100 - 10);
   br->setSizeWithCurrentAnchors(Axis::Horizontal, 100);
@@ -68,7 +70,7 @@ TEST_F(RectLayoutTest, StretchedChildFollowsItsParentsSizeAndSizeWithCurrentAnch
 TEST_F(RectLayoutTest, PositionsWrittenIntoTheTransformAreKeptAndRotationTurnsTheRect) {
   GameObject* strip = node(root, "Strip", centered({100, 40}));
   RectTransform* rt = strip->getComponent<RectTransform>();
-  strip->transform().setLocalPosition({12, -41.7f, 0});   // a HUD sliding its strip
+  strip->transform().setLocalPosition({12, -41.7f, 0});  // a HUD sliding its strip
   frame();
   EXPECT_FLOAT_EQ(rt->anchoredPosition().x, 12);
   EXPECT_FLOAT_EQ(rt->anchoredPosition().y, -41.7f);
@@ -78,7 +80,7 @@ TEST_F(RectLayoutTest, PositionsWrittenIntoTheTransformAreKeptAndRotationTurnsTh
   strip->transform().setLocalEulerAngles({0, 0, 90});
   frame();
   eng::Vec2 c[4];
-  rt->getScreenCorners(c);   // bl after a quarter turn anticlockwise lies bottom-right
+  rt->getScreenCorners(c);  // bl after a quarter turn anticlockwise lies bottom-right
   EXPECT_NEAR(c[0].x, 640 + 20, 1e-3);
   EXPECT_NEAR(c[0].y, 360 + 50, 1e-3);
   eng::Vec2 local;
@@ -93,7 +95,8 @@ namespace {
 
 // What the scenario runner's dump shows of a widget: its text, colour and state.
 TEST_F(RectLayoutTest, WidgetsDescribeWhatTheyShow) {
-  eng::ui::Button* b = eng::ui::button(root, "Buy", "BUY $1M", eng::ui::at(eng::ui::anchor::BottomRight, {-40, 40}, {200, 80}));
+  eng::ui::Button* b =
+      eng::ui::button(root, "Buy", "BUY $1M", eng::ui::at(eng::ui::anchor::BottomRight, {-40, 40}, {200, 80}));
   b->interactable = false;
   nlohmann::ordered_json btn, txt;
   for (const auto& c : b->gameObject().components()) c->describe(btn);

@@ -13,7 +13,7 @@ class PointerRoutingTest : public UiFixture {
  protected:
   int lowerClicks = 0, upperClicks = 0;
   Button* lower = counted("Lower", centered({300, 100}), lowerClicks);
-  Button* upper = counted("Upper", centered({300, 100}, {100, 0}), upperClicks);   // overlaps lower's right part
+  Button* upper = counted("Upper", centered({300, 100}, {100, 0}), upperClicks);  // overlaps lower's right part
   const eng::Vec2 overlap{640 + 100, 360};
   const eng::Vec2 lowerOnly{640 - 120, 360};
 };
@@ -24,7 +24,7 @@ TEST_F(PointerRoutingTest, LaterSiblingIsOnTopAndTakesTheClick) {
   EXPECT_EQ(lowerClicks, 0);
   tap(lowerOnly);
   EXPECT_EQ(lowerClicks, 1);
-  EXPECT_EQ(click(&lower->gameObject()), "covered by Screen/Upper");   // its centre lies under Upper
+  EXPECT_EQ(click(&lower->gameObject()), "covered by Screen/Upper");  // its centre lies under Upper
   EXPECT_EQ(click(&upper->gameObject()), "");
   EXPECT_EQ(upperClicks, 2);
 }
@@ -63,7 +63,7 @@ TEST_F(PointerRoutingTest, HigherSortOrderCanvasIsOnTopOfEveryWidgetBelow) {
   EXPECT_EQ(upperClicks + lowerClicks, 0);
   EXPECT_EQ(click(&ok->gameObject()), "");
   EXPECT_EQ(okClicks, 1);
-  popup->getComponent<Canvas>()->sortOrder = -1;   // now below the screen
+  popup->getComponent<Canvas>()->sortOrder = -1;  // now below the screen
   EXPECT_EQ(click(&upper->gameObject()), "");
 }
 
@@ -86,7 +86,7 @@ TEST_F(PointerRoutingTest, HandlerThatHidesItsButtonOnPressPreventsTheClick) {
   upper->onPress.addListener([&] { upper->gameObject().setActive(false); });
   EXPECT_EQ(click(&upper->gameObject()), "click not delivered");
   EXPECT_EQ(upperClicks, 0);
-  EXPECT_EQ(lowerClicks, 0);   // nor does the click fall through to what was below
+  EXPECT_EQ(lowerClicks, 0);  // nor does the click fall through to what was below
 }
 
 TEST_F(PointerRoutingTest, ClickOnALabelGoesToItsButton) {

@@ -27,11 +27,11 @@ class ScrollTest : public UiFixture {
     scroll->onValueChanged.addListener([this](eng::Vec2 v) { reported.push_back(v.x); });
     frame();
   }
-  float contentLeft() {   // the content's left edge relative to the viewport's, in units
+  float contentLeft() {  // the content's left edge relative to the viewport's, in units
     eng::Vec3 c[4], v[4];
     scroll->content->getWorldCorners(c);
     scroll->viewport->getWorldCorners(v);
-    return c[0].x - v[0].x;   // overlay world units are pixels; the scale is 1 at 1280x720
+    return c[0].x - v[0].x;  // overlay world units are pixels; the scale is 1 at 1280x720
   }
 };
 
@@ -54,7 +54,8 @@ TEST_F(ScrollTest, NormalisedPositionIsClampedAndMovesTheContent) {
 TEST_F(ScrollTest, TilesOutsideTheViewportAreClippedAndCannotBeClicked) {
   GameObject* last = &scroll->content->gameObject().transform().child(9)->gameObject();
   EXPECT_EQ(click(last), "off screen");
-  GameObject* fifth = &scroll->content->gameObject().transform().child(4)->gameObject();   // 860..1060: right of the view
+  GameObject* fifth =
+      &scroll->content->gameObject().transform().child(4)->gameObject();  // 860..1060: right of the view
   EXPECT_EQ(click(fifth), "clipped");
   scroll->setHorizontalNormalizedPosition(1.0f);
   EXPECT_EQ(click(last), "");
@@ -68,7 +69,7 @@ TEST_F(ScrollTest, DraggingSlidesTheStripWithinItsEndsAndClicksNothing) {
   frame();
   EXPECT_TRUE(scroll->isDragging());
   EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 300.0f / (2165 - 800), 1e-4);
-  world.input().postPointer(start + eng::Vec2(-5000, 0));   // far past the end
+  world.input().postPointer(start + eng::Vec2(-5000, 0));  // far past the end
   frame();
   EXPECT_FLOAT_EQ(scroll->horizontalNormalizedPosition(), 1.0f);
   pointer(start + eng::Vec2(-5000, 0), false);
@@ -95,7 +96,8 @@ class ToggleGroupTest : public UiFixture {
   std::vector<Toggle*> t;
   void SetUp() override {
     for (int i = 0; i < 3; ++i)
-      t.push_back(toggle(&g->gameObject(), "A" + std::to_string(i), "", at(anchor::Left, {40.0f + 220 * i, 0}, {200, 120}), g));
+      t.push_back(
+          toggle(&g->gameObject(), "A" + std::to_string(i), "", at(anchor::Left, {40.0f + 220 * i, 0}, {200, 120}), g));
   }
   std::vector<bool> states() { return {t[0]->isOn(), t[1]->isOn(), t[2]->isOn()}; }
 };
@@ -108,16 +110,17 @@ TEST_F(ToggleGroupTest, OneOnAtATime) {
   EXPECT_EQ(g->activeToggle(), t[2]);
   EXPECT_TRUE(t[2]->graphic->enabled());
   EXPECT_FALSE(t[0]->graphic->enabled());
-  ASSERT_EQ(click(&t[2]->gameObject()), "");   // clicking the chosen one keeps it chosen
+  ASSERT_EQ(click(&t[2]->gameObject()), "");  // clicking the chosen one keeps it chosen
   EXPECT_EQ(states(), (std::vector<bool>{false, false, true}));
-  t[2]->setIsOn(false);                         // nor can code leave the group empty
+  t[2]->setIsOn(false);  // nor can code leave the group empty
   EXPECT_TRUE(t[2]->isOn());
 }
 
 TEST_F(ToggleGroupTest, ChangesAreReportedOffThenOnAndSwitchOffCanBeAllowed) {
   t[0]->setIsOn(true);
   std::vector<std::string> log;
-  for (int i = 0; i < 3; ++i) t[i]->onValueChanged.addListener([&log, i](bool on) { log.push_back(std::to_string(i) + (on ? "+" : "-")); });
+  for (int i = 0; i < 3; ++i)
+    t[i]->onValueChanged.addListener([&log, i](bool on) { log.push_back(std::to_string(i) + (on ? "+" : "-")); });
   t[1]->setIsOn(true);
   EXPECT_EQ(log, (std::vector<std::string>{"0-", "1+"}));
   g->allowSwitchOff = true;

@@ -1,20 +1,25 @@
 // Sprites loaded from resource folders, by name, in natural order.
-#include <gtest/gtest.h>
+#include "engine/ui/sprite.h"
 
+#include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
 #include <filesystem>
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
-#include "engine/ui/sprite.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 void writePng(const std::string& path, int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   std::vector<std::uint8_t> px(static_cast<size_t>(w * h * 4));
-  for (size_t i = 0; i < px.size(); i += 4) { px[i] = r; px[i + 1] = g; px[i + 2] = b; px[i + 3] = 255; }
+  for (size_t i = 0; i < px.size(); i += 4) {
+    px[i] = r;
+    px[i + 1] = g;
+    px[i + 2] = b;
+    px[i + 3] = 255;
+  }
   ASSERT_NE(stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4), 0);
 }
 
@@ -31,7 +36,7 @@ TEST(SpriteTest, TheSampleSheetLoadsEverySpriteByName) {
   ASSERT_EQ(sprites.size(), 4u);
   EXPECT_EQ(sprites[3]->width, 32);
   EXPECT_EQ(sprites[3]->height, 16);
-  const auto& px = sprites[1]->texture->pixels;   // "1" is green inside a white frame
+  const auto& px = sprites[1]->texture->pixels;  // "1" is green inside a white frame
   const size_t inside = (5 * 16 + 5) * 4;
   EXPECT_EQ(px[inside + 1], 200);
   EXPECT_EQ(px[0], 255);
@@ -42,7 +47,8 @@ TEST(SpriteTest, FolderIsReadInNaturalOrderSkippingWhatIsNotAnImage) {
   const std::string saved = eng::paths::resourceDir();
   eng::paths::setResourceDir(dir.path());
   std::filesystem::create_directories(dir.file("_SHEETS/Mixed"));
-  for (const char* n : {"10", "2", "1", "b", "a2", "a10", "007"}) writePng(dir.file(std::string("_SHEETS/Mixed/") + n + ".png"), 2, 3, 9, 8, 7);
+  for (const char* n : {"10", "2", "1", "b", "a2", "a10", "007"})
+    writePng(dir.file(std::string("_SHEETS/Mixed/") + n + ".png"), 2, 3, 9, 8, 7);
   testkit::writeFile(dir.file("_SHEETS/Mixed/readme.txt"), "not a sprite");
   testkit::writeFile(dir.file("_SHEETS/Mixed/broken.png"), "not a png either");
   eng::LogCapture logs;

@@ -19,8 +19,14 @@ class UiFixture : public ::testing::Test {
   }
 
   void frame() { world.tick(1.0f / 60.0f); }
-  void pointer(eng::Vec2 p, bool down) { world.input().postPointer(p, down); frame(); }
-  void tap(eng::Vec2 p) { pointer(p, true); pointer(p, false); }
+  void pointer(eng::Vec2 p, bool down) {
+    world.input().postPointer(p, down);
+    frame();
+  }
+  void tap(eng::Vec2 p) {
+    pointer(p, true);
+    pointer(p, false);
+  }
   eng::Vec2 centre(eng::GameObject* go) {
     eng::Vec2 c{-1, -1};
     go->getComponent<eng::ui::RectTransform>()->screenCenter(c);
@@ -31,7 +37,8 @@ class UiFixture : public ::testing::Test {
     return eng::ui::clickWidget(world, go, error) ? "" : error;
   }
   // A button that counts its clicks.
-  eng::ui::Button* counted(const std::string& name, const eng::ui::Place& p, int& clicks, eng::GameObject* parent = nullptr) {
+  eng::ui::Button* counted(const std::string& name, const eng::ui::Place& p, int& clicks,
+                           eng::GameObject* parent = nullptr) {
     auto* b = eng::ui::button(parent ? parent : root, name, name, p);
     b->onClick.addListener([&clicks] { ++clicks; });
     return b;

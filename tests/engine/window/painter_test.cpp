@@ -31,7 +31,7 @@ struct Shot {
     const unsigned char* p = px.get() + (static_cast<size_t>(y) * w + x) * 3;
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
   }
-  int countNear(int x0, int y0, int x1, int y1, Color c) const {   // pixels within 0.1 of c
+  int countNear(int x0, int y0, int x1, int y1, Color c) const {  // pixels within 0.1 of c
     int n = 0;
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) {
@@ -79,23 +79,23 @@ TEST_F(PainterTest, PanelsSpritesAndTextLandWhereTheirRectsAre) {
   group(&faded->gameObject(), 0.5f);
   const auto sheet = loadAll("_SHEETS/Test");
   ASSERT_EQ(sheet.size(), 4u);
-  image(root, "Green", at(anchor::BottomLeft, {0, 0}, {160, 160}), sheet[1]);   // "1": green, white frame
+  image(root, "Green", at(anchor::BottomLeft, {0, 0}, {160, 160}), sheet[1]);  // "1": green, white frame
   label(root, "Words", "HELLO", at(anchor::Center, {0, 0}, {400, 120}), 80, Color::white());
   label(root, "Empty", "", at(anchor::Bottom, {0, 0}, {400, 120}), 80, Color::white());
 
   const Shot s = shoot("widgets.png");
   ASSERT_EQ(s.w, 1280);
   EXPECT_EQ(s.countNear(20, 20, 180, 80, {1, 0, 0, 1}), 160 * 60);
-  const Color half = s.at(1180, 50);                  // white at alpha 0.5 over the sky
+  const Color half = s.at(1180, 50);  // white at alpha 0.5 over the sky
   EXPECT_NEAR(half.r, 0.5f, 0.03f);
   EXPECT_NEAR(half.b, 0.7f, 0.03f);
-  EXPECT_GT(s.at(80, 640).g, 0.7f);                   // inside the sprite
+  EXPECT_GT(s.at(80, 640).g, 0.7f);  // inside the sprite
   EXPECT_LT(s.at(80, 640).r, 0.3f);
   const int white = s.countNear(440, 300, 840, 420, Color::white());
-  EXPECT_GT(white, 2000);                             // the glyphs are there ...
-  EXPECT_LT(white, 400 * 120 / 2);                    // ... as letters, not a block
+  EXPECT_GT(white, 2000);           // the glyphs are there ...
+  EXPECT_LT(white, 400 * 120 / 2);  // ... as letters, not a block
   EXPECT_EQ(s.countNear(440, 600, 840, 720, Color::white()), 0);
-  EXPECT_EQ(s.countNear(600, 40, 680, 80, kSky), 80 * 40);   // nothing where nothing is
+  EXPECT_EQ(s.countNear(600, 40, 680, 80, kSky), 80 * 40);  // nothing where nothing is
 }
 
 TEST_F(PainterTest, RotatedRectsTurnAndMasksClip) {
@@ -106,27 +106,27 @@ TEST_F(PainterTest, RotatedRectsTurnAndMasksClip) {
   fitContent(strip);
 
   const Shot s = shoot("turned.png");
-  EXPECT_GT(s.at(640, 360 - 130).r, 0.9f);           // a corner of the diamond, above the square's edge
-  EXPECT_LT(s.at(640 - 95, 360 - 95).r, 0.1f);       // the square's corner is now empty
-  EXPECT_GT(s.at(640 + 190, 70).g, 0.9f);            // inside the viewport
-  EXPECT_LT(s.at(640 + 210, 70).g, 0.1f);            // the content goes on past it, clipped
+  EXPECT_GT(s.at(640, 360 - 130).r, 0.9f);      // a corner of the diamond, above the square's edge
+  EXPECT_LT(s.at(640 - 95, 360 - 95).r, 0.1f);  // the square's corner is now empty
+  EXPECT_GT(s.at(640 + 190, 70).g, 0.9f);       // inside the viewport
+  EXPECT_LT(s.at(640 + 210, 70).g, 0.1f);       // the content goes on past it, clipped
 }
 
 TEST_F(PainterTest, CameraSpaceCanvasIsDrawnThroughItsCamera) {
-  cam->rect = {0.5f, 0.0f, 0.5f, 1.0f};              // the right half of the screen
+  cam->rect = {0.5f, 0.0f, 0.5f, 1.0f};  // the right half of the screen
   GameObject* hud = canvas(world, "HUD", 3);
   Canvas* c = hud->getComponent<Canvas>();
   c->renderMode = RenderMode::ScreenSpaceCamera;
   c->worldCamera = cam;
   c->planeDistance = 5;
   panel(hud, "Whole", fill(), Color{1, 0, 1, 0.3f});
-  panel(hud, "Centre", centered({40, 40}), Color{1, 1, 0, 1});   // on top: drawn later
+  panel(hud, "Centre", centered({40, 40}), Color{1, 1, 0, 1});  // on top: drawn later
 
   const Shot s = shoot("camera.png");
-  EXPECT_GT(s.at(960, 360).g, 0.9f);                 // the centre of the camera's half
+  EXPECT_GT(s.at(960, 360).g, 0.9f);  // the centre of the camera's half
   EXPECT_LT(s.at(960, 360).b, 0.3f);
-  EXPECT_GT(s.at(700, 100).r, 0.2f);                 // the tinted fill covers the right half ...
-  EXPECT_LT(s.at(580, 100).r, 0.05f);                // ... and not the left
+  EXPECT_GT(s.at(700, 100).r, 0.2f);   // the tinted fill covers the right half ...
+  EXPECT_LT(s.at(580, 100).r, 0.05f);  // ... and not the left
 }
 
 }  // namespace

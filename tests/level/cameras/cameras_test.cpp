@@ -31,8 +31,8 @@ TEST(CameraFollowTest, ClosesAnEighthOfTheGapEachStepAndLooksAtTheTarget) {
   plane->transform().setPosition({100, 50, 200});
   auto* cam = world.createObject("cam");
   auto* follow = cam->addComponent<CameraFollow>();
-  follow->offset = {1, 2, 3};   // replaced at start
-  world.tick(kStep);            // start, then one physics step
+  follow->offset = {1, 2, 3};  // replaced at start
+  world.tick(kStep);           // start, then one physics step
   const eng::Vec3 wanted{100, 55, 190};
   ASSERT_EQ(follow->target.get(), plane);
   expectNear(follow->offset, {0, 5, -10});
@@ -73,7 +73,9 @@ TEST(CameraRotaterTest, EachShowingPlacesItByTheCurrentPlaneAtAFixedHeight) {
 // Where the ground stands above -28 the camera would look out from inside it: it goes 28 m
 // below the plane, and never closer than 10 m to the ground.
 TEST(CameraRotaterTest, OverHighGroundItStaysBelowThePlaneAndAboveTheGround) {
-  struct Case { float ground, planeY, expected; };
+  struct Case {
+    float ground, planeY, expected;
+  };
   for (const Case& c : {Case{-100, 300, -28}, Case{50, 300, 272}, Case{50, 80, 60}}) {
     eng::World world;
     auto* ground = world.createObject("ground");
@@ -87,7 +89,7 @@ TEST(CameraRotaterTest, OverHighGroundItStaysBelowThePlaneAndAboveTheGround) {
     plane->transform().setPosition({10, c.planeY, -40});
     auto* camObj = world.createObject("tutorial camera");
     camObj->addComponent<CameraRotater>();
-    expectNear(camObj->transform().position(), {10, c.expected, -40}, 0.05f);   // Bullet's ray margin
+    expectNear(camObj->transform().position(), {10, c.expected, -40}, 0.05f);  // Bullet's ray margin
   }
 }
 
@@ -130,7 +132,7 @@ TEST(AutoDisableTest, HidingEarlyCancelsTheTimerSoTheNextShowingGetsTheFullTime)
   world.advance(2.0);
   go->setActive(false);
   go->setActive(true);
-  world.advance(2.5);   // 4.5 s after the first showing, 2.5 s after the second
+  world.advance(2.5);  // 4.5 s after the first showing, 2.5 s after the second
   EXPECT_TRUE(go->activeSelf());
   world.advance(0.6);
   EXPECT_FALSE(go->activeSelf());
@@ -160,10 +162,10 @@ TEST(RotateTest, SpinnerTurnsAboutItsOwnXAxisOnly) {
   auto* go = world.createObject("prop");
   go->transform().setRotation(eng::math::euler(0, 90, 0));
   go->addComponent<Tundrell::PlaneRotatorY>();
-  world.tick(kStep);   // one physics step: 10 degrees
+  world.tick(kStep);  // one physics step: 10 degrees
   const eng::Quat expected = eng::math::euler(0, 90, 0) * eng::math::angleAxis(10, {1, 0, 0});
   EXPECT_NEAR(std::abs(glm::dot(go->transform().rotation(), expected)), 1.0f, 1e-6f);
-  expectNear(go->transform().right(), {0, 0, -1}, 1e-5f);   // the spin axis has not moved
+  expectNear(go->transform().right(), {0, 0, -1}, 1e-5f);  // the spin axis has not moved
 }
 
 }  // namespace
