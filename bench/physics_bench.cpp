@@ -72,7 +72,7 @@ Vec3 flyerVel(const Flyer& f, double t) {
 struct CircuitDriver : eng::Component {
   Flyer flyer;
   eng::Rigidbody* rb = nullptr;
-  void start() override { rb = getComponent<eng::Rigidbody>(); }
+  void onFirstFrame() override { rb = getComponent<eng::Rigidbody>(); }
   void fixedUpdate() override { rb->setLinearVelocity(flyerVel(flyer, world().time().fixedTime())); }
 };
 

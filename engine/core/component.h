@@ -4,10 +4,9 @@
 //   awake       once, when the object is first active in the hierarchy (for objects built by a
 //               scene builder or a template: after the whole hierarchy exists)
 //   onEnable    every time the component becomes active and enabled
-//   start       once, before its first update/fixedUpdate, after it was first enabled
-//               (the engine calls onStart(), which calls start() unless a class overrides it:
-//               classes whose operation named start() is a game action, such as starting a
-//               level attempt, override onStart() so the engine never calls that action)
+//   onFirstFrame once, before its first update/fixedUpdate, after it was first enabled. The name is
+//               the engine's own: a game class's start() (starting an attempt, a course, the
+//               radar) is a plain method the engine never calls.
 //   fixedUpdate every physics step, update every frame, lateUpdate after all updates
 //   onDisable   every time it stops being active and enabled (also before destruction)
 //   onDestroy   once, when the object or the component is destroyed
@@ -48,8 +47,7 @@ class Component : public Object {
   // Lifecycle.
   virtual void awake() {}
   virtual void onEnable() {}
-  virtual void start() {}
-  virtual void onStart() { start(); }
+  virtual void onFirstFrame() {}
   virtual void update() {}
   virtual void fixedUpdate() {}
   virtual void lateUpdate() {}

@@ -86,7 +86,7 @@ void World::runStarts() {
     Component* c = m_startQueue[i];
     if (!c || c->m_started || !c->m_live) continue;
     c->m_started = true;
-    c->onStart();
+    c->onFirstFrame();
   }
   m_startQueue.clear();
 }

@@ -5,11 +5,11 @@
 //
 //   1. input        posted events applied (went-down / went-up for this frame)
 //   2. time         unscaled dt clamped to kMaxDeltaTime, scaled by timeScale
-//   3. start        start() of every component enabled since the last frame
+//   3. onFirstFrame of every component enabled since the last frame
 //   4. fixed steps  0..kMaxStepsPerFrame times from the accumulator (0.02 s each):
 //                     fixedUpdate of components, then each subsystem's fixedStep (physics
 //                     steps Bullet and delivers trigger and collision events after it)
-//   5. start        again, for components enabled during the fixed steps
+//   5. onFirstFrame again, for components enabled during the fixed steps
 //   6. update
 //   7. invokes      delayed and repeating calls that are due, in the order they fall due
 //   8. routines     resumed when their wait is over, in the order they were started

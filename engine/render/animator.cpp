@@ -81,7 +81,7 @@ void Animator::apply(float t) {
   }
 }
 
-void Animator::start() {
+void Animator::onFirstFrame() {
   if (m_states.empty()) return;
   // The entry state is taken at once; the parameters as they stand decide from there.
   beginTransition(0);

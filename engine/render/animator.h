@@ -49,7 +49,7 @@ class Animator : public Component {
   const std::string& currentStateName() const;  // the target state; "" before start
   bool isInTransition() const { return m_blend < 1.0f; }
 
-  void start() override;
+  void onFirstFrame() override;
   void update() override;
 
  private:

@@ -4,7 +4,7 @@
 #include "src/level/player_controller.h"
 #include "src/level/vehicle_controller.h"
 
-void AudioListener_::start() {
+void AudioListener_::onFirstFrame() {
   planeController = world().findObjectOfType<VehicleController>();
   update();
 }

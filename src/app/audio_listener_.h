@@ -18,7 +18,7 @@ class AudioListener_ : public eng::Component {
   void awake() override {
     if (!instance) instance = this;
   }
-  void start() override;  // finds a plane, then update()
+  void onFirstFrame() override;  // finds a plane, then update()
   void fixedUpdate() override { update(); }
   void update() override;   // to the player's plane, else to planeController's
   void pause(bool value) {  // silences positional sound while true

@@ -31,7 +31,7 @@ void Loader::awake() {
   firstTime = !saveFacility().hasKey(key);
 }
 
-void Loader::start() { startRoutine(loadManagers()); }
+void Loader::onFirstFrame() { startRoutine(loadManagers()); }
 
 template <class T>
 void Loader::step(const eng::Template& t) {

@@ -21,7 +21,7 @@ class Loader : public eng::Component {
       settingsPopup, adOverlay, pause, quit, shop;
 
   void awake() override;  // notes whether this is the first run
-  void start() override;  // starts the boot sequence
+  void onFirstFrame() override;  // starts the boot sequence
 
  private:
   eng::Routine loadManagers();

@@ -18,7 +18,6 @@ class ControlsManager : public eng::Component {
   eng::Ref<eng::ui::Text> fallbackSpeedLabel;  // used when no in-level screen offers its label
 
   void awake() override;
-  void onStart() override {}  // start() is the attempt's, not the engine's
   void fixedUpdate() override;
   void onDestroy() override;
 

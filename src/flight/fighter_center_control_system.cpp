@@ -27,7 +27,7 @@ void FighterCenterControlSystem::awake() {
 
 void FighterCenterControlSystem::findHud() { m_FighterHUDSystem = world().findObjectOfType<FighterHUDSystem>(true); }
 
-void FighterCenterControlSystem::start() {
+void FighterCenterControlSystem::onFirstFrame() {
   // The scene may build the HUD and the camera rig after the planes: look once more now.
   if (!m_FighterHUDSystem) findHud();
   if (!mainCamera) mainCamera = world().findWithTag("MainCamera");

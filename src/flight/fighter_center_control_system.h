@@ -49,7 +49,7 @@ class FighterCenterControlSystem : public eng::Component {
   eng::Ref<FighterBaseInputSystem> m_AssistInputSystem;
 
   void awake() override;
-  void start() override;
+  void onFirstFrame() override;
   void update() override;
   void lateUpdate() override;
   void onDestroy() override;

@@ -17,7 +17,7 @@ float shape(float v, float deadZone, float full) {
 }
 }  // namespace
 
-void FighterTiltInputSystem::start() { calibrate(); }
+void FighterTiltInputSystem::onFirstFrame() { calibrate(); }
 
 // Gravity is read in the screen's axes as the player holds it: x to the right, y up the
 // screen, z out of the screen. Turning the device clockwise moves gravity towards +x; tipping

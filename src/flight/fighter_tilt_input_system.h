@@ -24,7 +24,7 @@ class FighterTiltInputSystem : public FighterBaseInputSystem {
   float turnBankAngle = 35;      // bank held at full turn
   float sensitive = 3;           // throttle buttons move as fast as the keyboard's
 
-  void start() override;
+  void onFirstFrame() override;
   void update() override;
   void calibrate();
 

@@ -28,7 +28,7 @@ void FighterHUDSystem::awake() {
     p->gameObject().getComponentsInChildren(cockpitHUDInfo.HlineTextArray);
 }
 
-void FighterHUDSystem::start() {
+void FighterHUDSystem::onFirstFrame() {
   PlayerController* player = PlayerController::instance.get();
   if (!player) {
     gameObject().setActive(false);
@@ -125,7 +125,7 @@ void FighterHUDSystem::UpdateCockpitHUD() {
   }
 }
 
-void HUDVector::start() {
+void HUDVector::onFirstFrame() {
   vector = world().findWithTag("Vector");
   if (auto* v = vector.get()) v->setActive(false);
 }

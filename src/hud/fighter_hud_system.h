@@ -49,7 +49,7 @@ class FighterHUDSystem : public eng::Component {
   eng::Vec3 m_FighterVelocity{0.0f};
 
   void awake() override;
-  void start() override;
+  void onFirstFrame() override;
   void fixedUpdate() override;
   void update() override;
 
@@ -68,5 +68,5 @@ class FighterHUDSystem : public eng::Component {
 class HUDVector : public eng::Component {
  public:
   eng::Ref<eng::GameObject> vector;
-  void start() override;
+  void onFirstFrame() override;
 };

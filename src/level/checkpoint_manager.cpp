@@ -31,7 +31,7 @@ void CheckpointManager::awake() {
   revivePoint = std::make_shared<RevivePoint>();
 }
 
-void CheckpointManager::onStart() {
+void CheckpointManager::onFirstFrame() {
   // Level 1 shows no gate while its tutorial runs; start() shows them again.
   if (playedLevelId() <= 1)
     for (auto& ref : checkpoints)

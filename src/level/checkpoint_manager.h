@@ -29,7 +29,7 @@ class CheckpointManager : public eng::Component {
   std::int32_t currentCheckpoint = 0;             // gates passed so far
 
   void awake() override;
-  void onStart() override;  // first run of the scene: level 1 hides its gates
+  void onFirstFrame() override;  // first run of the scene: level 1 hides its gates
   void fixedUpdate() override;
 
   void start();  // (re)start the course from the first gate

@@ -62,7 +62,7 @@ void showLevelSelection() {
 
 }  // namespace
 
-void GameController::onStart() {
+void GameController::onFirstFrame() {
   isTimerPaused = false;
   stop();
   if (auto* v = view()) {

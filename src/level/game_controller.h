@@ -26,7 +26,7 @@ class GameController : public eng::Component {
   bool optedForRevival = false;     // the player accepted the current revival offer
 
   // Lifecycle: the first activation wires the screen's buttons and freezes everything.
-  void onStart() override;
+  void onFirstFrame() override;
 
   void start();          // begin an attempt at Data.tempLevel
   void startCallback();  // the in-level screen has been uncovered

@@ -16,7 +16,6 @@ class PlayerController : public eng::Component {
   bool canStart = false;  // set when the level's play starts
 
   void awake() override;
-  void onStart() override {}    // start() is the level's, not the engine's
   void fixedUpdate() override;  // the kit's engine sound follows the music setting
 
   void start() { canStart = true; }

@@ -18,7 +18,6 @@ class Radar : public eng::Component {
   eng::Ref<eng::Component> navigation;  // the drawing component, authored (may be none)
 
   void awake() override;      // registers, then stop()
-  void onStart() override {}  // start() is the level's call, not the engine's
   void start();
   void stop();
   bool isOn() const { return m_on; }

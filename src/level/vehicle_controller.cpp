@@ -14,7 +14,7 @@ void VehicleController::release() {
   if (auto* b = rigidbody.get()) b->setKinematic(false);
 }
 
-void VehicleController::onStart() {
+void VehicleController::onFirstFrame() {
   hold();
   if (autoStartAI) invoke([this] { release(); }, kAutoStartDelay);
 }

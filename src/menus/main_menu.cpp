@@ -5,7 +5,7 @@
 #include "src/app/ui_manager.h"
 #include "src/menus/vehicle_selection.h"
 
-void MainMenu::start() {
+void MainMenu::onFirstFrame() {
   if (auto* b = playButton.get()) b->onClick.addListener([this] { play(); });
 }
 

@@ -8,7 +8,7 @@ class MainMenu : public Screen<MainMenu> {
  public:
   eng::Ref<eng::ui::Button> playButton;  // set with the content
 
-  void start() override;  // first activation: binds the buttons
+  void onFirstFrame() override;  // first activation: binds the buttons
   void show() override;   // the UI layer becomes Main
   void play();            // tap, close with a second tap, plane selection
 };

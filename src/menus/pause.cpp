@@ -18,7 +18,7 @@ eng::AudioSource* music() {
 
 }  // namespace
 
-void Pause::start() {
+void Pause::onFirstFrame() {
   if (auto* b = settingsButton.get())
     b->onClick.addListener([] {
       if (auto* s = Settings::instance.get()) s->show();

@@ -4,7 +4,7 @@
 #include "src/app/sound_manager.h"
 #include "src/data/data_manager.h"
 
-void Rate::start() {
+void Rate::onFirstFrame() {
   if (auto* b = laterButton.get()) b->onClick.addListener([this] { close(true); });
 }
 

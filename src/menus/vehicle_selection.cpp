@@ -14,7 +14,7 @@ void VehicleSelection::initialise() {
   close(false);
 }
 
-void VehicleSelection::start() {
+void VehicleSelection::onFirstFrame() {
   if (auto* b = selectButton.get()) b->onClick.addListener([this] { select(); });
   if (auto* b = backButton.get()) b->onClick.addListener([this] { back(); });
 }

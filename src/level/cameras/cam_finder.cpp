@@ -4,7 +4,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 
-void CamFinder::start() {
+void CamFinder::onFirstFrame() {
   if (!gameObject().activeInHierarchy()) return;
   auto* canvas = getComponent<eng::ui::Canvas>();
   if (canvas && !canvas->worldCamera) refresh();

@@ -6,6 +6,6 @@
 
 class CamFinder : public eng::Component {
  public:
-  void start() override;  // attaches the canvas when it has no camera yet
+  void onFirstFrame() override;  // attaches the canvas when it has no camera yet
   void refresh();         // attach the canvas to the main camera now
 };

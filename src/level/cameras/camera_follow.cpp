@@ -2,7 +2,7 @@
 
 #include "engine/core/world.h"
 
-void CameraFollow::start() {
+void CameraFollow::onFirstFrame() {
   // The target is taken once; a plane shown later is not picked up (the scene has its one
   // player plane active before the first frame).
   target = world().findWithTag("Player");

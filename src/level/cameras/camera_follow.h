@@ -12,6 +12,6 @@ class CameraFollow : public eng::Component {
   float smoothSpeed = 0.125f;        // fraction of the remaining gap closed per physics step
   eng::Vec3 offset{0, 5, -10};       // in world axes: 5 up, 10 back along world z
 
-  void start() override;
+  void onFirstFrame() override;
   void fixedUpdate() override;
 };

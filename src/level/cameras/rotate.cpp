@@ -2,7 +2,7 @@
 
 #include "engine/core/world.h"
 
-void Rotate::start() { angle = transform().eulerAngles(); }
+void Rotate::onFirstFrame() { angle = transform().eulerAngles(); }
 
 void Rotate::update() {
   // Only y is advanced and the whole remembered triple is written back, so the x and z tilt of

@@ -10,7 +10,7 @@ class Rotate : public eng::Component {
  public:
   eng::Vec3 angle{0, 0, 0};  // remembered Euler angles, degrees
 
-  void start() override;
+  void onFirstFrame() override;
   void update() override;
 };
 

@@ -18,7 +18,7 @@ struct Tracer : eng::Component {
   }
   void awake() override { note("awake"); }
   void onEnable() override { note("enable"); }
-  void start() override { note("start"); }
+  void onFirstFrame() override { note("start"); }
   void update() override { note("update"); }
   void onDisable() override { note("disable"); }
   void onDestroy() override { note("destroy"); }
