@@ -4,6 +4,7 @@
 
 #include "content/boot/boot_templates.h"
 #include "content/content.h"
+#include "content/screens/layers.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/ui/layout.h"
@@ -74,7 +75,7 @@ void buildMenu(eng::World& w) {
   camera->clearFlags = eng::CameraClearFlags::SolidColor;
   camera->backgroundColor = {0.05f, 0.07f, 0.12f, 1.0f};
 
-  auto* backdrop = eng::ui::canvas(w, "Backdrop", -10);
+  auto* backdrop = eng::ui::canvas(w, "Backdrop", layers::kBackdrop);
   auto* sky = eng::ui::image(backdrop, "Sky", eng::ui::fill(), backdropSprite());
   sky->preserveAspect = false;  // the gradient stretches over the whole view
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "content/hud/flight_hud.h"
+#include "content/screens/layers.h"
 #include "engine/render/camera.h"
 #include "engine/ui/layout.h"
 #include "src/hud/fighter_hud_system.h"
@@ -94,7 +95,7 @@ eng::GameObject* makeCockpitHud(eng::World& w) {
   cam->nearClipPlane = 0.3f;
   cam->farClipPlane = 100.0f;
 
-  auto* canvasObj = canvas(w, "HUD Canvas", 2);
+  auto* canvasObj = canvas(w, "HUD Canvas", layers::kCockpitHud);
   canvasObj->transform().setParent(&root->transform(), false);
   auto* c = canvasObj->getComponent<Canvas>();
   c->renderMode = RenderMode::ScreenSpaceCamera;

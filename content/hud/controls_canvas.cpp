@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "content/hud/flight_hud.h"
+#include "content/screens/layers.h"
 #include "engine/ui/layout.h"
 #include "src/flight/controls_manager.h"
 #include "src/flight/dashboard_speed_display.h"
@@ -31,7 +32,7 @@ eng::GameObject* makeControlsCanvas(eng::World& w) {
   auto* root = w.createObject("Controls");
   root->addComponent<DashboardSpeedDisplay>();
 
-  auto* canvasObj = canvas(w, "Controls Canvas", 5);
+  auto* canvasObj = canvas(w, "Controls Canvas", layers::kControls);
   canvasObj->transform().setParent(&root->transform(), false);
   canvasObj->getComponent<Canvas>()->planeDistance = 1.0f;  // just past the main camera's near plane
   canvasObj->addComponent<CamFinder>();

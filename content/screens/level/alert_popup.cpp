@@ -1,6 +1,7 @@
 // The alert popup's template: a card over everything but the quit dialog, with its title, the
 // message, an OK button and, for the pausing form, a "tap to continue" strip.
 #include "content/boot/boot_templates.h"
+#include "content/screens/layers.h"
 #include "content/screens/level/level_screen_layout.h"
 #include "content/screens/menus/menu_layout.h"
 #include "engine/core/world.h"
@@ -11,7 +12,7 @@ namespace content {
 namespace ui = eng::ui;
 
 eng::GameObject* makeAlertPopupTemplate(eng::World& w) {
-  auto parts = menus::popup(w, "CustomMessage", 60, "ALERT", {660, 360});
+  auto parts = menus::popup(w, "CustomMessage", layers::kAlert, "ALERT", {660, 360});
   auto* popup = parts.root->addComponent<CustomMessage>();
   popup->title = parts.title;
   popup->text = ui::label(parts.panel, "Message", "", ui::centered({600, 130}, {0, 24}), 30);

@@ -7,6 +7,7 @@
 // the flight controls at the bottom; result cards in the middle. Nothing sits in the outer 24
 // units, so 20:9 phones with rounded corners keep every control.
 #include "content/boot/boot_templates.h"
+#include "content/screens/layers.h"
 #include "content/screens/level/level_screen_layout.h"
 #include "engine/core/world.h"
 #include "src/level/game_controller.h"
@@ -70,7 +71,7 @@ eng::GameObject* makeGameManagerTemplate(eng::World& w) {
   auto* controller = root->addComponent<GameController>();
 
   // Above the flight controls (5) and the notifications (6): a result card covers the controls.
-  auto* screen = ui::canvas(w, "GameView", 7);
+  auto* screen = ui::canvas(w, "GameView", layers::kGameView);
   screen->transform().setParent(&root->transform(), false);
   // GameManager before GameView: the view closes its own object while it registers.
   auto* manager = screen->addComponent<GameManager>();

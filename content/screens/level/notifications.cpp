@@ -1,5 +1,6 @@
 #include "content/screens/level/notifications.h"
 
+#include "content/screens/layers.h"
 #include "engine/core/world.h"
 #include "engine/ui/layout.h"
 #include "src/menus/notification_manager.h"
@@ -10,7 +11,7 @@ namespace ui = eng::ui;
 
 eng::GameObject* makeNotificationCanvas(eng::World& w) {
   w.beginBatch();
-  auto* root = ui::canvas(w, "Notifications", 6);
+  auto* root = ui::canvas(w, "Notifications", layers::kNotifications);
   auto* content = ui::node(root, "Content", ui::at(ui::anchor::Top, {0, -118}, {560, 130}));
   std::vector<eng::Ref<Notification>> slots;
   for (int i = 0; i < 2; ++i) {

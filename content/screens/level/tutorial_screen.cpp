@@ -4,6 +4,7 @@
 // about what has just appeared. Cards change by themselves every 4 seconds; a bar along each
 // card's bottom edge shows the time left.
 #include "content/boot/boot_templates.h"
+#include "content/screens/layers.h"
 #include "content/screens/level/level_screen_layout.h"
 #include "content/screens/level/tutorial_art.h"
 #include "engine/core/world.h"
@@ -16,7 +17,7 @@ namespace ui = eng::ui;
 using levelui::TutorialPicture;
 
 eng::GameObject* makeTutorialTemplate(eng::World& w) {
-  auto* root = ui::canvas(w, "Tutorial", 8);
+  auto* root = ui::canvas(w, "Tutorial", layers::kTutorial);
   auto* tutorial = root->addComponent<TutorialManager>();
   struct Step {
     const char* name;

@@ -1,26 +1,16 @@
-// Plane selection and level selection.
+// Level selection: the strip of levels and the free-mode tile.
 #include "content/boot/boot_templates.h"
+#include "content/screens/layers.h"
 #include "content/screens/menus/menu_layout.h"
 #include "src/menus/level_selection.h"
-#include "src/menus/vehicle_selection.h"
 
 namespace content {
 
 namespace ui = eng::ui;
 using menus::Corner;
 
-eng::GameObject* makeVehicleSelectionTemplate(eng::World& w) {
-  auto parts = menus::fullScreen(w, "VehicleSelection", 10, "SELECT YOUR PLANE");
-  auto* back = menus::cornerButton(parts.panel, "Back", "BACK", Corner::BottomLeft);
-  auto* select = menus::cornerButton(parts.panel, "Select", "SELECT", Corner::BottomRight);
-  auto* screen = parts.root->addComponent<VehicleSelection>();
-  screen->selectButton = select;
-  screen->backButton = back;
-  return parts.root;
-}
-
 eng::GameObject* makeLevelSelectionTemplate(eng::World& w) {
-  auto parts = menus::fullScreen(w, "LevelSelection", 10, "SELECT LEVEL");
+  auto parts = menus::fullScreen(w, "LevelSelection", layers::kMenuScreen, "SELECT LEVEL");
   auto* screen = parts.root->addComponent<LevelSelection>();
 
   // The strip: a horizontal scroll view between the two scroll buttons.

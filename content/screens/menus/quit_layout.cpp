@@ -1,0 +1,19 @@
+// The quit dialog of the device's back key.
+#include "content/boot/boot_templates.h"
+#include "content/screens/layers.h"
+#include "content/screens/menus/menu_layout.h"
+#include "src/menus/quit.h"
+
+namespace content {
+
+using menus::Corner;
+
+eng::GameObject* makeQuitTemplate(eng::World& w) {
+  auto parts = menus::popup(w, "Quit", layers::kQuit, "QUIT GAME?");
+  menus::message(parts.panel, "Leave Zindrel now?");
+  auto* cancel = menus::cornerButton(parts.panel, "Cancel", "CANCEL", Corner::BottomCenter);
+  parts.root->addComponent<Quit>()->closeButton = cancel;
+  return parts.root;
+}
+
+}  // namespace content
