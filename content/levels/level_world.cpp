@@ -8,6 +8,7 @@
 #include "content/levels/landscape.h"
 #include "content/levels/plane_slots.h"
 #include "content/levels/scenery.h"
+#include "content/levels/traffic.h"
 #include "content/levels/world_rng.h"
 #include "content/screens/level/notifications.h"
 #include "engine/audio/audio_listener.h"
@@ -166,6 +167,7 @@ void buildLevelScene(eng::World& w, int n) {
   if (!obstacles.mastBases.empty()) buildMasts(w, obstacles.mastBases, obstacles.mastHeights, mats);
   if (!obstacles.mines.empty()) buildMines(w, obstacles.mines, mats);
   if (n >= 1) buildCourse(w, gatePoses(course), course.gateRadius);
+  buildTraffic(w, land, n);
 
   buildPlaneContainer(w, course.start, course.startHeading);
   w.createObject("Plane Shadow")->addComponent<PlanarShadow>();
