@@ -11,6 +11,7 @@
 #include "content/levels/traffic.h"
 #include "content/levels/world_rng.h"
 #include "content/screens/level/notifications.h"
+#include "content/screens/level/radar_screen.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
@@ -176,6 +177,8 @@ void buildLevelScene(eng::World& w, int n) {
   makeCockpitHud(w);
   makeControlsCanvas(w);
   makeNotificationCanvas(w);
+  makeRadar(w);
+  makeGatePointer(w);
   listener(w, course.start);
 }
 

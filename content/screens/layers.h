@@ -7,6 +7,8 @@ namespace content::layers {
 
 inline constexpr int kBackdrop = -10;     // the menu scene's sky
 inline constexpr int kCockpitHud = 2;     // speed, altitude, ladder, heading
+inline constexpr int kRadar = 3;          // the radar, top right
+inline constexpr int kGatePointer = 4;    // the arrow to an off-screen gate
 inline constexpr int kControls = 5;       // the on-screen flight controls
 inline constexpr int kNotifications = 6;  // "Checkpoint Complete" toasts
 inline constexpr int kGameView = 7;       // the in-level screen
