@@ -36,9 +36,7 @@ void AISpawner::start() {
     if (!copy) continue;
     auto* follower = copy->getComponent<SplineFollower>();
     const int r = eng::random::range(10, upper + 1);  // both ends included
-    const float spacing = static_cast<float>(i == 0 ? upper : r) / 1000.0f;
-    float position = startingPoint + spacing;
-    if (position > 1.0f) position -= 1.0f;
+    const float position = nextPosition(startingPoint, i, upper, r);
     startingPoint = position;
     if (follower) {
       follower->setSpline(path);
@@ -48,6 +46,12 @@ void AISpawner::start() {
     m_spawned.emplace_back(copy);
     startRoutine(delayedCollisionEnabled(eng::Ref<eng::GameObject>(copy)));
   }
+}
+
+float AISpawner::nextPosition(float from, std::int32_t index, std::int32_t gap, int r) {
+  const float spacing = static_cast<float>(index == 0 ? gap : r) / 1000.0f;
+  const float position = from + spacing;
+  return position > 1.0f ? position - 1.0f : position;
 }
 
 eng::Routine AISpawner::delayedCollisionEnabled(eng::Ref<eng::GameObject> vehicle) {

@@ -31,6 +31,9 @@ class AISpawner : public eng::Component {
   std::int32_t gap = 40;           // thousandths of the path
 
   void start();  // spawns this spawner's vehicles
+  // The spacing and wrap rule: where vehicle `index` goes after the one at `from`, given the
+  // random draw `r` (used from the second vehicle on).
+  static float nextPosition(float from, std::int32_t index, std::int32_t gap, int r);
   eng::Routine delayedCollisionEnabled(eng::Ref<eng::GameObject> vehicle);
 
   const std::vector<eng::Ref<eng::GameObject>>& spawned() const { return m_spawned; }
