@@ -24,7 +24,10 @@ GatePointer::Placement GatePointer::place(const eng::Camera& camera, const Vec3&
   out.offScreen = true;
   // The direction on the screen from its centre, taken in view space before the division by
   // depth, so a target behind the camera still points the right way (the division would flip it).
-  const Vec3 v = Vec3(camera.viewMatrix() * eng::Vec4(target, 1.0f));
+  Vec3 v = Vec3(camera.viewMatrix() * eng::Vec4(target, 1.0f));
+  // Behind the camera the arrow leans down, so a gate straight behind reads as "turn round" at
+  // the bottom edge rather than flickering between the sides.
+  if (v.z < 0) v.y -= 0.25f * -v.z;
   const eng::Mat4 proj = camera.projectionMatrix();
   Vec2 d{proj[0][0] * v.x * canvasSize.x, proj[1][1] * v.y * canvasSize.y};
   if (glm::length(d) < 1e-4f) d = {0, -1};  // straight behind: point down
