@@ -37,6 +37,37 @@ void BM_LevelFlight(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelFlight)->DenseRange(1, 10)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The same level flown twice in one iteration, with its traffic and without it (the "Traffic"
+// object taken out as the scene loads), so that the ratio of the two real-time factors comes
+// from one run on the same machine state. "traffic_cost_x" = x_realtime without / with.
+void BM_LevelTrafficCost(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  double rt[2] = {0, 0};
+  int cars = 0;
+  bool completed = true;
+  for (auto _ : state) {
+    double total = 0;
+    for (int k = 0; k < 2; ++k) {
+      bench::GameFlight g(level, 0, bench::GameFlight::kFrame, k == 0);
+      const double start = g.world.time().time;
+      const auto t0 = std::chrono::steady_clock::now();
+      while (g.playing() && g.world.time().time - start < 400.0) g.frame();
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      total += seconds;
+      rt[k] = (g.world.time().time - start) / seconds;
+      completed = completed && g.controller() && g.controller()->state == LevelState::Completed;
+      if (k == 0) cars = static_cast<int>(g.world.findAllWithTag("AI").size());
+    }
+    state.SetIterationTime(total);
+  }
+  state.counters["x_rt_traffic"] = rt[0];
+  state.counters["x_rt_none"] = rt[1];
+  state.counters["traffic_cost_x"] = rt[1] / rt[0];
+  state.counters["ai_active_end"] = cars;
+  if (!completed) state.SkipWithError("the autopilot did not complete the level");
+}
+BENCHMARK(BM_LevelTrafficCost)->DenseRange(1, 10)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 // Free mode: no course, the autopilot circling; 60 s of game time.
 void BM_FreeModeFlight(benchmark::State& state) {
   double game = 0, wall = 0;

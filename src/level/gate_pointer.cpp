@@ -16,8 +16,7 @@
 using eng::Vec2;
 using eng::Vec3;
 
-GatePointer::Placement GatePointer::place(const eng::Camera& camera, const Vec3& target, Vec2 canvasSize,
-                                          float margin) {
+GatePointer::Placement GatePointer::place(const eng::Camera& camera, const Vec3& target, Vec2 canvasSize, Vec2 margin) {
   Placement out;
   const Vec3 vp = camera.worldToViewportPoint(target);
   if (vp.z > 0 && vp.x >= 0 && vp.x <= 1 && vp.y >= 0 && vp.y <= 1) return out;
@@ -31,7 +30,7 @@ GatePointer::Placement GatePointer::place(const eng::Camera& camera, const Vec3&
   const eng::Mat4 proj = camera.projectionMatrix();
   Vec2 d{proj[0][0] * v.x * canvasSize.x, proj[1][1] * v.y * canvasSize.y};
   if (glm::length(d) < 1e-4f) d = {0, -1};  // straight behind: point down
-  const float hw = std::max(1.0f, canvasSize.x * 0.5f - margin), hh = std::max(1.0f, canvasSize.y * 0.5f - margin);
+  const float hw = std::max(1.0f, canvasSize.x * 0.5f - margin.x), hh = std::max(1.0f, canvasSize.y * 0.5f - margin.y);
   const float t = std::min(std::fabs(d.x) > 1e-6f ? hw / std::fabs(d.x) : 1e30f,
                            std::fabs(d.y) > 1e-6f ? hh / std::fabs(d.y) : 1e30f);
   out.position = d * t;

@@ -22,7 +22,9 @@ class GatePointer : public eng::Component {
  public:
   eng::Ref<eng::ui::RectTransform> arrow;  // points up (+y) unrotated; placed from the canvas centre
   eng::Ref<eng::ui::Text> distance;        // "<metres> M"
-  float margin = 64.0f;                    // canvas units kept between the arrow and the screen edge
+  // Canvas units kept between the arrow and the screen's sides (x) and its top and bottom (y),
+  // where the top bar and the speed read-out sit.
+  eng::Vec2 margin{64.0f, 130.0f};
 
   struct Placement {
     bool offScreen = false;
@@ -30,7 +32,7 @@ class GatePointer : public eng::Component {
     float angle = 0;           // degrees counter-clockwise from up
   };
   // Where the arrow goes for a target seen through `camera` on a canvas of `canvasSize` units.
-  static Placement place(const eng::Camera& camera, const eng::Vec3& target, eng::Vec2 canvasSize, float margin);
+  static Placement place(const eng::Camera& camera, const eng::Vec3& target, eng::Vec2 canvasSize, eng::Vec2 margin);
 
   void lateUpdate() override;
   bool shown() const { return m_shown; }

@@ -164,16 +164,16 @@ TEST_F(RadarTrafficTest, ThePointerShowsAnOffScreenGateAtTheEdgeItLiesBeyond) {
   lr.advance(0.05);
   EXPECT_FALSE(pointer().shown());  // the gate is in view
   const Vec2 size = pointer().arrow->canvas()->size();
-  const float m = pointer().margin;
+  const Vec2 m = pointer().margin;
   face(90);  // the gate to the left
   EXPECT_TRUE(pointer().shown());
-  EXPECT_NEAR(pointer().arrow->anchoredPosition().x, -(size.x * 0.5f - m), 0.5f);
+  EXPECT_NEAR(pointer().arrow->anchoredPosition().x, -(size.x * 0.5f - m.x), 0.5f);
   EXPECT_NEAR(pointer().placement().angle, 90, 1);
   EXPECT_EQ(pointer().distance->text, "600 M");
   face(-90);  // to the right
-  EXPECT_NEAR(pointer().arrow->anchoredPosition().x, size.x * 0.5f - m, 0.5f);
+  EXPECT_NEAR(pointer().arrow->anchoredPosition().x, size.x * 0.5f - m.x, 0.5f);
   face(180);  // straight behind: down, at the bottom edge
-  EXPECT_NEAR(pointer().arrow->anchoredPosition().y, -(size.y * 0.5f - m), 0.5f);
+  EXPECT_NEAR(pointer().arrow->anchoredPosition().y, -(size.y * 0.5f - m.y), 0.5f);
   lr.controller().outOfArea();  // the attempt is no longer playing
   lr.advance(0.05);
   EXPECT_FALSE(pointer().shown());
@@ -194,14 +194,14 @@ TEST_P(GatePointerPlacement, OnTheEdgeTowardsTheTarget) {
   eng::World world;
   auto* cam = world.createObject("Cam")->addComponent<eng::Camera>();
   const Vec2 size{1280, 720};
-  const float margin = 64;
+  const Vec2 margin{64, 130};
   const GatePointer::Placement p = GatePointer::place(*cam, c.target, size, margin);
   EXPECT_EQ(p.offScreen, c.offScreen) << c.where;
   if (!c.offScreen) return;
-  if (c.edgeX) EXPECT_NEAR(p.position.x, c.edgeX * (size.x * 0.5f - margin), 0.5f) << c.where;
-  if (c.edgeY) EXPECT_NEAR(p.position.y, c.edgeY * (size.y * 0.5f - margin), 0.5f) << c.where;
-  EXPECT_LE(std::fabs(p.position.x), size.x * 0.5f - margin + 0.5f) << c.where;
-  EXPECT_LE(std::fabs(p.position.y), size.y * 0.5f - margin + 0.5f) << c.where;
+  if (c.edgeX) EXPECT_NEAR(p.position.x, c.edgeX * (size.x * 0.5f - margin.x), 0.5f) << c.where;
+  if (c.edgeY) EXPECT_NEAR(p.position.y, c.edgeY * (size.y * 0.5f - margin.y), 0.5f) << c.where;
+  EXPECT_LE(std::fabs(p.position.x), size.x * 0.5f - margin.x + 0.5f) << c.where;
+  EXPECT_LE(std::fabs(p.position.y), size.y * 0.5f - margin.y + 0.5f) << c.where;
   // The arrow points from the centre to where it stands.
   const Vec2 dir{-std::sin(p.angle * eng::math::kDeg2Rad), std::cos(p.angle * eng::math::kDeg2Rad)};
   EXPECT_GT(glm::dot(dir, glm::normalize(p.position)), 0.999f) << c.where;
@@ -213,8 +213,8 @@ INSTANTIATE_TEST_SUITE_P(Table, GatePointerPlacement,
                                            PointerCase{"left", {-1000, 0, 100}, true, -1, 0},
                                            PointerCase{"above", {0, 1000, 100}, true, 0, 1},
                                            PointerCase{"below", {0, -1000, 100}, true, 0, -1},
-                                           PointerCase{"behind, right", {300, 0, -500}, true, 1, 0},
-                                           PointerCase{"behind, left", {-300, 0, -500}, true, -1, 0},
+                                           PointerCase{"behind, right", {600, 0, -500}, true, 1, 0},
+                                           PointerCase{"behind, left", {-600, 0, -500}, true, -1, 0},
                                            PointerCase{"straight behind", {0, 0, -500}, true, 0, -1}));
 
 struct RadarCase {
