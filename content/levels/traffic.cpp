@@ -22,11 +22,10 @@ using eng::Vec3;
 namespace {
 
 // Vehicles are drawn a little larger than life so that a car reads as one from 300 m up.
-constexpr float kScale = 1.4f;
+constexpr float kScale = 1.8f;
 constexpr float kTrafficSpeed = 19.0f;  // m/s, ~70 km/h: one speed, so nothing drives through another
 constexpr float kLane = 3.0f;           // metres right of the centre line
 constexpr float kParkedSide = 10.0f;    // lay-bys beside the road
-constexpr float kParkedShowRadius = 700.0f;
 
 const Color kCarColours[4] = {
     {0.86f, 0.12f, 0.10f, 1}, {0.10f, 0.36f, 0.85f, 1}, {0.96f, 0.96f, 0.94f, 1}, {0.98f, 0.74f, 0.08f, 1}};
@@ -167,17 +166,10 @@ void parkedCars(eng::World& w, eng::GameObject* root, const Landscape& land) {
         car->setTag("AI");
         car->transform().setPosition({at.x, y, at.z});
         car->transform().setRotation(eng::math::euler(0, yawOf(right) + 180.0f, 0));
-        auto* r = car->addComponent<eng::MeshRenderer>(carModelOf((k * 3 + c) % 4)->mesh, vehicleMaterial());
-        r->isStatic = true;
-        r->setEnabled(false);  // drawn while the plane is near
+        car->addComponent<eng::MeshRenderer>(carModelOf((k * 3 + c) % 4)->mesh, vehicleMaterial())->isStatic = true;
         auto* box = car->addComponent<eng::BoxCollider>();
         box->setSize({1.9f * kScale, 1.8f * kScale, 4.3f * kScale});
         box->setCenter({0, 0.9f * kScale, 0});
-        auto* sphere = w.createObject("Proximity", &car->transform());
-        auto* trigger = sphere->addComponent<eng::SphereCollider>();
-        trigger->setRadius(kParkedShowRadius);
-        trigger->setTrigger(true);
-        sphere->addComponent<VisibilitySphere>();
       }
     }
 }

@@ -15,10 +15,13 @@ namespace {
 // the length of a road segment instead of at its corner.
 constexpr float kHeadingWindow = 10.0f;
 
+// The rotation that turns +z to d (unit) without roll: the yaw about y, then the pitch about
+// the turned x axis, as euler(pitch, yaw, 0) gives them, built from half-angle terms directly.
 eng::Quat facing(const Vec3& d) {
-  const float yaw = std::atan2(d.x, d.z) * eng::math::kRad2Deg;
-  const float pitch = -std::asin(std::clamp(d.y, -1.0f, 1.0f)) * eng::math::kRad2Deg;
-  return eng::math::euler(pitch, yaw, 0);
+  const float yaw = std::atan2(d.x, d.z), pitch = -std::asin(std::clamp(d.y, -1.0f, 1.0f));
+  const float cy = std::cos(yaw * 0.5f), sy = std::sin(yaw * 0.5f), cp = std::cos(pitch * 0.5f),
+              sp = std::sin(pitch * 0.5f);
+  return eng::Quat(cy * cp, cy * sp, sy * cp, -sy * sp);  // (w, x, y, z) of yaw(y) * pitch(x)
 }
 }  // namespace
 
@@ -41,6 +44,35 @@ Vec3 SplineComputer::atDistance(float s) const {
   const float seg = m_distance[i] - m_distance[i - 1];
   const float t = seg > 0 ? (s - m_distance[i - 1]) / seg : 0.0f;
   return m_points[i - 1] + (m_points[i] - m_points[i - 1]) * t;
+}
+
+Vec3 SplineComputer::atDistance(float s, int& segment) const {
+  if (m_points.size() < 2 || m_length <= 0) return m_points.empty() ? Vec3(0.0f) : m_points.front();
+  s = std::clamp(s, 0.0f, m_length);
+  const int last = static_cast<int>(m_points.size()) - 1;
+  int i = std::clamp(segment, 1, last);
+  while (i < last && m_distance[static_cast<size_t>(i)] < s) ++i;
+  while (i > 1 && m_distance[static_cast<size_t>(i) - 1] > s) --i;
+  segment = i;
+  const size_t k = static_cast<size_t>(i);
+  const float seg = m_distance[k] - m_distance[k - 1];
+  const float t = seg > 0 ? (s - m_distance[k - 1]) / seg : 0.0f;
+  return m_points[k - 1] + (m_points[k] - m_points[k - 1]) * t;
+}
+
+void SplineComputer::evaluate(double percent, int& segment, Vec3& position, Vec3& direction) const {
+  const float s = static_cast<float>(std::clamp(percent, 0.0, 1.0)) * m_length;
+  position = atDistance(s, segment);
+  if (m_length <= 0) {
+    direction = eng::math::forward();
+    return;
+  }
+  const float w = std::min(kHeadingWindow, m_length * 0.5f);
+  const float a = std::clamp(s - w, 0.0f, m_length - 2 * w), b = a + 2 * w;
+  int ia = segment, ib = segment;
+  const Vec3 d = atDistance(b, ib) - atDistance(a, ia);
+  const float len = glm::length(d);
+  direction = len > 0 ? d / len : eng::math::forward();
 }
 
 Vec3 SplineComputer::evaluatePosition(double percent) const {
@@ -99,10 +131,12 @@ eng::Rigidbody* SplineFollower::body() {
 void SplineFollower::place() {
   const SplineComputer* s = m_spline.get();
   if (!s || !s->valid()) return;
-  Vec3 dir = s->evaluateDirection(m_percent) * static_cast<float>(m_direction);
+  Vec3 onPath, dir;
+  s->evaluate(m_percent, m_segment, onPath, dir);
+  dir *= static_cast<float>(m_direction);
   const Vec3 flat = eng::math::normalize(Vec3(dir.x, 0, dir.z));
   const Vec3 right{flat.z, 0, -flat.x};
-  const Vec3 p = s->evaluatePosition(m_percent) + right * laneOffset + Vec3(0, heightOffset, 0);
+  const Vec3 p = onPath + right * laneOffset + Vec3(0, heightOffset, 0);
   eng::Transform& t = transform();
   t.setPosition(p);
   t.setRotation(facing(dir));

@@ -33,9 +33,13 @@ class SplineComputer : public eng::Component {
 
   eng::Vec3 evaluatePosition(double percent) const;   // percent clamped to 0..1
   eng::Vec3 evaluateDirection(double percent) const;  // unit tangent, forward along the path
+  // Both at once for a follower: `segment` is where the last search ended (any value is safe),
+  // so moving along the path costs a step or two instead of a search.
+  void evaluate(double percent, int& segment, eng::Vec3& position, eng::Vec3& direction) const;
 
  private:
   eng::Vec3 atDistance(float s) const;
+  eng::Vec3 atDistance(float s, int& segment) const;
   std::vector<eng::Vec3> m_points;
   std::vector<float> m_distance;  // from the start to each point
   float m_length = 0;
@@ -72,6 +76,7 @@ class SplineFollower : public eng::Component {
 
   eng::Ref<SplineComputer> m_spline;
   eng::Ref<eng::Rigidbody> m_body;
+  int m_segment = 1;
   int m_direction = 1;
   double m_percent = 0;
   bool m_follow = true;

@@ -318,6 +318,13 @@ TEST_F(TrafficWorld, TheFollowerLoopsPastTheEndAndTurnsSmoothlyThroughABend) {
   f->setPercent(0.99);
   world.advance(0.2, kFrame);
   EXPECT_LT(f->percent(), 0.1);  // looped back to the start
+  // Up a slope it faces along the road, nose up, without roll.
+  road->setPoints({{0, 0, 0}, {40, 30, 100}, {80, 60, 200}});
+  f->setSpline(road);
+  f->setPercent(0.5);
+  const Vec3 along = glm::normalize(Vec3(40, 30, 100));
+  EXPECT_NEAR(glm::dot(go->transform().rotation() * eng::math::forward(), along), 1.0f, 1e-4f);
+  EXPECT_NEAR((go->transform().rotation() * eng::math::right()).y, 0.0f, 1e-4f);
 }
 
 TEST(BridgeCar, StaysOverItsDeckWhateverWayTheDeckRuns) {
