@@ -1,11 +1,13 @@
 // The life on a level's roads: one traffic spawner per road (cars, trucks and buses drawn at
 // random from the templates below), cars driving over every bridge, and parked cars in lay-bys
-// beside the roads, drawn only while the plane is near.
+// beside the roads.
 //
-// Traffic per level (per road): spawnCount 20 + 2 × level (22 on level 1 .. 40 on level 10,
-// 24 in free mode), `gap` chosen so that the vehicles spread over the whole road; directions
-// alternate from road to road. Two cars each way on every bridge; a lay-by of 4 parked cars
-// every ~1.9 km of road.
+// Traffic per level (per road; every level has two roads of about 7.5 km): spawnCount
+// 20 + 2 × level (22 on level 1 .. 40 on level 10, 24 in free mode), `gap` = 2000 / spawnCount
+// − 10 thousandths (80 .. 40), so the vehicles spread over about the whole road; directions
+// alternate from road to road. Two cars each way on every bridge (one or two per level); a
+// lay-by of 4 parked cars every ~1.9 km of road (16 per level). Parked cars are always drawn:
+// proximity spheres around them would put every passing car inside a large trigger each step.
 #pragma once
 
 #include "engine/core/world.h"
