@@ -50,7 +50,11 @@ bool sceneExists(eng::World& world, const CliOptions& o, std::ostream& out) {
   content::registerScenes(world);
   if (world.hasScene(o.scene)) return true;
   out << "error: no scene named \"" << o.scene << "\"; the scenes are:";
-  for (const auto& name : world.sceneNames()) out << " " << name;
+  const char* sep = " ";
+  for (const auto& name : world.sceneNames()) {
+    out << sep << '"' << name << '"';
+    sep = ", ";
+  }
   out << "\n";
   return false;
 }
