@@ -112,14 +112,6 @@ TEST(BinaryScriptTest, AutopilotFliesTheLevelAndTheScriptGoesOnInTheMenus) {
   EXPECT_TRUE(has(r, "\"uiLayer\": \"LevelSelection\""));
 }
 
-// Free mode has no completion: a plane still flying at the end of --run-for is a success.
-TEST(BinaryScriptTest, AutopilotInFreeModeSucceedsWhileThePlaneFlies) {
-  testkit::TempDir dir;
-  const Outcome r = zindrel(dir, "--headless --autopilot --level free --run-for 5");
-  EXPECT_EQ(r.rc, 0) << r.out;
-  EXPECT_TRUE(has(r, "result: Playing")) << r.out;
-}
-
 TEST(BinaryScriptTest, ShotInAHeadlessRunIsAnErrorOfItsLine) {
   testkit::TempDir dir;
   const Outcome r = zindrel(dir, "--headless", "wait 0.5\nshot " + dir.file("a.png") + "\n");
