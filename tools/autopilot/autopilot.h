@@ -91,7 +91,7 @@ class Autopilot : public Korvane::FighterGame::FighterBaseInputSystem {
 
   eng::Ref<Korvane::FighterGame::FighterSimpleFlightSystem> m_flight;
   std::unique_ptr<pilot::Hazards> m_hazards;
-  pilot::PlaneLimits m_limits;
+  Korvane::FighterGame::FlightEnvelope m_envelope;  // the flown plane's, read every frame
   eng::Vec3 m_want{0, 0, 1};
   float m_targetKmh = 500;
   float m_radius = 0;  // the plane's outline, metres from its centre
