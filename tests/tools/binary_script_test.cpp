@@ -20,7 +20,8 @@ struct Outcome {
 
 // Runs the binary with a fresh data folder; `script`, when given, is written and passed as --script.
 Outcome zindrel(const testkit::TempDir& dir, const std::string& args, const std::string& script = {}) {
-  std::string cmd = std::string(ZINDREL_BINARY) + " --data-dir " + dir.path() + " " + args;
+  // The audio driver is the game's own choice here, whatever the test run was given.
+  std::string cmd = "env -u SDL_AUDIODRIVER " + std::string(ZINDREL_BINARY) + " --data-dir " + dir.path() + " " + args;
   if (!script.empty()) {
     testkit::writeFile(dir.file("script.txt"), script);
     cmd += " --script " + dir.file("script.txt");
@@ -140,6 +141,19 @@ TEST(BinaryScriptTest, WindowSizesTheScreenshot) {
   const Outcome r = zindrel(dir, "--window 400x240 --at 0.5 --screenshot " + dir.file("s.png"));
   EXPECT_EQ(r.rc, 0) << r.out;
   EXPECT_TRUE(pngSize(dir.file("s.png")) == std::make_pair(400, 240)) << r.out;
+}
+
+// Without a sound card SDL's ALSA driver is not tried, so ALSA prints none of its error
+// lines; the one line saying which audio the game got stays.
+TEST(BinaryScriptTest, AudioFallbackPrintsOneLineAndNoAlsaErrors) {
+  if (!testkit::glAvailable()) GTEST_SKIP() << "no OpenGL 3.3 context here";
+  testkit::TempDir dir;
+  const Outcome r = zindrel(dir, "--window 160x100 --run-for 0.3");
+  EXPECT_EQ(r.rc, 0) << r.out;
+  EXPECT_FALSE(has(r, "ALSA lib")) << r.out;
+  size_t lines = 0;
+  for (size_t at = r.out.find("Audio: "); at != std::string::npos; at = r.out.find("Audio: ", at + 1)) ++lines;
+  EXPECT_EQ(lines, 1u) << r.out;
 }
 
 }  // namespace

@@ -18,6 +18,9 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/ui_system.h"
+#include "tests/support/temp_dir.h"
+#include "tools/cli_options.h"
+#include "tools/game_runner.h"
 
 namespace {
 
@@ -259,6 +262,32 @@ TEST(HeldRequestsTest, WindowlessLinksAndSharesAreLoggedAndHeld) {
   bool logged = false;
   for (const auto& l : logs.lines()) logged |= l.text == "Links: not opened without a window: https://example.com/page";
   EXPECT_TRUE(logged);
+}
+
+}  // namespace
+
+namespace {
+
+// The executable's runs pick the services by whether a player's window is there: only then
+// do links go to an outside program.
+TEST(HeldRequestsTest, EveryWindowlessRunModeHoldsLinks) {
+  for (const auto& flags :
+       {std::vector<std::string>{"--headless", "--run-for", "1"}, std::vector<std::string>{"--script", "x.txt"},
+        std::vector<std::string>{"--screenshot", "x.png"}}) {
+    eng::platform::ScopedServices keep;
+    eng::LogCapture quiet;
+    flags.insert(flags.end(), {"--data-dir", dir.path()});
+    const auto parsed = tools::parseCli(flags);
+    ASSERT_EQ(parsed.error, "");
+    eng::World world;
+    tools::bootWorld(world, parsed.options);
+    EXPECT_NE(dynamic_cast<eng::platform::HeldLinks*>(&eng::platform::services().links()), nullptr) << flags[0];
+  }
+  eng::platform::ScopedServices keep;
+  eng::LogCapture quiet;
+  eng::World world;
+  tools::bootWorld(world, tools::parseCli({"--data-dir", dir.path()}).options);
+  EXPECT_NE(dynamic_cast<eng::platform::DesktopLinks*>(&eng::platform::services().links()), nullptr);
 }
 
 }  // namespace
