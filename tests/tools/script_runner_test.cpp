@@ -271,7 +271,8 @@ namespace {
 // The executable's runs pick the services by whether a player's window is there: only then
 // do links go to an outside program.
 TEST(HeldRequestsTest, EveryWindowlessRunModeHoldsLinks) {
-  for (const auto& flags :
+  testkit::TempDir dir;
+  for (auto flags :
        {std::vector<std::string>{"--headless", "--run-for", "1"}, std::vector<std::string>{"--script", "x.txt"},
         std::vector<std::string>{"--screenshot", "x.png"}}) {
     eng::platform::ScopedServices keep;
