@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/json_util.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -75,5 +76,13 @@ void GatePointer::lateUpdate() {
     }
     // The label stays upright whichever way the arrow turns.
     t->transform().setLocalRotation(eng::math::euler(0, 0, -m_last.angle));
+  }
+}
+
+void GatePointer::describe(nlohmann::ordered_json& out) const {
+  out["pointerShown"] = m_shown;
+  if (m_shown) {
+    out["pointerAt"] = eng::jsonVec(m_last.position);
+    out["pointerAngle"] = eng::round3(m_last.angle);
   }
 }

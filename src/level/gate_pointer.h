@@ -36,6 +36,7 @@ class GatePointer : public eng::Component {
 
   void lateUpdate() override;
   bool shown() const { return m_shown; }
+  void describe(nlohmann::ordered_json& out) const override;
   const Placement& placement() const { return m_last; }
 
  private:

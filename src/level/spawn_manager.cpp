@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/core/json_util.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/physics/collider.h"
@@ -58,4 +59,12 @@ eng::Routine AISpawner::delayedCollisionEnabled(eng::Ref<eng::GameObject> vehicl
   co_await eng::seconds(1.0f);
   if (eng::GameObject* v = vehicle.get())
     if (auto* mesh = v->getComponent<eng::MeshCollider>()) mesh->setTrigger(false);
+}
+
+void AISpawner::describe(nlohmann::ordered_json& out) const {
+  out["startingPoint"] = eng::round3(startingPoint);
+  out["spawnCount"] = spawnCount;
+  out["gap"] = gap;
+  out["incoming"] = IncomingDirection;
+  out["spawned"] = m_spawned.size();
 }

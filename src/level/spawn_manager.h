@@ -35,6 +35,7 @@ class AISpawner : public eng::Component {
   // random draw `r` (used from the second vehicle on).
   static float nextPosition(float from, std::int32_t index, std::int32_t gap, int r);
   eng::Routine delayedCollisionEnabled(eng::Ref<eng::GameObject> vehicle);
+  void describe(nlohmann::ordered_json& out) const override;
 
   const std::vector<eng::Ref<eng::GameObject>>& spawned() const { return m_spawned; }
 

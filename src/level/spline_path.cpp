@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/json_util.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/rigidbody.h"
@@ -157,4 +158,10 @@ void SplineFollower::fixedUpdate() {
   }
   m_percent = std::clamp(p, 0.0, 1.0);
   place();
+}
+
+void SplineFollower::describe(nlohmann::ordered_json& out) const {
+  out["percent"] = eng::round3(static_cast<float>(m_percent));
+  out["direction"] = m_direction;
+  out["follow"] = m_follow;
 }

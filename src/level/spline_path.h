@@ -69,6 +69,7 @@ class SplineFollower : public eng::Component {
   eng::Vec3 velocity() const;  // along the path, while following
 
   void fixedUpdate() override;
+  void describe(nlohmann::ordered_json& out) const override;
 
  private:
   void place();
