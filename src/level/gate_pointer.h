@@ -24,7 +24,7 @@ class GatePointer : public eng::Component {
   eng::Ref<eng::ui::Text> distance;        // "<metres> M"
   // Canvas units kept between the arrow and the screen's sides (x) and its top and bottom (y),
   // where the top bar and the speed read-out sit.
-  eng::Vec2 margin{64.0f, 130.0f};
+  eng::Vec2 margin{100.0f, 130.0f};
 
   struct Placement {
     bool offScreen = false;

@@ -1,7 +1,8 @@
 // Layout and art of the radar and of the gate pointer, at the 1280x720 reference: the radar's
 // face is 220 units across at the top right, below the gate counter; the pointer's arrow keeps
-// 64 units from the screen's sides and 130 from its top and bottom, clear of the top bar and of
-// the speed read-out. Marks use the legend's colours: the plane white, the current
+// 100 units from the screen's sides and 130 from its top and bottom, and is drawn over the
+// in-level screen and the controls, so the top bar, the speed read-out and the flight buttons
+// never hide it. Marks use the legend's colours: the plane white, the current
 // gate solid yellow, the next gate a hollow white ring, mines red; traffic as small grey dots.
 #include "content/screens/level/radar_screen.h"
 
@@ -138,7 +139,7 @@ eng::GameObject* makeGatePointer(eng::World& w) {
   auto* pointer = canvas->addComponent<GatePointer>();
   pointer->arrow = arrow->rectTransform();
   pointer->distance = label;
-  pointer->margin = {64, 130};
+  pointer->margin = {100, 130};
   w.endBatch();
   return canvas;
 }
