@@ -1,5 +1,6 @@
 #include "src/level/radar_display.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -18,13 +19,14 @@ Vec2 RadarDisplay::toRadar(const Vec3& plane, const Vec3& forward, const Vec3& p
   const float fl = glm::length(f);
   f = fl > 1e-5f ? f / fl : Vec3(0, 0, 1);
   const Vec3 right{f.z, 0, -f.x};
+  range = std::max(range, 1.0f);  // a range of nothing would divide by zero
   const Vec3 d = point - plane;
   Vec2 p{glm::dot(d, right), glm::dot(d, f)};
   const float dist = glm::length(p);
   const bool within = dist <= range;
   if (inRange) *inRange = within;
   p *= radius / range;
-  if (!within && pin) p *= range / dist;  // onto the rim
+  if (!within && pin && dist > 0) p *= range / dist;  // onto the rim
   return p;
 }
 
