@@ -54,8 +54,9 @@ void Settings::onFirstFrame() {
     });
   if (auto* b = rateButton.get())
     b->onClick.addListener([] {
-      // StubManager::manualRate() (the store page and isRated) is called from here once the
-      // store-services manager offers it.
+      // The press answers with the tap; StubManager::manualRate() (the store page and isRated)
+      // is called from here once the store-services manager offers it.
+      tap();
     });
   if (auto* b = controlsButton.get()) b->onClick.addListener([this] { tempToggleControls(); });
   if (auto* b = closeButton.get()) b->onClick.addListener([this] { close(true); });
