@@ -14,6 +14,7 @@
 #include "engine/window/ui_painter.h"
 #include "engine/window/window.h"
 #include "src/menus/main_menu.h"
+#include "src/menus/pause.h"
 #include "src/menus/profile.h"
 #include "src/menus/settings.h"
 #include "src/menus/shop.h"
@@ -50,7 +51,12 @@ TEST_P(PopupShot, CoversTheMiddleAndKeepsEveryButtonOnScreen) {
   WelcomeBack::instance->close(false);
   MainMenu::instance->show();
   eng::GameObject* root = nullptr;
-  if (std::string(c.screen) == "Settings") {
+  if (std::string(c.screen) == "SettingsOverPause") {
+    // From the pause dialog: drawn over it, and its buttons are the ones the pointer reaches.
+    Pause::instance->show();
+    Settings::instance->show();
+    root = &Settings::instance->gameObject();
+  } else if (std::string(c.screen) == "Settings") {
     Settings::instance->show();
     root = &Settings::instance->gameObject();
   } else {
@@ -93,7 +99,8 @@ TEST_P(PopupShot, CoversTheMiddleAndKeepsEveryButtonOnScreen) {
 INSTANTIATE_TEST_SUITE_P(Screens, PopupShot,
                          ::testing::Values(ShotCase{"Settings", 1280, 720}, ShotCase{"Settings", 2400, 1080},
                                            ShotCase{"Settings", 1024, 768}, ShotCase{"Shop", 1280, 720},
-                                           ShotCase{"Shop", 2400, 1080}, ShotCase{"Shop", 1024, 768}),
+                                           ShotCase{"Shop", 2400, 1080}, ShotCase{"Shop", 1024, 768},
+                                           ShotCase{"SettingsOverPause", 1280, 720}),
                          [](const ::testing::TestParamInfo<ShotCase>& i) {
                            return std::string(i.param.screen) + "_" + std::to_string(i.param.w) + "x" +
                                   std::to_string(i.param.h);

@@ -38,6 +38,9 @@ void setFont(ui::Button* b, float size) {
 eng::GameObject* makeSettingsTemplate(eng::World& w) {
   auto parts = menus::popup(w, "Settings", layers::kSettings, "SETTINGS", kPanel);
   auto* settings = parts.root->addComponent<Settings>();
+  // Opaque: it opens over other popups (the pause dialog, plane selection), whose words must not
+  // read through it.
+  if (auto* bg = parts.panel->getComponent<eng::ui::Image>()) bg->color.a = 1.0f;
   const eng::Color yellow = menus::gameYellow();
   const eng::Color dark{0.05f, 0.05f, 0.05f, 1};
   const eng::Color grey{0.22f, 0.24f, 0.28f, 1};

@@ -13,6 +13,9 @@ using menus::Corner;
 eng::GameObject* makeShopTemplate(eng::World& w) {
   auto parts = menus::popup(w, "Shop", layers::kShop, "SHOP", {800, 540});
   auto* shop = parts.root->addComponent<Shop>();
+  // Opaque: it opens over other popups (the pause dialog, plane selection), whose words must not
+  // read through it.
+  if (auto* bg = parts.panel->getComponent<eng::ui::Image>()) bg->color.a = 1.0f;
   const eng::Vec2 tile{230, 140};
   for (int i = 0; i < Shop::kPacks; ++i) {
     const float x = (i % 3 - 1) * (tile.x + 24);
