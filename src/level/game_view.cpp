@@ -66,6 +66,7 @@ void GameView::start() {
     isVisible = true;
     refresh();
   }
+  m_uncovered = false;
   updateTime(playedLevel().time);
   setShown(loadingPanel, true);
   setShown(fadingPanel, true);
@@ -85,6 +86,7 @@ eng::Routine GameView::uncover() {
     fade -= world().time().deltaTime;
   }
   setShown(fadingPanel, false);
+  m_uncovered = true;
   if (auto* gm = GameManager::instance.get())
     if (auto* gc = gm->controller.get()) gc->startCallback();
 }

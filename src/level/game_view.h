@@ -24,7 +24,6 @@ class GameView : public Manager<GameView> {
   eng::Ref<eng::ui::Button> pauseButton, reviveButton;
   eng::Ref<eng::ui::Text> checkpoints, time, kmhText, levelCompletionReward, levelNumberA, levelNumberB;
 
-
   void refresh();  // active = isVisible; level name written
   void show();
   void close(bool playSound);
@@ -48,6 +47,9 @@ class GameView : public Manager<GameView> {
   void revive() { wastedRevivable(false); }
   void reviveFailed() { wastedRevivable(false); }
 
+  // Whether the cover and the fade of the current attempt are over.
+  bool uncovered() const { return m_uncovered; }
+
   // "mm:ss" of a number of seconds, at least two digits each (6000 -> "100:00").
   static std::string formatTime(int seconds);
 
@@ -58,4 +60,5 @@ class GameView : public Manager<GameView> {
   eng::Routine uncover();
   static void setShown(const eng::Ref<eng::GameObject>& panel, bool on);
   void setFade(float alpha);
+  bool m_uncovered = false;
 };

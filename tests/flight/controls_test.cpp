@@ -287,9 +287,9 @@ class LoudnessTest : public ControlsManagerTest, public ::testing::WithParamInte
 
 TEST_P(LoudnessTest, LoopVolumeFollowsTheSpeed) {
   manager->start();
-  flyAt(GetParam().kmh);
+  flyAt(GetParam().kmh, 4);
   source->setVolume(GetParam().before);
-  frames(1);
+  flyAt(GetParam().kmh, 1);
   EXPECT_NEAR(source->volume(), GetParam().volume, 1e-4f);
 }
 
