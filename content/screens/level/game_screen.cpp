@@ -24,7 +24,7 @@ namespace {
 
 eng::GameObject* legend(eng::GameObject* parent) {
   auto* panel =
-      &ui::panel(parent, "LegendPanel", ui::at(ui::anchor::TopLeft, {24, -116}, {250, 196}), ui::theme().panel)
+      &ui::panel(parent, "LegendPanel", ui::at(ui::anchor::TopLeft, {24, -116}, {250, 160}), ui::theme().panel)
            ->gameObject();
   ui::label(panel, "Title", "LEGEND", ui::at(ui::anchor::Top, {0, -8}, {230, 30}), 22, yellow());
   struct Row {
@@ -33,8 +33,8 @@ eng::GameObject* legend(eng::GameObject* parent) {
     eng::Color colour;
     bool hollow;
   };
-  const Row rows[] = {{"You", "YOU", {1, 1, 1, 1}, false},
-                      {"Current", "CURRENT GATE", yellow(), false},
+  // What the player meets in the world (no radar marks: the levels carry no radar yet).
+  const Row rows[] = {{"Current", "CURRENT GATE", yellow(), false},
                       {"Next", "NEXT GATE", {1, 1, 1, 1}, true},
                       {"Mine", "MINE", danger(), false}};
   float y = -48;
