@@ -82,9 +82,9 @@ void trail(eng::World& w, eng::GameObject* parent, const std::string& name, Vec3
   auto* go = mount(w, parent, name, tip);
   auto* t = go->addComponent<eng::TrailRenderer>();
   t->emitting = false;  // Trails decides from the first frame
-  t->time = 1.5f;
-  t->startWidth = 0.7f;
-  t->endWidth = 0.05f;
+  t->time = 1.0f;
+  t->startWidth = 0.35f;
+  t->endWidth = 0.02f;
   t->startColor = Color(1.0f, 1.0f, 1.0f, 0.75f);
   t->endColor = Color(1.0f, 1.0f, 1.0f, 0.0f);
   t->minVertexDistance = 2.0f;

@@ -19,10 +19,12 @@ class GameView : public Manager<GameView> {
 
   // Panels, texts and buttons: content.
   eng::Ref<eng::GameObject> loadingPanel, fadingPanel, levelCompletePanel, levelFailedPanel, wastedPanel,
-      wastedPanelRevivable, outOfAreaPanel, legendPanel, touchControlsPanel;
-  eng::Ref<eng::ui::Image> fadingImage;  // the full-screen image of fadingPanel
+      wastedPanelRevivable, outOfAreaPanel, legendPanel, touchControlsPanel, areaWarningPanel;
+  eng::Ref<eng::GameObject> areaWarningArrow;  // turned to point the way back
+  eng::Ref<eng::ui::Image> fadingImage;        // the full-screen image of fadingPanel
   eng::Ref<eng::ui::Button> pauseButton, reviveButton;
-  eng::Ref<eng::ui::Text> checkpoints, time, kmhText, levelCompletionReward, levelNumberA, levelNumberB;
+  eng::Ref<eng::ui::Text> checkpoints, time, kmhText, levelCompletionReward, levelNumberA, levelNumberB,
+      areaWarningText;
 
   void refresh();  // active = isVisible; level name written
   void show();
@@ -40,6 +42,9 @@ class GameView : public Manager<GameView> {
   void wasted(bool value);
   void wastedRevivable(bool value);
   void outOfArea(bool value);
+  // Near the play area's edge: metres left and the way back (screen degrees, counter-clockwise
+  // from straight up).
+  void areaWarning(bool value, float metres, float arrowDegrees);
   void stop();                      // opaque black fade colour, controls off
   void postCaliberationCallback();  // legend from level 2 on; "-/-" in free mode
   void postTutorial();              // controls and pause button back

@@ -6,6 +6,8 @@
 // gate counter and the pause button top right, the map legend on the left, the speed between
 // the flight controls at the bottom; result cards in the middle. Nothing sits in the outer 24
 // units, so 20:9 phones with rounded corners keep every control.
+#include <tuple>
+
 #include "content/boot/boot_templates.h"
 #include "content/screens/layers.h"
 #include "content/screens/level/level_screen_layout.h"
@@ -47,6 +49,28 @@ eng::GameObject* legend(eng::GameObject* parent) {
     y -= 36;
   }
   return panel;
+}
+
+// Near the play area's edge: a red-edged banner under the top bar with the distance left and
+// an arrow that turns to point the way back.
+eng::GameObject* areaWarning(eng::GameObject* parent, GameView& view) {
+  auto* frame = ui::panel(parent, "AreaWarningPanel", ui::at(ui::anchor::Top, {0, -190}, {620, 96}), danger());
+  frame->raycastTarget = false;
+  auto* inner = ui::panel(&frame->gameObject(), "Inner", ui::centered({612, 88}), {0.06f, 0.03f, 0.03f, 0.9f});
+  inner->raycastTarget = false;
+  view.areaWarningText =
+      ui::label(&inner->gameObject(), "Text", "TURN BACK!", ui::at(ui::anchor::Left, {110, 0}, {490, 80}), 26,
+                {1, 1, 1, 1}, ui::TextAnchor::MiddleLeft);
+  auto* arrow = ui::node(&inner->gameObject(), "Arrow", ui::at(ui::anchor::Left, {50, 0}, {70, 70}));
+  for (auto [name, size, pos, deg] : {std::tuple{"Shaft", eng::Vec2{10, 46}, eng::Vec2{0, -8}, 0.0f},
+                                      std::tuple{"Head L", eng::Vec2{10, 30}, eng::Vec2{-9, 14}, -40.0f},
+                                      std::tuple{"Head R", eng::Vec2{10, 30}, eng::Vec2{9, 14}, 40.0f}}) {
+    auto* bar = ui::panel(arrow, name, ui::centered(size, pos), danger());
+    bar->raycastTarget = false;
+    bar->gameObject().transform().setLocalRotation(eng::math::euler(0, 0, deg));
+  }
+  view.areaWarningArrow = arrow;
+  return &frame->gameObject();
 }
 
 eng::GameObject* loadingCover(eng::GameObject* parent, GameView& view) {
@@ -112,6 +136,8 @@ eng::GameObject* makeGameManagerTemplate(eng::World& w) {
   view->outOfAreaPanel =
       resultCard(screen, "OutOfAreaPanel", "OUT OF AREA", danger(), "You left the flight zone. The level restarts.")
           .root;
+
+  view->areaWarningPanel = areaWarning(screen, *view);
 
   // Covers, last so that they are drawn over everything.
   auto* fading = ui::panel(screen, "FadingPanel", ui::fill(), eng::Color::black());
