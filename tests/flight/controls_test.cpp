@@ -315,3 +315,30 @@ TEST_F(ControlsManagerTest, LeavingTheLevelGivesTheSoundItsVolumeBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// The keyboard's roll is not held back by the chosen scheme's provider at rest: holding L
+// rolls on at the flight model's full rate, in either scheme.
+class RollThroughTheScheme : public flighttest::FlightScene, public ::testing::WithParamInterface<ControlType> {};
+
+TEST_P(RollThroughTheScheme, HoldingLFor4sRollsPast360Degrees) {
+  ControlsManager::instance->start();
+  setScheme(GetParam());
+  key(eng::Key::L, true);
+  float rolled = 0, last = Korvane::FighterGame::bankAngle(plane->transform());
+  for (int i = 0; i < 200; ++i) {  // 4 s
+    frames(1);
+    const float now = Korvane::FighterGame::bankAngle(plane->transform());
+    rolled += eng::math::deltaAngle(last, now);
+    last = now;
+  }
+  EXPECT_LT(rolled, -360.0f);  // right wing down, all the way round and more
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, RollThroughTheScheme, ::testing::Values(ControlType::Touch, ControlType::Tilt),
+                         [](const auto& i) {
+                           return i.param == ControlType::Touch ? std::string("Touch") : std::string("Tilt");
+                         });
+
+}  // namespace
