@@ -100,9 +100,9 @@ eng::GameObject* leg(eng::World& w, eng::GameObject* gear, const std::string& na
                      const eng::MaterialPtr& mat) {
   auto* hinge = mount(w, gear, name, at);
   eng::MeshBuilder mb;
-  const float strut = length * 0.09f;
+  const float strut = length * 0.12f;
   mb.box({0, -length * 0.5f, 0}, {strut, length, strut}, Color(0.75f, 0.76f, 0.78f, 1));
-  mb.box({0, -length, 0}, {strut * 2.6f, length * 0.34f, length * 0.34f}, Color(0.08f, 0.08f, 0.09f, 1));  // wheel
+  mb.box({0, -length, 0}, {strut * 2.4f, length * 0.42f, length * 0.42f}, Color(0.08f, 0.08f, 0.09f, 1));  // wheel
   auto* leg = mount(w, hinge, name + " Leg", {});
   leg->addComponent<eng::MeshRenderer>(mb.build(), mat);
   return hinge;
@@ -111,7 +111,7 @@ eng::GameObject* leg(eng::World& w, eng::GameObject* gear, const std::string& na
 void landingGear(eng::World& w, eng::GameObject* parent, const PlaneDesign& s, const PlaneGeometry& g) {
   auto* gear = mount(w, parent, "Gear", {0, g.bellyY, 0});
   const auto mat = std::make_shared<eng::Material>("gear");
-  const float len = g.bodyHalfHeight * 1.5f;
+  const float len = g.bodyHalfHeight * 2.2f;
   const float mainZ = s.wingRootZ - s.wingRootChord * 0.6f;
   eng::GameObject* legs[] = {
       leg(w, gear, "Nose Gear", {0, 0, g.nose.z - s.noseLength * 1.5f}, len * 0.9f, mat),
