@@ -4,6 +4,7 @@
 // area's edge.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio_system.h"
@@ -327,6 +328,29 @@ TEST_F(PlayGuardTest, TheEdgeWarningShowsTheWayBackBeforeTheRestart) {
   EXPECT_FALSE(panel->activeSelf());
   lr.advance(4.1);
   EXPECT_EQ(lr.controller().state, LevelState::Playing);
+}
+
+}  // namespace
+
+namespace {
+
+// From the moment the controls appear the read-out shows what the plane really does: held
+// still it reads 0 KMH, released it reads its cruising speed at once.
+TEST(SpeedReadOut, ShowsTheRealSpeedFromTheMomentItAppears) {
+  eng::LogCapture quiet;
+  LevelRun lr;
+  lr.play(lr.data().levels[1]);
+  lr.untilUncovered();
+  ControlsManager* cm = ControlsManager::instance.get();
+  ASSERT_TRUE(cm && cm->display->enabled());
+  bool sawFlight = false;
+  for (int i = 0; i < 60 * 8; ++i) {
+    lr.world().tick(kFrame);
+    const long shown = std::lround(cm->display->getSpeed());
+    ASSERT_EQ(lr.text(lr.view().kmhText), std::to_string(shown) + " KMH") << "frame " << i;
+    sawFlight = sawFlight || shown > 400;
+  }
+  EXPECT_TRUE(sawFlight);
 }
 
 }  // namespace
