@@ -139,7 +139,7 @@ void GameView::areaWarning(bool value, float metres, float arrowDegrees) {
   const bool down = arrowDegrees >= 179.0f;
   if (auto* t = areaWarningText.get()) {
     char buf[96];
-    std::snprintf(buf, sizeof buf, down ? "TOO HIGH! DESCEND: %d M TO THE LIMIT" : "TURN BACK! %d M TO THE EDGE", tens);
+    std::snprintf(buf, sizeof buf, down ? "TOO HIGH! DESCEND: %d M LEFT" : "TURN BACK! %d M TO THE EDGE", tens);
     if (t->text != buf) t->text = buf;
   }
   if (auto* a = areaWarningArrow.get()) a->transform().setLocalRotation(eng::math::euler(0, 0, arrowDegrees));

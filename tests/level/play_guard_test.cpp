@@ -316,7 +316,7 @@ TEST_F(PlayGuardTest, TheEdgeWarningShowsTheWayBackBeforeTheRestart) {
   player->transform().setRotation(eng::math::euler(0, 0, 0));
   moveTo(player.get(), {0, 950, 0});
   lr.advance(0.1);
-  EXPECT_EQ(lr.text(lr.view().areaWarningText), "TOO HIGH! DESCEND: 50 M TO THE LIMIT");
+  EXPECT_EQ(lr.text(lr.view().areaWarningText), "TOO HIGH! DESCEND: 50 M LEFT");
   // Back in the middle it goes; out of the volume the restart follows as before.
   moveTo(player.get(), {0, 500, 0});
   lr.advance(0.1);

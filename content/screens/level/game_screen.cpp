@@ -51,17 +51,17 @@ eng::GameObject* legend(eng::GameObject* parent) {
   return panel;
 }
 
-// Near the play area's edge: a red-edged banner under the top bar with the distance left and
-// an arrow that turns to point the way back.
+// Near the play area's edge: a red-edged banner above the speed, clear of the gates ahead, with
+// the distance left and an arrow that turns to point the way back.
 eng::GameObject* areaWarning(eng::GameObject* parent, GameView& view) {
-  auto* frame = ui::panel(parent, "AreaWarningPanel", ui::at(ui::anchor::Top, {0, -190}, {620, 96}), danger());
+  auto* frame = ui::panel(parent, "AreaWarningPanel", ui::at(ui::anchor::Bottom, {0, 100}, {580, 96}), danger());
   frame->raycastTarget = false;
-  auto* inner = ui::panel(&frame->gameObject(), "Inner", ui::centered({612, 88}), {0.06f, 0.03f, 0.03f, 0.9f});
+  auto* inner = ui::panel(&frame->gameObject(), "Inner", ui::centered({572, 88}), {0.06f, 0.03f, 0.03f, 0.9f});
   inner->raycastTarget = false;
   view.areaWarningText =
-      ui::label(&inner->gameObject(), "Text", "TURN BACK!", ui::at(ui::anchor::Left, {110, 0}, {490, 80}), 26,
+      ui::label(&inner->gameObject(), "Text", "TURN BACK!", ui::at(ui::anchor::Left, {100, 0}, {460, 80}), 26,
                 {1, 1, 1, 1}, ui::TextAnchor::MiddleLeft);
-  auto* arrow = ui::node(&inner->gameObject(), "Arrow", ui::at(ui::anchor::Left, {50, 0}, {70, 70}));
+  auto* arrow = ui::node(&inner->gameObject(), "Arrow", ui::centered({70, 70}, {-236, 0}));
   for (auto [name, size, pos, deg] : {std::tuple{"Shaft", eng::Vec2{10, 46}, eng::Vec2{0, -8}, 0.0f},
                                       std::tuple{"Head L", eng::Vec2{10, 30}, eng::Vec2{-9, 14}, -40.0f},
                                       std::tuple{"Head R", eng::Vec2{10, 30}, eng::Vec2{9, 14}, 40.0f}}) {
