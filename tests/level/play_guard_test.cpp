@@ -11,6 +11,8 @@
 #include "engine/core/analytics.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
+#include "engine/platform/ads.h"
+#include "engine/platform/services.h"
 #include "engine/ui/ui_system.h"
 #include "src/app/sound_manager.h"
 #include "src/data/data_manager.h"
@@ -64,6 +66,14 @@ class PlayGuardTest : public ::testing::Test {
     lr.world().tick(kFrame);
   }
   TutorialManager& tutorial() { return *TutorialManager::instance.get(); }
+  // Leaving an attempt may show an interstitial, which freezes the game until it ends: the
+  // player watches it to its end.
+  void watchAnyAdvertisement() {
+    for (int frame = 0; frame < 600 && lr.world().time().timeScale == 0.0f; ++frame) {
+      if (auto* ads = eng::platform::testAds(); ads && ads->isShowing()) ads->complete();
+      lr.world().tick(kFrame);
+    }
+  }
 
   eng::LogCapture quiet;
   LevelRun lr;
@@ -90,6 +100,7 @@ TEST_P(LeavingACompletion, PaysUnlocksAndSavesOnce) {
     click(Pause::instance->restartButton.get());
   else
     click(Pause::instance->homeButton.get());
+  watchAnyAdvertisement();
   EXPECT_FLOAT_EQ(lr.world().time().timeScale, 1.0f);
   EXPECT_DOUBLE_EQ(lr.data().totalCoins, before + static_cast<double>(first.reward));
   EXPECT_EQ(lr.data().currentLevel, 1);
@@ -223,6 +234,7 @@ TEST_P(LeavingThePauseDialog, ResumesTimeWithoutASoundManager) {
     Pause::instance->home();
   else
     Pause::instance->restart();
+  watchAnyAdvertisement();
   EXPECT_FLOAT_EQ(lr.world().time().timeScale, 1.0f);
   EXPECT_FALSE(Pause::instance->isVisible);
 }
