@@ -29,6 +29,8 @@
 #include "src/menus/main_menu.h"
 #include "src/menus/pause.h"
 #include "src/menus/quit.h"
+#include "src/services/ad_manager.h"
+#include "src/services/stub_manager.h"
 #include "tests/level/level_run.h"
 
 using namespace leveltest;
@@ -221,6 +223,25 @@ INSTANTIATE_TEST_SUITE_P(Moments, FocusLoss,
                                            FocusCase{"Fade", 1.6, false, false}, FocusCase{"Playing", 4.0, false, true},
                                            FocusCase{"Ending", 4.0, true, false}),
                          [](const auto& i) { return std::string(i.param.name); });
+
+// An advertisement over live play already holds the game: Escape and focus loss leave it to
+// the advertisement, and the game runs again once it ends.
+TEST_F(PlayGuardTest, NoPauseDialogUnderAnAdvertisement) {
+  lr.play(testLevel(3, "Open Sky", 60));
+  lr.advance(4.0);
+  StubManager::instance->ads->showInterstitial();
+  lr.world().tick(kFrame);
+  ASSERT_TRUE(StubManager::instance->ads->holdsGame());
+  escape();
+  lr.world().applicationPause(true);
+  lr.world().tick(kFrame);
+  lr.world().applicationPause(false);
+  lr.world().tick(kFrame);
+  EXPECT_FALSE(Pause::instance->isVisible);
+  watchAnyAdvertisement();
+  EXPECT_FALSE(Pause::instance->isVisible);
+  EXPECT_FLOAT_EQ(lr.world().time().timeScale, 1.0f);
+}
 
 class LeavingThePauseDialog : public PlayGuardTest, public ::testing::WithParamInterface<bool> {};
 
