@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "content/levels/course.h"
+#include "content/levels/segment_index.h"
 #include "content/levels/world_rng.h"
 
 namespace content::levels {
@@ -13,14 +14,6 @@ using eng::Vec2;
 using eng::Vec3;
 
 namespace {
-
-float segmentDistance(Vec2 p, Vec2 a, Vec2 b, float* t = nullptr) {
-  const Vec2 ab = b - a;
-  const float len2 = glm::dot(ab, ab);
-  float u = len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-  if (t) *t = u;
-  return glm::length(p - (a + ab * u));
-}
 
 float fbm(float x, float z, std::uint32_t seed) {
   return 0.55f * valueNoise(x / 1600, z / 1600, seed) + 0.30f * valueNoise(x / 700, z / 700, seed + 11) +
@@ -164,32 +157,47 @@ float Landscape::ceiling(float x, float z) const {
 }
 
 void Landscape::buildHeights() {
+  // The river, the roads and the course shape the ground only near them (the river's valley
+  // within riverHalfWidth() + 230 m, a road's strip within 90 m; the course's ceiling rises with
+  // the distance from it), so each height point measures only the segments indexed near it.
+  const float riverReach = riverHalfWidth() + 240.0f, roadReach = 100.0f, lineReach = 1500.0f;
+  SegmentIndex rivers(kHalfSize, 400.0f, riverReach), roads(kHalfSize, 400.0f, roadReach),
+      line(kHalfSize, 400.0f, lineReach);
+  rivers.addLine(m_river);
+  for (const Road& r : m_roads) roads.addLine(r.points);
+  line.addLine(m_line);
+  rivers.build();
+  roads.build();
+  line.build();
+  float lowestLine = std::numeric_limits<float>::max();
+  for (const Vec3& p : m_line) lowestLine = std::min(lowestLine, p.y);
+  // Beyond lineReach the ceiling is at least this high: ground below it is never cut.
+  const float ceilingBeyondReach = lowestLine - kCorridorClearance + (lineReach - 260.0f) * 0.55f;
+
   m_h.assign(static_cast<size_t>(kCells + 1) * (kCells + 1), 0.0f);
   for (int iz = 0; iz <= kCells; ++iz)
     for (int ix = 0; ix <= kCells; ++ix) {
       const float x = -kHalfSize + ix * kCell, z = -kHalfSize + iz * kCell;
       float h = natural(x, z);
       // The river's valley and bed.
-      const float dr = riverDistance(x, z);
+      float dr = 0;
+      if (!rivers.nearest({x, z}, dr)) dr = riverReach;  // past every threshold below
       const float bed = -10.0f;
       if (h > bed) h = bed + (h - bed) * smoothstep(riverHalfWidth() * 0.6f, riverHalfWidth() + 230.0f, dr);
       if (dr > riverHalfWidth() && h < 2.5f && h > -2.0f) h = 2.5f;  // dry banks
       // Roads flatten their strip (the river itself is bridged, not filled).
       float roadY = 0;
-      float dRoad = std::numeric_limits<float>::max();
-      for (const Road& r : m_roads) {
-        float y = 0;
-        const float d = distanceToLine(r.points, {x, z}, &y);
-        if (d < dRoad) {
-          dRoad = d;
-          roadY = y;
-        }
-      }
+      float dRoad = 0;
+      if (!roads.nearest({x, z}, dRoad, &roadY)) dRoad = std::numeric_limits<float>::max();
       if (dr > riverHalfWidth() + 20) {
         const float k = smoothstep(90.0f, 20.0f, dRoad);
         h = h + (std::min(roadY, h + 30.0f) - h) * k;
       }
-      h = std::min(h, ceiling(x, z));
+      float lineY = 0, dLine = 0;
+      if (line.nearest({x, z}, dLine, &lineY))
+        h = std::min(h, lineY - kCorridorClearance + std::max(0.0f, dLine - 260.0f) * 0.55f);
+      else if (h > ceilingBeyondReach)
+        h = std::min(h, ceiling(x, z));
       m_h[static_cast<size_t>(iz) * (kCells + 1) + static_cast<size_t>(ix)] = std::max(h, -30.0f);
     }
 }

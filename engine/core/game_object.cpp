@@ -40,6 +40,7 @@ void GameObject::attach(std::unique_ptr<Component> c, unsigned ticks, std::strin
   c->m_typeName = std::move(typeName);
   Component& ref = *c;
   m_components.push_back(std::move(c));
+  componentsChanged();
   m_world.onAttached(ref);
 }
 

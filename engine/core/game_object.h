@@ -3,6 +3,8 @@
 
 #include <cxxabi.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -70,12 +72,24 @@ class GameObject : public Object {
     attach(std::move(c), detail::ticksOf<T>(), detail::shortTypeName(typeid(T).name()));
     return raw;
   }
+  // The first live component of type T (or derived from it). The answer is remembered per
+  // type until the component list changes: systems ask the same objects the same question
+  // every frame, and the dynamic_cast over every component was a large part of a frame.
   template <class T>
   T* getComponent() const {
+    const std::type_info* type = &typeid(T);
+    for (const Lookup& l : m_lookups)
+      if (l.type == type) return static_cast<T*>(l.found);
+    T* found = nullptr;
     for (auto& c : m_components)
       if (!c->m_destroyed)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+        if (auto* t = dynamic_cast<T*>(c.get())) {
+          found = t;
+          break;
+        }
+    m_lookups[m_nextLookup] = {type, found};
+    m_nextLookup = (m_nextLookup + 1) % kLookups;
+    return found;
   }
   template <class T>
   void getComponents(std::vector<T*>& out) const {
@@ -108,11 +122,27 @@ class GameObject : public Object {
     for (Transform* ch : m_transform.children()) ch->gameObject().getComponentsInChildren<T>(out, includeInactive);
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
+  // Changes whenever a component is added, destroyed or removed: what was found among the
+  // components before stays true while it is unchanged.
+  std::uint64_t componentsVersion() const { return m_componentsVersion; }
 
  private:
   friend class World;
   friend class Component;
   void attach(std::unique_ptr<Component> c, unsigned ticks, std::string typeName);
+  void componentsChanged() {
+    ++m_componentsVersion;
+    m_lookups = {};
+  }
+
+  struct Lookup {
+    const std::type_info* type = nullptr;
+    void* found = nullptr;  // a T* for that type, or nullptr: it has none
+  };
+  static constexpr unsigned kLookups = 4;
+  mutable std::array<Lookup, kLookups> m_lookups{};
+  mutable unsigned m_nextLookup = 0;
+  std::uint64_t m_componentsVersion = 0;
 
   World& m_world;
   Transform m_transform;

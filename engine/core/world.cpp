@@ -295,6 +295,7 @@ void World::destroy(GameObject* go) {
       stopRoutines(*c);
       c->markDead();
     }
+    g.componentsChanged();
     g.markDead();
     for (Transform* ch : g.transform().children()) kill(ch->gameObject());
   };
@@ -305,6 +306,7 @@ void World::destroy(GameObject* go) {
 void World::destroy(Component* c) {
   if (!c || c->m_destroyed) return;
   c->m_destroyed = true;
+  c->m_owner->componentsChanged();
   if (c->m_live) goDead(*c);
   stopRoutines(*c);
   c->markDead();
@@ -348,8 +350,10 @@ void World::finishDestroy() {
       std::erase(m_startQueue, c);
       auto& list = c->m_owner->m_components;
       // The owner may be going too; then the object pass below frees it.
-      if (!c->m_owner->m_destroyed)
+      if (!c->m_owner->m_destroyed) {
         std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        c->m_owner->componentsChanged();
+      }
     }
 
     std::vector<GameObject*> gos;
@@ -364,6 +368,7 @@ void World::finishDestroy() {
       for (auto& c : g->m_components)
         if (c->m_awoken && !(c->m_destroyed && std::find(comps.begin(), comps.end(), c.get()) != comps.end())) {
           c->m_destroyed = true;
+          g->componentsChanged();
           c->onDestroy();
         }
     for (GameObject* g : gos)

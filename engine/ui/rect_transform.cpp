@@ -24,10 +24,7 @@ void refreshChain(const RectTransform& rt) {
 
 const WidgetParts& RectTransform::parts() const {
   const auto& comps = gameObject().components();
-  std::uint64_t key = comps.size();
-  for (const auto& c : comps)
-    key = key * 1000003u ^ ((static_cast<std::uint64_t>(c->handleIndex()) << 32) | c->handleGeneration()) ^
-          (c->alive() ? 1u : 2u);
+  const std::uint64_t key = gameObject().componentsVersion();
   if (key == m_partsKey) return m_parts;
   m_partsKey = key;
   m_parts = {};
