@@ -231,6 +231,15 @@ void UiSystem::routeKeys() {
 void UiSystem::routePointer() {
   const Input& in = m_world.input();
   const Vec2 p = in.pointerPosition();
+  // The hit test walks every widget, so a pointer that rests, unpressed, over the same
+  // canvases as last frame keeps what it was over (as in a headless run, where it never moves).
+  // The hovered widget turning inert still lets go of it.
+  const Selectable* hovered = m_hovered.get();
+  const bool changed = p != m_lastPointer || in.pointerDown() || in.pointerHeld() || in.pointerUp() ||
+                       m_sorted != m_lastCanvases || (hovered && !hovered->isInteractable());
+  if (!changed) return;
+  m_lastPointer = p;
+  m_lastCanvases = m_sorted;
   const Hit hit = raycast(p);
   Selectable* under = hit.selectable && hit.selectable->isInteractable() ? hit.selectable : nullptr;
 

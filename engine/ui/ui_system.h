@@ -105,6 +105,8 @@ class UiSystem : public Subsystem {
   const void* m_lastClickedRaw = nullptr;
   std::int64_t m_lastClickFrame = -1;
   Vec2 m_pressPosition{0.0f};
+  Vec2 m_lastPointer{-1.0f};            // where the pointer was hit-tested last
+  std::vector<Canvas*> m_lastCanvases;  // ... over these canvases
   std::string m_typed;
   int m_backspaces = 0;
 };
