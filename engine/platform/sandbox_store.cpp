@@ -122,18 +122,18 @@ void SandboxStore::update(float) {
     m_initDue = false;
     m_state = State::Ready;
     log::info("Store: purchasing initialised (sandbox), " + std::to_string(m_products.size()) + " products");
-    initialized.emit();
+    initialized.invoke();
   }
   if (m_queue.empty()) return;
   auto due = std::move(m_queue);
   m_queue.clear();
   for (const auto& p : due) {
     if (p.kind == 0)
-      completed.emit(p.id);
+      completed.invoke(p.id);
     else if (p.kind == 1)
-      failed.emit(p.id, p.reason);
+      failed.invoke(p.id, p.reason);
     else
-      restoreCompleted.emit(p.reason.empty());
+      restoreCompleted.invoke(p.reason.empty());
   }
 }
 
@@ -182,14 +182,14 @@ void ScriptedStore::completeNext() {
   requests.erase(requests.begin());
   const Product* p = product(id);
   if (p && p->type == ProductType::NonConsumable && !isOwned(id)) owned.push_back(id);
-  completed.emit(id);
+  completed.invoke(id);
 }
 
 void ScriptedStore::failNext(const std::string& reason) {
   if (requests.empty()) return;
   const std::string id = requests.front();
   requests.erase(requests.begin());
-  failed.emit(id, reason);
+  failed.invoke(id, reason);
 }
 
 }  // namespace eng::platform

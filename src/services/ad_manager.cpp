@@ -40,10 +40,10 @@ void AdManager::initialise() {
 
 void AdManager::onEnable() {
   m_subscribed = &provider();
-  m_skippedId = m_subscribed->skipped.connect([this](const eng::platform::AdEvent& e) {
+  m_skippedId = m_subscribed->skipped.addListener([this](const eng::platform::AdEvent& e) {
     if (e.kind == AdKind::Rewarded) OnRewardedAdSkipped(e.network, e.placement);
   });
-  m_completedId = m_subscribed->completed.connect([this](const eng::platform::AdEvent& e) {
+  m_completedId = m_subscribed->completed.addListener([this](const eng::platform::AdEvent& e) {
     if (e.kind == AdKind::Rewarded)
       OnRewardedAdCompleted(e.network, e.placement);
     else
@@ -54,8 +54,8 @@ void AdManager::onEnable() {
 void AdManager::onDisable() {
   // Tests swap the service set; only the provider we listen to is told to let go.
   if (m_subscribed && m_subscribed == &provider()) {
-    m_subscribed->skipped.disconnect(m_skippedId);
-    m_subscribed->completed.disconnect(m_completedId);
+    m_subscribed->skipped.removeListener(m_skippedId);
+    m_subscribed->completed.removeListener(m_completedId);
   }
   m_subscribed = nullptr;
 }
