@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/durable_file.h"
 #include "engine/core/log.h"
-#include "engine/platform/atomic_file.h"
 #include "engine/platform/platform_settings.h"
 #include "engine/platform/purchasing.h"
 
@@ -144,7 +144,9 @@ void SandboxStore::loadOwned() {
   if (!text) return;
   const auto doc = nlohmann::json::parse(*text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object() || !doc.contains("owned") || !doc["owned"].is_array()) {
-    keepAside(m_file, "not a list of owned products");
+    const std::string aside = moveAside(m_file);
+    log::error(m_file + " is unreadable (not a list of owned products); " +
+               (aside.empty() ? "could not move it aside" : "kept aside as " + aside) + ", starting afresh");
     return;
   }
   for (const auto& j : doc["owned"])
@@ -156,7 +158,8 @@ void SandboxStore::saveOwned() const {
   if (m_file.empty()) return;
   nlohmann::json doc;
   doc["owned"] = m_owned;
-  writeFileAtomically(m_file, doc.dump(2));
+  if (const WriteResult r = writeFileDurably(m_file, doc.dump(2)); !r)
+    log::error("Could not save " + m_file + " (" + r.error + "); the old file is kept");
 }
 
 // -------------------------------------------------------------------------------------------
