@@ -169,10 +169,10 @@ Flight fly(const CourseDesign& c, float sampleStep) {
 
 }  // namespace
 
-float cruiseSpeed() { return kCruiseKmh * 0.2777778f; }
+float cruiseSpeed() { return kCruiseKmh * eng::math::kKmhToMps; }
 
 float turnRadius(float speedKmh, float yawRateDeg) {
-  return speedKmh * 0.2777778f / (yawRateDeg * eng::math::kDeg2Rad);
+  return speedKmh * eng::math::kKmhToMps / (yawRateDeg * eng::math::kDeg2Rad);
 }
 
 eng::Vec3 headingVector(float headingDeg) {
