@@ -24,7 +24,6 @@ class GameView : public Manager<GameView> {
   eng::Ref<eng::ui::Button> pauseButton, reviveButton;
   eng::Ref<eng::ui::Text> checkpoints, time, kmhText, levelCompletionReward, levelNumberA, levelNumberB;
 
-
   void refresh();  // active = isVisible; level name written
   void show();
   void close(bool playSound);
