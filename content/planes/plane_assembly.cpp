@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/planes/plane_effects_content.h"
 #include "content/planes/plane_model.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
@@ -64,7 +65,7 @@ eng::ParticleSystem* addFlame(eng::GameObject* root, float nozzleRadius) {
 
 }  // namespace
 
-eng::GameObject* assemblePlane(eng::World& w, const PlaneDesign& s) {
+eng::GameObject* assemblePlane(eng::World& w, const PlaneDesign& s, const FlightEnvelope& envelope) {
   const PlaneGeometry g = buildPlaneGeometry(s);
   const auto material = std::make_shared<eng::Material>(std::string(s.name) + " paint");
 
@@ -81,16 +82,7 @@ eng::GameObject* assemblePlane(eng::World& w, const PlaneDesign& s) {
   // At up to 1400 km/h the plane moves 8 m a step: sweep it so thin walls and gates still count.
   body->setCollisionDetection(eng::CollisionDetection::Continuous);
 
-  auto* flight = plane->addComponent<FighterSimpleFlightSystem>();
-  const PlaneTuning& t = s.tuning;
-  flight->minFlightSpeed = t.minSpeed;
-  flight->neutralFlightSpeed = t.neutralSpeed;
-  flight->maxFlightSpeed = t.maxSpeed;
-  flight->maxPitchSpeed = t.pitchRate;
-  flight->maxYawSpeed = t.yawRate;
-  flight->maxRollSpeed = t.rollRate;
-  flight->flightSpeedDamping = t.speedDamping;
-  flight->flightRotationDamping = t.rotationDamping;
+  plane->addComponent<FighterSimpleFlightSystem>()->setEnvelope(envelope);
 
   auto* model = child(w, plane, "Model");
   model->addComponent<eng::MeshRenderer>(g.airframe, material);
@@ -141,13 +133,7 @@ eng::GameObject* assemblePlane(eng::World& w, const PlaneDesign& s) {
   child(w, plane, "CamPivot", {0, g.bodyHalfHeight, 0});
 
   // Mounts for the engine and flight effects.
-  auto* fx = child(w, plane, "Effects");
-  child(w, fx, "AfterburnerL", g.nozzleExit[0]);
-  child(w, fx, "AfterburnerR", g.nozzleExit[1]);
-  child(w, fx, "Smoke", {0, g.bodyHalfHeight * 0.5f, g.tail.z * 0.6f});
-  child(w, fx, "TrailL", g.wingTip[0]);
-  child(w, fx, "TrailR", g.wingTip[1]);
-  child(w, fx, "Gear", {0, g.bellyY, 0});
+  addPlaneEffects(w, child(w, plane, "Effects"), s, g);
 
   // Providers before the hub, so the hub reads this frame's inputs.
   plane->addComponent<FighterHardwareInputSystem>();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_util.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 
@@ -179,6 +180,7 @@ void ParticleSystem::describe(nlohmann::ordered_json& out) const {
   out["particles"] = m_count;
   out["startLifetime"] = m_main.startLifetime;
   out["startSize"] = m_main.startSize;
+  out["startColor"] = jsonColor(m_main.startColor);
   out["startSpeed"] = m_main.startSpeed;
   out["emission"] = m_emission.enabled;
 }

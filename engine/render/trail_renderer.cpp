@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json_util.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 
