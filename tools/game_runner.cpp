@@ -15,6 +15,7 @@
 #include "engine/window/sdl_audio.h"
 #include "engine/window/ui_painter.h"
 #include "engine/window/window.h"
+#include "src/data/static_data.h"
 #include "tools/autopilot/autopilot_run.h"
 #include "tools/dev_status.h"
 #include "tools/level_starter.h"
@@ -30,6 +31,9 @@ void bootWorld(eng::World& world, const CliOptions& o) {
   eng::platform::installServices(eng::platform::makeDesktopServices());
   eng::analytics::setFile(eng::paths::dataFile("analytics.jsonl"));
   if (o.seed) eng::random::seed(*o.seed);
+  if (o.testMode == "gameplay") StaticData::setStartTarget(TESTMODE::GAMEPLAY);
+  if (o.testMode == "stub_test") StaticData::setStartTarget(TESTMODE::STUB_TEST);
+  if (o.testMode == "test_bed") StaticData::setStartTarget(TESTMODE::TEST_BED);
   eng::log::setConsoleLevel(o.verbose ? eng::LogLevel::Debug : eng::LogLevel::Info);
   content::registerScenes(world);
   const std::string start = !o.scene.empty() ? o.scene : world.sceneNames().empty() ? "" : world.sceneNames().front();
