@@ -30,6 +30,21 @@ void NotificationCenter::initialize() {
 
 namespace {
 
+// A whole number from 1 to INT_MAX, whichever way the parser stored it.
+bool positiveInt(const nlohmann::json& j, int& out) {
+  if (!j.is_number_integer()) return false;
+  if (j.is_number_unsigned()) {
+    const auto v = j.get<unsigned long long>();
+    if (v < 1 || v > static_cast<unsigned long long>(INT_MAX)) return false;
+    out = static_cast<int>(v);
+    return true;
+  }
+  const auto v = j.get<long long>();
+  if (v < 1 || v > INT_MAX) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
 // One pending entry as the file holds it; false when any property is missing or of the wrong
 // type, or the id is not a positive 32-bit number, or the time is not a finite number.
 bool readEntry(const nlohmann::json& j, LocalNotification& n) {
@@ -39,17 +54,13 @@ bool readEntry(const nlohmann::json& j, LocalNotification& n) {
   if (id == j.end() || title == j.end() || body == j.end() || category == j.end() || fireAt == j.end() ||
       repeat == j.end())
     return false;
-  if (!id->is_number_integer() || !title->is_string() || !body->is_string() || !category->is_string() ||
+  if (!positiveInt(*id, n.id) || !title->is_string() || !body->is_string() || !category->is_string() ||
       !fireAt->is_number() || !repeat->is_string())
-    return false;
-  if (id->is_number_unsigned() ? id->get<unsigned long long>() > static_cast<unsigned long long>(INT_MAX)
-                               : (id->get<long long>() < 1 || id->get<long long>() > INT_MAX))
     return false;
   const double at = fireAt->get<double>();
   if (!std::isfinite(at)) return false;
   const std::string& r = repeat->get_ref<const std::string&>();
   if (r != "daily" && r != "none") return false;
-  n.id = static_cast<int>(id->get<long long>());
   n.title = title->get<std::string>();
   n.body = body->get<std::string>();
   n.category = category->get<std::string>();
@@ -78,11 +89,7 @@ void NotificationCenter::load() {
   const auto pending = doc.find("pending");
   if (pending == doc.end() || !pending->is_array()) return unreadable("no \"pending\" list");
   if (const auto next = doc.find("nextId"); next != doc.end()) {
-    if (!next->is_number_integer() ||
-        (next->is_number_unsigned() ? next->get<unsigned long long>() > INT_MAX
-                                    : next->get<long long>() < 1 || next->get<long long>() > INT_MAX))
-      return unreadable("\"nextId\" is not a positive 32-bit number");
-    m_nextId = static_cast<int>(next->get<long long>());
+    if (!positiveInt(*next, m_nextId)) return unreadable("\"nextId\" is not a positive 32-bit number");
   }
   for (const auto& j : *pending) {
     LocalNotification n;
