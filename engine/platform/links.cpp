@@ -26,6 +26,12 @@ bool isAllowedUrl(std::string_view url) {
   return true;
 }
 
+bool allowedOrLogged(const std::string& url) {
+  if (isAllowedUrl(url)) return true;
+  log::warning("Links: refused to open '" + url + "' (only https links are opened)");
+  return false;
+}
+
 namespace {
 // Children are reaped on later calls, so opened links leave no zombies behind.
 std::vector<pid_t>& children() {
@@ -54,10 +60,7 @@ Spawner posixSpawner() {
 }
 
 bool DesktopLinks::openUrl(const std::string& url) {
-  if (!isAllowedUrl(url)) {
-    log::warning("Links: refused to open '" + url + "' (only https links are opened)");
-    return false;
-  }
+  if (!allowedOrLogged(url)) return false;
   log::info("Links: opening " + url);
   if (!m_spawn({"xdg-open", url})) {
     log::warning("Links: could not start xdg-open for " + url);
@@ -67,8 +70,7 @@ bool DesktopLinks::openUrl(const std::string& url) {
 }
 
 bool RecordingLinks::openUrl(const std::string& url) {
-  if (!isAllowedUrl(url)) {
-    log::warning("Links: refused to open '" + url + "' (only https links are opened)");
+  if (!allowedOrLogged(url)) {
     refused.push_back(url);
     return false;
   }

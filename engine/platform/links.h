@@ -13,7 +13,8 @@
 
 namespace eng::platform {
 
-bool isAllowedUrl(std::string_view url);  // scheme https, no blanks or controls
+bool isAllowedUrl(std::string_view url);       // scheme https, no blanks or controls
+bool allowedOrLogged(const std::string& url);  // isAllowedUrl, with the refusal's log line when not
 
 class Links {
  public:
