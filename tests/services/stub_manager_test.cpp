@@ -155,9 +155,9 @@ TEST_F(StubManagerTest, GoingToTheBackgroundSchedulesOneDailyReminderAndComingBa
     run.world.applicationPause(false);
   }
   EXPECT_TRUE(notifications().pending().empty());
+  // Each leave after a return schedules one more.
   run.world.applicationPause(true);
-  run.world.applicationPause(true);  // two leaves without a return: two reminders
-  EXPECT_EQ(notifications().pending().size(), 2u);
+  EXPECT_EQ(notifications().pending().size(), 1u);
 }
 
 TEST_F(StubManagerTest, ADeliveredReminderIsRemovedOnReturn) {

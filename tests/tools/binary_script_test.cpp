@@ -8,30 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/binary_run.h"
 #include "tests/support/gl_probe.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-struct Outcome {
-  int rc = -1;
-  std::string out;  // stdout and stderr
-};
+using testkit::Outcome;
 
 // Runs the binary with a fresh data folder; `script`, when given, is written and passed as --script.
 Outcome zindrel(const testkit::TempDir& dir, const std::string& args, const std::string& script = {}) {
-  // The audio driver is the game's own choice here, whatever the test run was given.
-  std::string cmd = "env -u SDL_AUDIODRIVER " + std::string(ZINDREL_BINARY) + " --data-dir " + dir.path() + " " + args;
-  if (!script.empty()) {
-    testkit::writeFile(dir.file("script.txt"), script);
-    cmd += " --script " + dir.file("script.txt");
-  }
-  cmd += " >" + dir.file("out.txt") + " 2>&1";
-  const int status = std::system(cmd.c_str());
-  Outcome r;
-  r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = testkit::readFile(dir.file("out.txt"));
-  return r;
+  return testkit::runZindrel(dir, args, script);
 }
 
 bool has(const Outcome& r, const std::string& text) { return r.out.find(text) != std::string::npos; }
