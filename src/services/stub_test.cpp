@@ -67,9 +67,7 @@ void StubTest::onFirstFrame() {
     if (auto* s = stub("share")) s->share();
   });
   bind(removeAds, [] {
-    // The purchase manager's removeAds() comes with the shop and purchases; until then the
-    // button reports that it has nothing to call.
-    if (iap("removeAds")) eng::log::warning("StubTest::removeAds -- IapManager has no removeAds() yet");
+    if (auto* i = iap("removeAds")) i->removeAds();
   });
   bind(reset, [] {
     if (auto* d = store("reset")) d->reset();

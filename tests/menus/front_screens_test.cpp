@@ -15,6 +15,7 @@
 #include "src/menus/main_menu.h"
 #include "src/menus/profile.h"
 #include "src/menus/rate.h"
+#include "src/menus/settings.h"
 #include "src/menus/welcome_back.h"
 #include "src/services/stub_manager.h"
 #include "tests/support/game_run.h"
@@ -222,6 +223,19 @@ TEST_F(FrontScreensTest, RatingFromTheMenuSavesIsRated) {
   click(MainMenu::instance->rateButton);
   EXPECT_TRUE(data().isRated);
   EXPECT_TRUE(saved()["isRated"].get<bool>());
+}
+
+TEST_F(FrontScreensTest, TheSettingsRateButtonRatesThroughTheStoreServices) {
+  Profile::instance->close(false);
+  Settings::instance->show();
+  run.world.tick(1.0f / 60);
+  audio().clear();
+  eng::analytics::clear();
+  click(Settings::instance->rateButton);
+  EXPECT_EQ(eng::analytics::events(), std::vector<std::string>{"StubManager::manualRate() - Opted to rate at Level=1"});
+  EXPECT_EQ(taps(), 1);
+  EXPECT_TRUE(saved()["isRated"].get<bool>());
+  EXPECT_EQ(eng::platform::testLinks()->opened, std::vector<std::string>{storePage()});
 }
 
 // --- Rate popup ---------------------------------------------------------------------------

@@ -134,6 +134,15 @@ TEST_F(StubTestScene, TheRatingAndShareButtonsReachTheStoreServices) {
   EXPECT_FALSE(Rate::instance->isVisible);
 }
 
+TEST_F(StubTestScene, RemoveAdsAsksTheStoreForAdRemovalAndItIsGrantedWhenBought) {
+  auto* store = eng::platform::testStore();
+  press(&StubTest::removeAds);
+  ASSERT_EQ(store->requests, std::vector<std::string>{"Remove Ads"});
+  store->completeNext();
+  run.world.tick(1.0f / 60);
+  EXPECT_TRUE(data().iapData.adsBought);
+}
+
 TEST_F(StubTestScene, ResetGivesAFreshRecordAndTheSceneAgainWithOneOfEachManager) {
   press(&StubTest::coinIncrementer);
   data().isRated = true;
