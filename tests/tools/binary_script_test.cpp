@@ -68,8 +68,9 @@ TEST(BinaryScriptTest, UnknownSceneListsTheScenes) {
   EXPECT_TRUE(has(r, "\"LEVEL 1\"")) << r.out;
 }
 
-// The game has no text field on its first screens yet: `type` without a focused field is an
-// error of that line at run time, and the run goes on (the dump after it is printed).
+// One second into the boot no screen is open yet, so no field has the focus (the profile's name
+// entry takes it when the profile opens): `type` then is an error of that line at run time,
+// and the run goes on (the dump after it is printed).
 TEST(BinaryScriptTest, TypeWithoutAFocusedFieldIsAnErrorOfItsLine) {
   testkit::TempDir dir;
   const Outcome r = zindrel(dir, "--headless", "wait 1\ntype Ace Pilot\ndump\n");
