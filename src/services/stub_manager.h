@@ -20,10 +20,11 @@ class StubManager : public Manager<StubManager> {
   eng::Ref<AdManager> ads;
   eng::Ref<IapManager> iap;
 
-  // The daily reminder, scheduled each time the game goes to the background.
+  // The daily reminder, scheduled each time the game goes to the background; the content sets
+  // the game's own subtitle and text.
   std::string repeatTitle = "Zindrel";
-  std::string repeatSubtitle = "Back to the skies";  // not shown by any platform we schedule on
-  std::string repeatMessage = "Your jet is fuelled and the gates are lit. Take off!";
+  std::string repeatSubtitle = "A new ride awaits";  // not used by any operation
+  std::string repeatMessage = "Drive amazing sports cars!";
   std::string repeatCategoryId;
   int repeatDelayHours = 25;  // the delay is hours, minutes and seconds together: 26 h 40 min
   int repeatDelayMinutes = 100;

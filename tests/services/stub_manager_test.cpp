@@ -139,7 +139,7 @@ TEST_F(StubManagerTest, GoingToTheBackgroundSchedulesOneDailyReminderAndComingBa
   const auto pending = notifications().pending();
   ASSERT_EQ(pending.size(), 1u);
   EXPECT_EQ(pending[0].title, "Zindrel");
-  EXPECT_EQ(pending[0].body, stub->repeatMessage);
+  EXPECT_EQ(pending[0].body, "Your jet is fuelled and the gates are lit. Take off!");  // the content's text
   EXPECT_EQ(pending[0].repeat, NotificationRepeat::Daily);
   // The test doubles run on the world's clock: the delay is measured from now.
   const double now = 1.7e9 + run.world.time().unscaledTime;
