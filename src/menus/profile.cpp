@@ -136,5 +136,6 @@ void Profile::setArrow(eng::ui::Button* arrow, bool interactable) {
 }
 
 void Profile::refreshTopBar() {
-  // The top bar belongs to the menu scene and may be absent (Hud::instance, not built yet).
+  // The call site of the top bar's refresh: `if (auto* hud = Hud::instance.get()) hud->refresh();`
+  // goes here when the top bar (a menu-scene object, so possibly absent) joins the game.
 }
