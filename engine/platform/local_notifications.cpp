@@ -6,8 +6,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/durable_file.h"
 #include "engine/core/log.h"
-#include "engine/platform/atomic_file.h"
 #include "engine/platform/services.h"
 
 namespace eng::platform {
@@ -82,7 +82,9 @@ void NotificationCenter::load() {
   const auto unreadable = [this](const std::string& why) {
     m_pending.clear();
     m_nextId = 1;
-    keepAside(m_file, why);
+    const std::string aside = moveAside(m_file);
+    log::error(m_file + " is unreadable (" + why + "); " +
+               (aside.empty() ? "could not move it aside" : "kept aside as " + aside) + ", starting afresh");
   };
   const auto doc = nlohmann::json::parse(*text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) return unreadable("not a notification list");
@@ -128,7 +130,8 @@ void NotificationCenter::save() const {
                               {"category", n.category},
                               {"fireAt", n.fireAt},
                               {"repeat", n.repeat == NotificationRepeat::Daily ? "daily" : "none"}});
-  writeFileAtomically(m_file, doc.dump(2));
+  if (const WriteResult r = writeFileDurably(m_file, doc.dump(2)); !r)
+    log::error("Could not save " + m_file + " (" + r.error + "); the old file is kept");
 }
 
 int NotificationCenter::schedule(const std::string& title, const std::string& body, const std::string& category,
