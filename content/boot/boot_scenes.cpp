@@ -4,9 +4,9 @@
 #include "content/boot/boot_templates.h"
 #include "content/content.h"
 #include "content/screens/layers.h"
-#include "engine/core/world.h"
 #include "content/screens/menus/menu_stage.h"
 #include "content/screens/menus/top_bar_layout.h"
+#include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/render_scene.h"
@@ -46,18 +46,17 @@ void buildLoader(eng::World& w) {
 void buildMenu(eng::World& w) {
   namespace stage = menus::stage;
   eng::RenderSettings& rs = eng::RenderScene::of(w).settings;
-  rs.skyTopColor = {0.06f, 0.11f, 0.27f, 1.0f};
-  rs.skyHorizonColor = {0.95f, 0.58f, 0.36f, 1.0f};
-  rs.groundColor = {0.10f, 0.10f, 0.14f, 1.0f};
+  rs.skyTopColor = {0.02f, 0.06f, 0.34f, 1.0f};
+  rs.skyHorizonColor = {0.96f, 0.62f, 0.38f, 1.0f};
+  rs.groundColor = {0.11f, 0.11f, 0.19f, 1.0f};
   rs.ambientLight = {0.42f, 0.42f, 0.50f, 1.0f};
   rs.fog = false;
 
   auto* cam = w.createObject("Main Camera");
   cam->setTag("MainCamera");
-  const float pitch = stage::kElevation * 3.14159265f / 180.0f;
-  const eng::Vec3 aim = stage::kModelCentre - eng::Vec3(0, stage::kAimBelow, 0);
-  cam->transform().setPosition(aim + eng::Vec3(0, std::sin(pitch), -std::cos(pitch)) * stage::kDistance);
-  cam->transform().setRotation(eng::math::euler(stage::kElevation, 0, 0));
+  const float up = stage::kModelElevation * 3.14159265f / 180.0f;
+  cam->transform().setPosition(stage::kModelCentre - eng::Vec3(0, std::sin(up), std::cos(up)) * stage::kDistance);
+  cam->transform().setRotation(eng::math::euler(stage::kCameraPitch, 0, 0));
   auto* camera = cam->addComponent<eng::Camera>();
   camera->clearFlags = eng::CameraClearFlags::Skybox;
   camera->fieldOfView = stage::kFieldOfView;

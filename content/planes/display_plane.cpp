@@ -22,9 +22,9 @@ eng::GameObject* makeDisplayPlane(eng::World& w, int index) {
   auto* model = w.createObject("Model", &root->transform());
   model->transform().setLocalPosition({0, 0, -(g.nose.z + g.tail.z) * 0.5f});
   model->addComponent<eng::MeshRenderer>(g.airframe, material);
-  const PlanePart* parts[] = {&g.slat[0],    &g.slat[1],    &g.aileron[0], &g.aileron[1],  &g.flap[0],
-                              &g.flap[1],    &g.elevator[0], &g.elevator[1], &g.rudder[0],  &g.rudder[1],
-                              &g.upPetal[0], &g.upPetal[1], &g.downPetal[0], &g.downPetal[1]};
+  const PlanePart* parts[] = {&g.slat[0],    &g.slat[1],     &g.aileron[0],   &g.aileron[1],  &g.flap[0],
+                              &g.flap[1],    &g.elevator[0], &g.elevator[1],  &g.rudder[0],   &g.rudder[1],
+                              &g.upPetal[0], &g.upPetal[1],  &g.downPetal[0], &g.downPetal[1]};
   for (const PlanePart* p : parts) {
     if (!p->mesh) continue;
     auto* go = w.createObject("Part", &model->transform());

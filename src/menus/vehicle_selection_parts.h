@@ -25,7 +25,7 @@ class SelectionCamera : public eng::Component {
  public:
   static inline eng::Ref<SelectionCamera> instance;
 
-  eng::Ref<eng::Transform> pivot;             // content; no operation uses it
+  eng::Ref<eng::Transform> pivot;                // content; no operation uses it
   std::vector<eng::Ref<eng::Transform>> pivots;  // content; no operation uses it
 
   void awake() override;

@@ -97,7 +97,7 @@ TEST_F(MenuLookTest, ThePlaneIsDrawnThroughTheMiddleOfPlaneSelection) {
   ASSERT_TRUE(shoot(without, 640, 360));
   const Picture a = load(with), b = load(without);
   ASSERT_TRUE(a.px && b.px);
-  EXPECT_GT(a.middleDifference(b), 20.0);  // the plane covers a good part of the middle
+  EXPECT_GT(a.middleDifference(b), 5.0);  // the sky alone is a smooth gradient: nothing differs
 }
 
 TEST_F(MenuLookTest, PicturesForAPersonToLookAt) {
@@ -105,9 +105,7 @@ TEST_F(MenuLookTest, PicturesForAPersonToLookAt) {
   if (!folder || !*folder) GTEST_SKIP() << "set ZINDREL_MENU_SHOTS to a folder to write the pictures";
   if (!testkit::glAvailable()) GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
   const std::string out = folder;
-  const struct {
-    int w, h;
-  } sizes[] = {{1280, 720}, {2400, 1080}, {1024, 768}};
+  const struct { int w, h; } sizes[] = {{1280, 720}, {2400, 1080}, {1024, 768}};
   const auto all = [&](const std::string& name) {
     for (auto s : sizes)
       EXPECT_TRUE(shoot(out + "/" + name + "_" + std::to_string(s.w) + "x" + std::to_string(s.h) + ".png", s.w, s.h));

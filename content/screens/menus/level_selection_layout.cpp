@@ -52,7 +52,7 @@ eng::GameObject* levelThumb(eng::World& w) {
   auto* number = ui::node(root, "Number", ui::at(ui::anchor::Top, {0, -26}, {180, 110}));
   panel->levelNumber = ui::label(number, "Text", "", ui::fill(), 88);
   auto* band = &ui::image(root, "Reward", ui::at(ui::anchor::Bottom, {0, 10}, {180, 46}),
-                          menus::roundedTile(180, 46, 12, {0.02f, 0.03f, 0.05f, 0.85f}))
+                          menus::roundedTile(180, 46, 12, {0.03f, 0.04f, 0.07f, 0.96f}))
                     ->gameObject();
   panel->levelRewardCoins = ui::label(band, "Text", "", ui::fill(4), 26);
   return root;
@@ -89,26 +89,25 @@ eng::GameObject* makeLevelSelectionTemplate(eng::World& w) {
                    {1, 1, 1, 0.7f});
   ui::label(&locked->gameObject(), "Name", "FREE MODE", ui::at(ui::anchor::Left, {80, 12}, {300, 34}), 28,
             {1, 1, 1, 0.75f}, ui::TextAnchor::MiddleLeft);
-  screen->freeModeUnlocksAt = ui::label(&locked->gameObject(), "UnlocksAt", "",
-                                        ui::at(ui::anchor::Left, {80, -18}, {400, 28}), 20, {1, 1, 1, 0.55f},
-                                        ui::TextAnchor::MiddleLeft);
+  screen->freeModeUnlocksAt =
+      ui::label(&locked->gameObject(), "UnlocksAt", "", ui::at(ui::anchor::Left, {80, -18}, {400, 28}), 20,
+                {1, 1, 1, 0.55f}, ui::TextAnchor::MiddleLeft);
   auto* open = menus::tileButton(root, "FreeModeUnlocked", "", tile, UIData::kGameYellow);
-  menus::iconImage(&open->gameObject(), "Plane", Icon::Plane, ui::at(ui::anchor::Left, {22, 0}, {48, 48}),
-                   menus::kInk);
+  menus::iconImage(&open->gameObject(), "Plane", Icon::Plane, ui::at(ui::anchor::Left, {22, 0}, {48, 48}), menus::kInk);
   ui::label(&open->gameObject(), "Name", "FREE MODE", ui::at(ui::anchor::Left, {84, 0}, {240, 56}), 34, menus::kInk,
             ui::TextAnchor::MiddleLeft);
-  auto* rewardBand = &menus::roundedPanel(&open->gameObject(), "RewardBand",
-                                          ui::at(ui::anchor::Right, {-14, 0}, {150, 56}),
-                                          {0.02f, 0.03f, 0.05f, 0.85f}, 12, eng::Color::clear())
-                          ->gameObject();
+  auto* rewardBand =
+      &menus::roundedPanel(&open->gameObject(), "RewardBand", ui::at(ui::anchor::Right, {-14, 0}, {150, 56}),
+                           {0.02f, 0.03f, 0.05f, 0.85f}, 12, eng::Color::clear())
+           ->gameObject();
   rewardBand->getComponent<ui::Image>()->raycastTarget = false;
   screen->freeModeReward = ui::label(rewardBand, "Reward", "", ui::fill(4), 28, menus::gameYellow());
   screen->freeModeLockedButton = locked;
   screen->freeModeUnlockedButton = open;
 
-  screen->moreGames = menus::tileButton(root, "MoreGames", "MORE GAMES",
-                                        ui::at(ui::anchor::BottomRight, {-24, 24}, {240, 64}), menus::kButtonFill,
-                                        eng::Color::white(), 26);
+  screen->moreGames =
+      menus::tileButton(root, "MoreGames", "MORE GAMES", ui::at(ui::anchor::BottomRight, {-24, 24}, {240, 64}),
+                        menus::kButtonFill, eng::Color::white(), 26);
 
   // The loading cover, last so that it is drawn over everything of the screen.
   auto* cover = &ui::panel(root, "Loading", ui::fill(), {0.02f, 0.03f, 0.05f, 0.97f})->gameObject();

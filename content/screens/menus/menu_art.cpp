@@ -160,15 +160,22 @@ eng::SpritePtr paintIcon(Icon which) {
       break;
     case Icon::Play:
       p.paint([&](float x, float y) { return Painter::disc(x, y, s / 2, s / 2, s * 0.46f); }, white);
-      p.paint([&](float x, float y) { return Painter::polygon(x, y, {{s * 0.4f, s * 0.3f}, {s * 0.72f, s * 0.5f}, {s * 0.4f, s * 0.7f}}); },
-              eng::Color(0.05f, 0.06f, 0.09f, 1.0f));
+      p.paint(
+          [&](float x, float y) {
+            return Painter::polygon(x, y, {{s * 0.4f, s * 0.3f}, {s * 0.72f, s * 0.5f}, {s * 0.4f, s * 0.7f}});
+          },
+          eng::Color(0.05f, 0.06f, 0.09f, 1.0f));
       break;
     case Icon::Plane:
       p.paint(
           [&](float x, float y) {
             const float body = Painter::segment(x, y, s / 2, s * 0.1f, s / 2, s * 0.86f, s * 0.12f);
-            const float wing =
-                Painter::polygon(x, y, {{s / 2, s * 0.34f}, {s * 0.92f, s * 0.62f}, {s * 0.92f, s * 0.68f}, {s * 0.08f, s * 0.68f}, {s * 0.08f, s * 0.62f}});
+            const float wing = Painter::polygon(x, y,
+                                                {{s / 2, s * 0.34f},
+                                                 {s * 0.92f, s * 0.62f},
+                                                 {s * 0.92f, s * 0.68f},
+                                                 {s * 0.08f, s * 0.68f},
+                                                 {s * 0.08f, s * 0.62f}});
             const float tail =
                 Painter::polygon(x, y, {{s / 2, s * 0.7f}, {s * 0.7f, s * 0.88f}, {s * 0.3f, s * 0.88f}});
             return std::max({body, wing, tail});
@@ -183,8 +190,7 @@ eng::SpritePtr paintIcon(Icon which) {
 
 eng::SpritePtr roundedTile(int w, int h, float radius, eng::Color fill, eng::Color border, float borderWidth) {
   static std::map<Key, eng::SpritePtr> cache;
-  const Key key{w,      h,      radius,   fill.r,   fill.g,  fill.b,
-                fill.a, border.r, border.g, border.b, border.a, borderWidth};
+  const Key key{w, h, radius, fill.r, fill.g, fill.b, fill.a, border.r, border.g, border.b, border.a, borderWidth};
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   const int pw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * kScale)));
   const int ph = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * kScale)));

@@ -1,7 +1,10 @@
 // Where the menu scene's camera stands and where plane selection shows its models: the two
 // builders (the menu scene and the plane-selection screen) share these numbers, so the plane
-// is always in front of the camera, in the open middle of the screen, above the price and
-// figures along the bottom.
+// is always in front of the camera, in the open middle of the screen, above the name, figures
+// and buttons along the bottom.
+//
+// The camera looks slightly up, so the horizon sits low and the plane is seen against the sky;
+// the models turn about an axis leaned towards the camera, so the player still sees their tops.
 #pragma once
 
 #include "engine/core/math.h"
@@ -10,9 +13,10 @@ namespace content::menus::stage {
 
 inline constexpr eng::Vec3 kModelCentre{0.0f, 0.0f, 0.0f};  // the display models turn here
 inline constexpr float kFieldOfView = 36.0f;                // vertical, degrees
-inline constexpr float kDistance = 30.0f;                   // camera to the models' centre
-inline constexpr float kElevation = 13.0f;                  // degrees above the models
-inline constexpr float kAimBelow = 3.2f;  // the camera aims this far below the centre: the model sits high
-inline constexpr float kStartYaw = 215.0f;  // each model first shows its nose, left side and top
+inline constexpr float kDistance = 27.0f;                   // camera to the models' centre
+inline constexpr float kCameraPitch = -3.5f;                // degrees; negative looks up: the horizon below the middle
+inline constexpr float kModelElevation = 6.5f;              // the models' centre seen this many degrees above level
+inline constexpr float kLean = -18.0f;                      // the turning axis leans this far towards the camera
+inline constexpr float kStartYaw = 215.0f;                  // each model first shows its nose and left side
 
 }  // namespace content::menus::stage

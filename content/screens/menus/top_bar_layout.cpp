@@ -15,8 +15,8 @@ using menus::Icon;
 
 eng::GameObject* makeTopBar(eng::World& w) {
   auto* root = ui::canvas(w, "TopBar", layers::kTopBar);
-  auto* band = &ui::panel(root, "Band", ui::at(ui::anchor::StretchTop, {0, 0}, {0, 72}), menus::kPanelFill)
-                    ->gameObject();
+  auto* band =
+      &ui::panel(root, "Band", ui::at(ui::anchor::StretchTop, {0, 0}, {0, 72}), menus::kPanelFill)->gameObject();
   ui::panel(band, "Edge", ui::at(ui::anchor::StretchBottom, {0, 0}, {0, 2}), {0.97f, 1.0f, 0.0f, 0.55f})
       ->raycastTarget = false;
 
@@ -33,14 +33,13 @@ eng::GameObject* makeTopBar(eng::World& w) {
   name->wrap = false;
   hud->nameText = name;
 
-  hud->levelText = ui::label(band, "Level", "", ui::at(ui::anchor::Center, {0, 0}, {260, 48}), 32,
-                             menus::gameYellow());
+  hud->levelText = ui::label(band, "Level", "", ui::at(ui::anchor::Center, {0, 0}, {260, 48}), 32, menus::gameYellow());
 
   hud->settingsButton =
       menus::iconButton(band, "Settings", Icon::Cog, ui::at(ui::anchor::Right, {-24, 0}, {56, 56}), 36);
-  auto* purse = &menus::roundedPanel(band, "Money", ui::at(ui::anchor::Right, {-96, 0}, {220, 48}),
-                                     {0.0f, 0.0f, 0.0f, 0.45f}, 24)
-                     ->gameObject();
+  auto* purse =
+      &menus::roundedPanel(band, "Money", ui::at(ui::anchor::Right, {-96, 0}, {220, 48}), {0.0f, 0.0f, 0.0f, 0.45f}, 24)
+           ->gameObject();
   menus::iconImage(purse, "Coin", Icon::Coin, ui::at(ui::anchor::Left, {6, 0}, {36, 36}));
   auto* money = ui::label(purse, "Text", "", ui::at(ui::anchor::Right, {-16, 0}, {160, 44}), 28, ui::theme().text,
                           ui::TextAnchor::MiddleRight);

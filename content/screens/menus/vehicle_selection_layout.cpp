@@ -30,16 +30,16 @@ namespace {
 
 struct Figure {
   const char* name;
-  float PlaneTuning::* value;
+  float PlaneTuning::*value;
   const char* unit;
 };
 constexpr Figure kFigures[] = {
-    {"TOP SPEED", &PlaneTuning::maxSpeed, " km/h"},
+    {"SPEED", &PlaneTuning::maxSpeed, " km/h"},
     {"TURN", &PlaneTuning::pitchRate, "\xC2\xB0/s"},
     {"ROLL", &PlaneTuning::rollRate, "\xC2\xB0/s"},
 };
 
-float bestOf(float PlaneTuning::* value) {
+float bestOf(float PlaneTuning::*value) {
   float best = 0;
   for (int i = 0; i < planeCount(); ++i) best = std::max(best, planeDesign(i).tuning.*value);
   return best;
@@ -49,7 +49,7 @@ float bestOf(float PlaneTuning::* value) {
 eng::GameObject* planeInfo(eng::GameObject* parent, int i) {
   const PlaneDesign& d = planeDesign(i);
   auto* info = ui::node(parent, std::string(d.name) + " Info", ui::at(ui::anchor::Bottom, {0, 122}, {640, 118}));
-  menus::roundedPanel(info, "Panel", ui::fill(), menus::kPanelFill, 14)->raycastTarget = false;
+  menus::roundedPanel(info, "Panel", ui::centered({640, 118}), menus::kPanelFill, 14)->raycastTarget = false;
   std::string name = d.name;
   std::transform(name.begin(), name.end(), name.begin(), [](char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; });
   ui::label(info, "Name", name, ui::at(ui::anchor::Top, {0, -6}, {600, 44}), 36, menus::gameYellow());
@@ -61,8 +61,7 @@ eng::GameObject* planeInfo(eng::GameObject* parent, int i) {
               ui::TextAnchor::MiddleLeft);
     ui::label(col, "Value", std::to_string(static_cast<int>(std::lround(value))) + f.unit,
               ui::at(ui::anchor::TopRight, {0, 0}, {110, 26}), 20, eng::Color::white(), ui::TextAnchor::MiddleRight);
-    ui::panel(col, "Track", ui::at(ui::anchor::BottomLeft, {0, 8}, {192, 12}), {1, 1, 1, 0.15f})->raycastTarget =
-        false;
+    ui::panel(col, "Track", ui::at(ui::anchor::BottomLeft, {0, 8}, {192, 12}), {1, 1, 1, 0.15f})->raycastTarget = false;
     auto* bar = ui::panel(col, "Bar", ui::at(ui::anchor::BottomLeft, {0, 8}, {192, 12}), menus::gameYellow());
     bar->raycastTarget = false;
     bar->type = ui::ImageType::Filled;
@@ -80,6 +79,7 @@ eng::GameObject* makeVehicleSelectionTemplate(eng::World& w) {
   // The models, turning slowly where the menu camera looks.
   auto* display = w.createObject("Display", &root->transform());
   display->transform().setPosition(menus::stage::kModelCentre);
+  display->transform().setRotation(eng::math::euler(menus::stage::kLean, 0, 0));
   for (int i = 0; i < planeCount(); ++i) {
     auto* model = makeDisplayPlane(w, i);
     model->transform().setParent(&display->transform(), false);
@@ -107,16 +107,16 @@ eng::GameObject* makeVehicleSelectionTemplate(eng::World& w) {
   auto* unlock = menus::tileButton(canvas, "Unlock", "", action, {1.0f, 0.62f, 0.1f, 1.0f});
   menus::iconImage(&unlock->gameObject(), "Padlock", Icon::Padlock, ui::at(ui::anchor::Left, {24, 0}, {48, 48}),
                    menus::kInk);
-  screen->unlockButtonText = ui::label(&unlock->gameObject(), "Price", "", ui::at(ui::anchor::Right, {-20, 0}, {236, 70}),
-                                       40, menus::kInk);
+  screen->unlockButtonText =
+      ui::label(&unlock->gameObject(), "Price", "", ui::at(ui::anchor::Right, {-20, 0}, {236, 70}), 40, menus::kInk);
   screen->unlockButton = unlock;
 
   // The rewarded money at the bottom left, the shop at the bottom right.
   auto* rewarded = menus::tileButton(canvas, "Rewarded", "", ui::at(ui::anchor::BottomLeft, {24, 24}, {240, 72}),
                                      {0.16f, 0.55f, 0.25f, 0.96f});
   menus::iconImage(&rewarded->gameObject(), "Play", Icon::Play, ui::at(ui::anchor::Left, {14, 0}, {46, 46}));
-  ui::label(&rewarded->gameObject(), "Free", "FREE", ui::at(ui::anchor::Left, {70, 16}, {150, 24}), 18,
-            {1, 1, 1, 0.8f}, ui::TextAnchor::MiddleLeft);
+  ui::label(&rewarded->gameObject(), "Free", "FREE", ui::at(ui::anchor::Left, {70, 16}, {150, 24}), 18, {1, 1, 1, 0.8f},
+            ui::TextAnchor::MiddleLeft);
   screen->rewardText = ui::label(&rewarded->gameObject(), "Text", "", ui::at(ui::anchor::Left, {70, -10}, {150, 36}),
                                  32, eng::Color::white(), ui::TextAnchor::MiddleLeft);
   screen->rewardedButton = rewarded;
