@@ -15,10 +15,17 @@
 #include "engine/window/ui_painter.h"
 #include "engine/window/window.h"
 #include "src/data/data_manager.h"
+#include "src/menus/custom_message.h"
 #include "src/menus/level_selection.h"
 #include "src/menus/main_menu.h"
+#include "src/menus/pause.h"
 #include "src/menus/profile.h"
+#include "src/menus/quit.h"
+#include "src/menus/rate.h"
+#include "src/menus/settings.h"
+#include "src/menus/shop.h"
 #include "src/menus/vehicle_selection.h"
+#include "src/menus/welcome_back.h"
 #include "tests/support/game_run.h"
 #include "tests/support/gl_probe.h"
 #include "tests/support/temp_dir.h"
@@ -100,6 +107,22 @@ TEST_F(MenuLookTest, ThePlaneIsDrawnThroughTheMiddleOfPlaneSelection) {
   EXPECT_GT(a.middleDifference(b), 5.0);  // the sky alone is a smooth gradient: nothing differs
 }
 
+// Every popup's panel is opaque: the menus behind it and the turning plane cannot be read
+// through it.
+TEST_F(MenuLookTest, NoPopupPanelLetsTheSceneThrough) {
+  const eng::GameObject* popups[] = {&Profile::instance->gameObject(),  &WelcomeBack::instance->gameObject(),
+                                     &Shop::instance->gameObject(),     &Rate::instance->gameObject(),
+                                     &Pause::instance->gameObject(),    &Quit::instance->gameObject(),
+                                     &Settings::instance->gameObject(), &CustomMessage::instance->gameObject()};
+  for (const eng::GameObject* root : popups) {
+    const eng::ui::Image* panel = nullptr;
+    for (const auto* child : root->transform().children())
+      if (child->gameObject().name() == "Panel") panel = child->gameObject().getComponent<eng::ui::Image>();
+    ASSERT_NE(panel, nullptr) << root->name();
+    EXPECT_EQ(panel->color.a, 1.0f) << root->name();
+  }
+}
+
 TEST_F(MenuLookTest, PicturesForAPersonToLookAt) {
   const char* folder = std::getenv("ZINDREL_MENU_SHOTS");
   if (!folder || !*folder) GTEST_SKIP() << "set ZINDREL_MENU_SHOTS to a folder to write the pictures";
@@ -116,6 +139,10 @@ TEST_F(MenuLookTest, PicturesForAPersonToLookAt) {
   VehicleSelection::instance->nextVehicle();
   run.advance(3.0);
   all("plane_selection_locked");
+  VehicleSelection::instance->unlock();  // not enough money: the alert over the plane
+  run.advance(0.3);
+  all("plane_selection_no_money");
+  run.advance(3.0);
   VehicleSelection::instance->previousVehicle();
   VehicleSelection::instance->select();
   run.advance(1.2);

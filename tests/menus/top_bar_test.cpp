@@ -1,7 +1,5 @@
 // The top bar: its texts from the record, the back button shown off the main menu and its walk
 // back through the menus, the settings button, the avatar, and its life as a menu-scene object.
-#include "src/menus/top_bar_hud.h"
-
 #include <gtest/gtest.h>
 
 #include "src/app/fm_sprite_manager.h"
@@ -11,6 +9,7 @@
 #include "src/menus/main_menu.h"
 #include "src/menus/profile.h"
 #include "src/menus/settings.h"
+#include "src/menus/top_bar_hud.h"
 #include "src/menus/vehicle_selection.h"
 #include "tests/support/game_run.h"
 #include "tests/support/temp_dir.h"
