@@ -83,7 +83,7 @@ eng::GameObject* makeLevelSelectionTemplate(eng::World& w) {
       menus::iconButton(root, "Right", Icon::Right, ui::at(ui::anchor::Right, {-24, 30}, {64, 140}), 48);
 
   // Free mode: the locked tile and the open one, in the same place under the strip.
-  const auto tile = ui::at(ui::anchor::Bottom, {0, 104}, {500, 84});
+  const auto tile = ui::at(ui::anchor::Center, {0, -178}, {500, 84});
   auto* locked = menus::tileButton(root, "FreeModeLocked", "", tile, {0.08f, 0.09f, 0.13f, 0.92f});
   menus::iconImage(&locked->gameObject(), "Padlock", Icon::Padlock, ui::at(ui::anchor::Left, {22, 0}, {44, 44}),
                    {1, 1, 1, 0.7f});
