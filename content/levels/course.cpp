@@ -107,12 +107,12 @@ struct Flight {
   FlightEstimate estimate;
 };
 
-// Flies the ideal line: pure pursuit of each gate at cruise speed with the yaw rate as the
-// only limit; height changes spread evenly over each leg's ground distance.
+// Flies the ideal line: pure pursuit of each gate at the design plane's cruise speed with its
+// yaw rate as the only limit; height changes spread evenly over each leg's ground distance.
 Flight fly(const CourseDesign& c, float sampleStep) {
   Flight f;
-  const float v = cruiseSpeed();
-  const float w = kYawRateDeg;
+  const float v = designEnvelope().cruiseMps();
+  const float w = designEnvelope().yawRate;
   const float dt = 0.01f;
   Vec3 pos = c.start;
   float heading = c.startHeading;
@@ -169,11 +169,7 @@ Flight fly(const CourseDesign& c, float sampleStep) {
 
 }  // namespace
 
-float cruiseSpeed() { return kCruiseKmh * 0.2777778f; }
-
-float turnRadius(float speedKmh, float yawRateDeg) {
-  return speedKmh * 0.2777778f / (yawRateDeg * eng::math::kDeg2Rad);
-}
+const Korvane::FighterGame::FlightEnvelope& designEnvelope() { return Korvane::FighterGame::flightEnvelope(0); }
 
 eng::Vec3 headingVector(float headingDeg) {
   const float a = headingDeg * eng::math::kDeg2Rad;

@@ -8,16 +8,19 @@
 // tangent. Gates face the way a plane flying the ideal line arrives, so a ring is seen square
 // on.
 //
-// The ideal line is flown at cruise speed (500 km/h, the speed with the throttle left alone)
-// turning with yaw alone at 30 degrees per second: a turning circle of 265 m, no braking, no
-// afterburner. perfectFlight() flies it leg by leg (turn until the next gate lies dead ahead,
-// then straight), which is what the tests check every level against its time limit.
+// The ideal line is flown by the design plane (designEnvelope(): the plane every player owns,
+// plane 0) at its cruise speed (the speed with the throttle left alone) turning with yaw alone
+// at its yaw rate, with no braking and no afterburner. No other plane turns a wider circle at
+// cruise or cruises slower, so what this plane can fly every plane can. perfectFlight() flies
+// the line leg by leg (turn until the next gate lies dead ahead, then straight), which is what
+// the tests check every level against its time limit.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/core/math.h"
+#include "src/flight/flight_envelope.h"
 
 namespace content::levels {
 
@@ -57,16 +60,13 @@ struct FlightEstimate {
   float worstTurn = 0;    // the largest heading change at one gate, degrees
 };
 
-constexpr float kCruiseKmh = 500.0f;
-constexpr float kYawRateDeg = 30.0f;
 // Seconds of the clock lost before the plane moves: the body is held for 7 s after the scene
 // starts while the clock starts about 2.1 s after the attempt (3.1 s after the scene load on a
 // launch from level selection, 2.1 s on a restart).
 constexpr float kHeldSeconds = 5.0f;
 
-float cruiseSpeed();
-eng::Vec3 loopPoint(const CourseDesign& c, float along);  // the loop `along` metres from the first gate // m/s
-float turnRadius(float speedKmh = kCruiseKmh, float yawRateDeg = kYawRateDeg);  // metres
+const Korvane::FighterGame::FlightEnvelope& designEnvelope();  // the plane the courses are laid out for
+eng::Vec3 loopPoint(const CourseDesign& c, float along);       // the loop `along` metres from the first gate
 
 const CourseDesign& course(int levelNumber);  // 1..10, 0 = free mode
 std::vector<GatePose> gatePoses(const CourseDesign& c);

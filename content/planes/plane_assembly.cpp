@@ -64,7 +64,7 @@ eng::ParticleSystem* addFlame(eng::GameObject* root, float nozzleRadius) {
 
 }  // namespace
 
-eng::GameObject* assemblePlane(eng::World& w, const PlaneDesign& s) {
+eng::GameObject* assemblePlane(eng::World& w, const PlaneDesign& s, const FlightEnvelope& envelope) {
   const PlaneGeometry g = buildPlaneGeometry(s);
   const auto material = std::make_shared<eng::Material>(std::string(s.name) + " paint");
 
@@ -81,16 +81,7 @@ eng::GameObject* assemblePlane(eng::World& w, const PlaneDesign& s) {
   // At up to 1400 km/h the plane moves 8 m a step: sweep it so thin walls and gates still count.
   body->setCollisionDetection(eng::CollisionDetection::Continuous);
 
-  auto* flight = plane->addComponent<FighterSimpleFlightSystem>();
-  const PlaneTuning& t = s.tuning;
-  flight->minFlightSpeed = t.minSpeed;
-  flight->neutralFlightSpeed = t.neutralSpeed;
-  flight->maxFlightSpeed = t.maxSpeed;
-  flight->maxPitchSpeed = t.pitchRate;
-  flight->maxYawSpeed = t.yawRate;
-  flight->maxRollSpeed = t.rollRate;
-  flight->flightSpeedDamping = t.speedDamping;
-  flight->flightRotationDamping = t.rotationDamping;
+  plane->addComponent<FighterSimpleFlightSystem>()->setEnvelope(envelope);
 
   auto* model = child(w, plane, "Model");
   model->addComponent<eng::MeshRenderer>(g.airframe, material);

@@ -1,4 +1,5 @@
-// What tells the five planes apart: proportions, paint and flight tuning. Lengths are metres
+// What tells the five planes apart to the eye: proportions and paint (how each flies is its
+// flight envelope, src/flight/flight_envelope.h). Lengths are metres
 // in the plane's frame (x right, y up, z forward, origin near the centre of gravity).
 #pragma once
 
@@ -8,13 +9,6 @@ namespace content {
 
 struct PlanePaint {
   eng::Color body, accent, belly, canopy, nozzle, surface;
-};
-
-struct PlaneTuning {
-  float minSpeed, neutralSpeed, maxSpeed;  // km/h
-  float pitchRate, yawRate, rollRate;      // degrees per second
-  float speedDamping;                      // km/h per physics step
-  float rotationDamping;                   // per second
 };
 
 struct PlaneDesign {
@@ -39,7 +33,6 @@ struct PlaneDesign {
   // Optional canard foreplanes (span 0: none).
   float canardSpan, canardZ;
   PlanePaint paint;
-  PlaneTuning tuning;
 };
 
 }  // namespace content

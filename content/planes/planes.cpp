@@ -1,5 +1,5 @@
-// The five planes, in plane-table order. Dearer planes are bigger, faster and more agile:
-// a wider speed range, quicker turns and a snappier response to the stick.
+// The five planes, in plane-table order. Dearer planes are bigger; each flies by the flight
+// envelope of its index.
 #include "content/planes/planes.h"
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 
 #include "content/planes/plane_assembly.h"
 #include "content/planes/plane_design.h"
+#include "src/flight/flight_envelope.h"
 
 namespace content {
 namespace {
@@ -17,7 +18,7 @@ using eng::Color;
 // wing: rootZ, rootChord, span, tipChord, sweep, y,
 // fins: height, rootChord, tipChord, sweep, cant, x, z,
 // tailplanes: span, rootChord, tipChord, sweep, z,
-// engines: x, nozzleRadius, canards: span, z, paint, tuning
+// engines: x, nozzleRadius, canards: span, z, paint
 const PlaneDesign kPlanes[] = {
     {"Hornet",
      14.0f,
@@ -47,8 +48,7 @@ const PlaneDesign kPlanes[] = {
      0.0f,
      0.0f,
      {Color(0.62f, 0.67f, 0.73f), Color(0.18f, 0.33f, 0.62f), Color(0.80f, 0.83f, 0.86f), Color(0.14f, 0.18f, 0.26f),
-      Color(0.22f, 0.22f, 0.24f), Color(0.55f, 0.60f, 0.66f)},
-     {200, 500, 1000, 70, 30, 100, 1.0f, 10.0f}},
+      Color(0.22f, 0.22f, 0.24f), Color(0.55f, 0.60f, 0.66f)}},
     {"Viper",
      15.5f,
      0.8f,
@@ -77,8 +77,7 @@ const PlaneDesign kPlanes[] = {
      0.0f,
      0.0f,
      {Color(0.77f, 0.68f, 0.50f), Color(0.42f, 0.31f, 0.19f), Color(0.86f, 0.81f, 0.69f), Color(0.16f, 0.16f, 0.18f),
-      Color(0.25f, 0.23f, 0.21f), Color(0.68f, 0.60f, 0.44f)},
-     {200, 520, 1100, 75, 32, 112, 1.1f, 10.5f}},
+      Color(0.25f, 0.23f, 0.21f), Color(0.68f, 0.60f, 0.44f)}},
     {"Raptor",
      18.0f,
      0.85f,
@@ -107,8 +106,7 @@ const PlaneDesign kPlanes[] = {
      0.0f,
      0.0f,
      {Color(0.33f, 0.35f, 0.38f), Color(0.20f, 0.21f, 0.23f), Color(0.40f, 0.42f, 0.45f), Color(0.78f, 0.62f, 0.22f),
-      Color(0.16f, 0.16f, 0.17f), Color(0.28f, 0.30f, 0.33f)},
-     {190, 540, 1200, 80, 34, 124, 1.2f, 11.0f}},
+      Color(0.16f, 0.16f, 0.17f), Color(0.28f, 0.30f, 0.33f)}},
     {"Tempest",
      16.5f,
      0.8f,
@@ -137,8 +135,7 @@ const PlaneDesign kPlanes[] = {
      2.3f,
      4.6f,
      {Color(0.13f, 0.21f, 0.43f), Color(0.92f, 0.92f, 0.95f), Color(0.84f, 0.86f, 0.90f), Color(0.22f, 0.32f, 0.44f),
-      Color(0.20f, 0.20f, 0.22f), Color(0.82f, 0.84f, 0.88f)},
-     {180, 560, 1300, 85, 36, 136, 1.3f, 11.5f}},
+      Color(0.20f, 0.20f, 0.22f), Color(0.82f, 0.84f, 0.88f)}},
     {"Phantom",
      20.0f,
      0.95f,
@@ -167,8 +164,7 @@ const PlaneDesign kPlanes[] = {
      0.0f,
      0.0f,
      {Color(0.10f, 0.10f, 0.12f), Color(0.82f, 0.10f, 0.10f), Color(0.20f, 0.20f, 0.23f), Color(0.85f, 0.55f, 0.15f),
-      Color(0.12f, 0.12f, 0.13f), Color(0.16f, 0.16f, 0.19f)},
-     {170, 580, 1400, 90, 38, 150, 1.5f, 12.0f}},
+      Color(0.12f, 0.12f, 0.13f), Color(0.16f, 0.16f, 0.19f)}},
 };
 
 }  // namespace
@@ -180,7 +176,8 @@ const char* planeName(int index) { return kPlanes[std::clamp(index, 0, planeCoun
 const PlaneDesign& planeDesign(int index) { return kPlanes[std::clamp(index, 0, planeCount() - 1)]; }
 
 eng::GameObject* makePlane(eng::World& world, int index) {
-  return assemblePlane(world, kPlanes[std::clamp(index, 0, planeCount() - 1)]);
+  index = std::clamp(index, 0, planeCount() - 1);
+  return assemblePlane(world, kPlanes[index], Korvane::FighterGame::flightEnvelope(index));
 }
 
 }  // namespace content

@@ -21,6 +21,22 @@ void FighterSimpleFlightSystem::awake() {
   m_CurrentFlightSpeed = neutralFlightSpeed;
 }
 
+FlightEnvelope FighterSimpleFlightSystem::envelope() const {
+  return {minFlightSpeed, neutralFlightSpeed, maxFlightSpeed,     maxPitchSpeed,
+          maxYawSpeed,    maxRollSpeed,       flightSpeedDamping, flightRotationDamping};
+}
+
+void FighterSimpleFlightSystem::setEnvelope(const FlightEnvelope& e) {
+  minFlightSpeed = e.minSpeed;
+  neutralFlightSpeed = e.neutralSpeed;
+  maxFlightSpeed = e.maxSpeed;
+  maxPitchSpeed = e.pitchRate;
+  maxYawSpeed = e.yawRate;
+  maxRollSpeed = e.rollRate;
+  flightSpeedDamping = e.speedStep;
+  flightRotationDamping = e.rotationDamping;
+}
+
 void FighterSimpleFlightSystem::fixedUpdate() {
   FlightMotionControl(m_EngineInput, m_YawInput, m_PitchInput, m_RollInput);
 }

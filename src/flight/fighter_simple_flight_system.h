@@ -10,6 +10,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "src/flight/flight_envelope.h"
 
 namespace eng {
 class Rigidbody;
@@ -22,23 +23,24 @@ class FighterSimpleFlightSystem : public eng::Component {
   static constexpr float MPS_To_KMPH = 3.6f;
   static constexpr float KMPH_To_MPS = 0.2777778f;  // the float nearest 1/3.6
 
-  // Tuning (the plane templates may override these).
-  float minFlightSpeed = 200;      // approached while the throttle input is negative
-  float neutralFlightSpeed = 500;  // approached at exactly 0 throttle; the speed at creation
-  float maxFlightSpeed = 1000;     // approached while the throttle input is positive
-  float maxPitchSpeed = 70;        // degrees per second at full input
-  float maxYawSpeed = 30;
-  float maxRollSpeed = 100;
+  // Tuning, set from the plane design's envelope when the plane is built (setEnvelope); the
+  // defaults are a default envelope's.
+  float minFlightSpeed = FlightEnvelope{}.minSpeed;
+  float neutralFlightSpeed = FlightEnvelope{}.neutralSpeed;
+  float maxFlightSpeed = FlightEnvelope{}.maxSpeed;
+  float maxPitchSpeed = FlightEnvelope{}.pitchRate;
+  float maxYawSpeed = FlightEnvelope{}.yawRate;
+  float maxRollSpeed = FlightEnvelope{}.rollRate;
 
   eng::Quat m_TargetRotation{1, 0, 0, 0};  // accumulated commanded orientation
   eng::Ref<eng::Rigidbody> m_RigidBody;    // the plane's body, on the same object
 
-  float flightSpeedDamping = 1;      // largest speed change per physics step (not per second)
-  float flightRotationDamping = 10;  // per second, body orientation towards the target
+  float flightSpeedDamping = FlightEnvelope{}.speedStep;
+  float flightRotationDamping = FlightEnvelope{}.rotationDamping;
 
   // Working state. The three turn "speeds" are angles per physics step: the per-second rate is
   // folded in by the interpolation with the step length.
-  float m_CurrentFlightSpeed = 500;
+  float m_CurrentFlightSpeed = FlightEnvelope{}.neutralSpeed;
   float m_CurrentPitchSpeed = 0;
   float m_CurrentYawSpeed = 0;
   float m_CurrentRollSpeed = 0;
@@ -51,6 +53,11 @@ class FighterSimpleFlightSystem : public eng::Component {
   void fixedUpdate() override;
   void onCollisionEnter(const eng::Collision& c) override;
   void onCollisionExit(const eng::Collision& c) override;
+
+  // The tuning fields as one envelope, and all of them set from one. Setting the envelope
+  // leaves the working state alone: a plane built at rest takes its neutral speed when it wakes.
+  FlightEnvelope envelope() const;
+  void setEnvelope(const FlightEnvelope& e);
 
   void FlightSystemInterface(float engineInput, float yawInput, float pitchInput, float rollInput);
   void FlightMotionControl(float engineInput, float yawInput, float pitchInput, float rollInput);

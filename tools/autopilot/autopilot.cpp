@@ -67,7 +67,7 @@ float Autopilot::speedForCourse(const CheckpointManager& course, const eng::Vec3
   // exceed that turn's speed by what braking sheds before getting there.
   const int n = course.gateCount();
   const float v = std::max(kmh / 3.6f, 10.0f);
-  float allowed = m_limits.maxSpeed * 0.92f;
+  float allowed = m_envelope.maxSpeed * 0.92f;
   eng::Vec3 from = pos;
   float distance = 0;
   for (int j = course.currentCheckpoint; j < std::min(n - 1, course.currentCheckpoint + kSpeedLookAhead); ++j) {
@@ -81,10 +81,10 @@ float Autopilot::speedForCourse(const CheckpointManager& course, const eng::Vec3
     const float leg = glm::length(gb - ga);
     const float turn = std::max(m::angle(na, nb), m::angle(na, approachDirection(ga, gb, nb, kMinLead))) * m::kDeg2Rad;
     const float radius = 0.45f * leg / std::max(turn, 0.25f);
-    const float there = m_limits.speedForRadius(radius);
-    allowed = std::min(allowed, there + m_limits.acceleration() * distance / v);
+    const float there = pilot::speedForRadius(m_envelope, radius);
+    allowed = std::min(allowed, there + pilot::acceleration(m_envelope) * distance / v);
   }
-  return std::clamp(allowed, m_limits.minSpeed + 40.0f, m_limits.maxSpeed * 0.92f);
+  return std::clamp(allowed, m_envelope.minSpeed + 40.0f, m_envelope.maxSpeed * 0.92f);
 }
 
 Autopilot::Plan Autopilot::planCourse(const CheckpointManager& course, const eng::Vec3& pos, const eng::Vec3& fwd,
@@ -98,12 +98,12 @@ Autopilot::Plan Autopilot::planCourse(const CheckpointManager& course, const eng
   if (!gate) {
     // The course has not begun (level 1's tutorial) or is done: straight and level.
     p.want = flatUnit(fwd, {0, 0, 1});
-    p.kmh = m_limits.neutralSpeed;
+    p.kmh = m_envelope.neutralSpeed;
     return p;
   }
   const eng::Vec3 g = gate->transform().position();
   const eng::Vec3 n = gate->transform().forward();
-  const float radius = m_limits.turnRadius(kmh);
+  const float radius = pilot::turnRadius(m_envelope, kmh);
   const float before = distanceBefore(pos, g, n);
 
   // Past the ring's plane with the gate still to pass: the ring was missed. Fly out along its
@@ -120,7 +120,7 @@ Autopilot::Plan Autopilot::planCourse(const CheckpointManager& course, const eng
     eng::Vec3 out = g - n * (2.5f * radius + 400.0f) + side * (2.0f * radius);
     out.y = std::max(g.y, pos.y);
     p.want = m::normalize(out - pos);
-    p.kmh = std::min(m_limits.speedForRadius(180.0f), m_limits.maxSpeed * 0.8f);
+    p.kmh = std::min(pilot::speedForRadius(m_envelope, 180.0f), m_envelope.maxSpeed * 0.8f);
     return p;
   }
 
@@ -145,7 +145,7 @@ Autopilot::Plan Autopilot::planFree(const eng::Vec3& pos, const eng::Vec3& fwd) 
   const float outward = std::clamp((r - tuning.freeRadius) / 800.0f, -1.0f, 1.0f);
   const float climb = std::clamp((tuning.cruiseAltitude - pos.y) / 400.0f, -0.4f, 0.4f);
   p.want = m::normalize(tangent - radial * outward + eng::Vec3(0, climb, 0));
-  p.kmh = m_limits.neutralSpeed * 1.2f;
+  p.kmh = m_envelope.neutralSpeed * 1.2f;
   return p;
 }
 
@@ -161,7 +161,7 @@ void Autopilot::update() {
       m_hazards->collectObstacles(world());
     }
   const Korvane::FighterGame::FighterSimpleFlightSystem& flight = *m_flight.get();
-  m_limits = pilot::PlaneLimits::of(flight);
+  m_envelope = flight.envelope();
   const eng::Vec3 pos = transform().position();
   const eng::Quat commanded = flight.m_TargetRotation;
   const eng::Vec3 fwd = commanded * eng::Vec3(0, 0, 1);
@@ -174,7 +174,7 @@ void Autopilot::update() {
   if (m_isForced) {
     plan = Plan{};
     plan.want = m::normalize(m_forced - pos);
-    plan.kmh = m_limits.maxSpeed;
+    plan.kmh = m_envelope.maxSpeed;
   }
 
   // Safety first: over the ground, round what stands in the air.
@@ -201,8 +201,8 @@ void Autopilot::update() {
   m_want = plan.want;
   m_targetKmh = plan.kmh;
 
-  pilot::Inputs in = pilot::steer(commanded, plan.want, plan.preferredUp, m_limits);
-  in.throttle = pilot::throttleFor(plan.kmh, kmh, m_limits);
+  pilot::Inputs in = pilot::steer(commanded, plan.want, plan.preferredUp, m_envelope);
+  in.throttle = pilot::throttleFor(plan.kmh, kmh, m_envelope);
   publish(in.throttle, in.yaw, in.pitch, in.roll);
   if (tuning.trace && ++m_frames % 30 == 0) traceLine(pos, fwd, kmh, course);
 }

@@ -79,7 +79,7 @@ class Autopilot : public Korvane::FighterGame::FighterBaseInputSystem {
   struct Plan {
     eng::Vec3 want{0, 0, 1};
     eng::Vec3 preferredUp{0.0f};
-    float kmh = 500;
+    float kmh = Korvane::FighterGame::FlightEnvelope{}.neutralSpeed;  // every plan sets its own
     bool approaching = false;  // on a gate's approach, `toGate` metres before its plane
     float toGate = 0;
   };
@@ -91,9 +91,9 @@ class Autopilot : public Korvane::FighterGame::FighterBaseInputSystem {
 
   eng::Ref<Korvane::FighterGame::FighterSimpleFlightSystem> m_flight;
   std::unique_ptr<pilot::Hazards> m_hazards;
-  pilot::PlaneLimits m_limits;
+  Korvane::FighterGame::FlightEnvelope m_envelope;  // the flown plane's, read every frame
   eng::Vec3 m_want{0, 0, 1};
-  float m_targetKmh = 500;
+  float m_targetKmh = Korvane::FighterGame::FlightEnvelope{}.neutralSpeed;  // until the first plan
   float m_radius = 0;  // the plane's outline, metres from its centre
   int m_gateIndex = -1;
   bool m_goAround = false;

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/time.h"
-#include "src/flight/fighter_simple_flight_system.h"
 
 namespace tools::pilot {
 namespace {
@@ -37,26 +36,16 @@ float fromCanopy(float x, float y) { return std::atan2(x, y) * m::kRad2Deg; }
 
 }  // namespace
 
-PlaneLimits PlaneLimits::of(const Korvane::FighterGame::FighterSimpleFlightSystem& f) {
-  PlaneLimits l;
-  l.pitchRate = f.maxPitchSpeed;
-  l.yawRate = f.maxYawSpeed;
-  l.rollRate = f.maxRollSpeed;
-  l.minSpeed = f.minFlightSpeed;
-  l.neutralSpeed = f.neutralFlightSpeed;
-  l.maxSpeed = f.maxFlightSpeed;
-  l.speedStep = f.flightSpeedDamping;
-  return l;
-}
+float planningRate(const FlightEnvelope& e) { return e.pitchRate * 0.8f; }
 
-float PlaneLimits::turnRadius(float kmh) const { return kmh / 3.6f / (planningRate() * m::kDeg2Rad); }
+float turnRadius(const FlightEnvelope& e, float kmh) { return kmh / 3.6f / (planningRate(e) * m::kDeg2Rad); }
 
-float PlaneLimits::speedForRadius(float metres) const { return metres * planningRate() * m::kDeg2Rad * 3.6f; }
+float speedForRadius(const FlightEnvelope& e, float metres) { return metres * planningRate(e) * m::kDeg2Rad * 3.6f; }
 
-float PlaneLimits::acceleration() const { return speedStep / eng::Time::kFixedDeltaTime; }
+float acceleration(const FlightEnvelope& e) { return e.speedStep / eng::Time::kFixedDeltaTime; }
 
 Inputs steer(const eng::Quat& rotation, const eng::Vec3& want, const eng::Vec3& preferredUp,
-             const PlaneLimits& limits) {
+             const FlightEnvelope& envelope) {
   Inputs in;
   const eng::Quat inv = glm::inverse(rotation);
   const eng::Vec3 l = inv * want;
@@ -69,8 +58,8 @@ Inputs steer(const eng::Quat& rotation, const eng::Vec3& want, const eng::Vec3& 
   float yaw = 0, pitch = 0;
   if (across > 1e-6f) {
     const float rate = kTurnGain * error;  // degrees per second
-    yaw = rate * (l.x / across) / limits.yawRate;
-    pitch = -rate * (l.y / across) / limits.pitchRate;  // aim above the canopy: nose up (-)
+    yaw = rate * (l.x / across) / envelope.yawRate;
+    pitch = -rate * (l.y / across) / envelope.pitchRate;  // aim above the canopy: nose up (-)
     const float over = std::max({1.0f, std::fabs(yaw), std::fabs(pitch)});
     yaw /= over;
     pitch /= over;
@@ -93,7 +82,7 @@ Inputs steer(const eng::Quat& rotation, const eng::Vec3& want, const eng::Vec3& 
   const eng::Vec3 pu = inv * preferredUp;
   if (glm::length(eng::Vec3(pu.x, pu.y, 0)) > 1e-3f) preferred = fromCanopy(pu.x, pu.y);
   const float rollError = forTurn * bankError + (1.0f - forTurn) * preferred;
-  const float roll = -kRollGain * rollError / limits.rollRate;  // roll right: right wing down (-)
+  const float roll = -kRollGain * rollError / envelope.rollRate;  // roll right: right wing down (-)
 
   in.yaw = live(yaw);
   in.pitch = live(pitch);
@@ -101,12 +90,12 @@ Inputs steer(const eng::Quat& rotation, const eng::Vec3& want, const eng::Vec3& 
   return in;
 }
 
-float throttleFor(float targetKmh, float kmh, const PlaneLimits& limits) {
-  const float target = std::clamp(targetKmh, limits.minSpeed, limits.maxSpeed);
+float throttleFor(float targetKmh, float kmh, const FlightEnvelope& envelope) {
+  const float target = std::clamp(targetKmh, envelope.minSpeed, envelope.maxSpeed);
   // Exactly 0 settles on the neutral speed by itself; anywhere else full power or full brake,
   // which changes the speed by one step's worth, so it dithers within a step of the target.
-  if (std::fabs(target - limits.neutralSpeed) < limits.speedStep &&
-      std::fabs(kmh - limits.neutralSpeed) < 2.0f * limits.speedStep)
+  if (std::fabs(target - envelope.neutralSpeed) < envelope.speedStep &&
+      std::fabs(kmh - envelope.neutralSpeed) < 2.0f * envelope.speedStep)
     return 0.0f;
   return target >= kmh ? 1.0f : -1.0f;
 }

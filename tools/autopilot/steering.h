@@ -10,29 +10,17 @@
 #pragma once
 
 #include "engine/core/math.h"
-
-namespace Korvane::FighterGame {
-class FighterSimpleFlightSystem;
-}
+#include "src/flight/flight_envelope.h"
 
 namespace tools::pilot {
 
-// What a plane's flight tuning allows.
-struct PlaneLimits {
-  float pitchRate = 70;  // degrees per second at full input
-  float yawRate = 30;
-  float rollRate = 100;
-  float minSpeed = 200;  // km/h
-  float neutralSpeed = 500;
-  float maxSpeed = 1000;
-  float speedStep = 1;  // km/h per physics step
+using Korvane::FighterGame::FlightEnvelope;
 
-  static PlaneLimits of(const Korvane::FighterGame::FighterSimpleFlightSystem& flight);
-  float planningRate() const { return pitchRate * 0.8f; }  // degrees per second kept for turns
-  float turnRadius(float kmh) const;                       // metres, turning at planningRate
-  float speedForRadius(float metres) const;                // km/h whose turn fits `metres`
-  float acceleration() const;                              // km/h per second
-};
+// What the autopilot plans with, from the flown plane's envelope.
+float planningRate(const FlightEnvelope& e);                  // degrees per second kept for turns
+float turnRadius(const FlightEnvelope& e, float kmh);         // metres, turning at planningRate
+float speedForRadius(const FlightEnvelope& e, float metres);  // km/h whose turn fits `metres`
+float acceleration(const FlightEnvelope& e);                  // km/h per second
 
 struct Inputs {
   float throttle = 0, yaw = 0, pitch = 0, roll = 0;
@@ -43,10 +31,11 @@ struct Inputs {
 // plane (pitch is the fastest rate) while already turning with pitch and yaw together. Small
 // turns are flown with pitch and yaw alone, and the roll goes where `preferredUp` says (the
 // side of the next turn, so that it starts as a pure pull); a zero `preferredUp` holds the roll.
-Inputs steer(const eng::Quat& rotation, const eng::Vec3& want, const eng::Vec3& preferredUp, const PlaneLimits& limits);
+Inputs steer(const eng::Quat& rotation, const eng::Vec3& want, const eng::Vec3& preferredUp,
+             const FlightEnvelope& envelope);
 
 // Throttle that brings `kmh` to `targetKmh`: full either way, and a touch at the target.
-float throttleFor(float targetKmh, float kmh, const PlaneLimits& limits);
+float throttleFor(float targetKmh, float kmh, const FlightEnvelope& envelope);
 
 // Where to fly from `position` to pass a gate at `gate` whose flying direction is `axis`,
 // arriving on its axis: the aim slides along the axis towards the gate, half the remaining
