@@ -18,6 +18,7 @@
 #include "content/screens/menus/menu_stage.h"
 #include "content/screens/menus/menu_widgets.h"
 #include "src/data/records.h"
+#include "src/flight/flight_envelope.h"
 #include "src/menus/vehicle_selection.h"
 #include "src/menus/vehicle_selection_parts.h"
 
@@ -28,20 +29,25 @@ using menus::Icon;
 
 namespace {
 
+using Korvane::FighterGame::FlightEnvelope;
+using Korvane::FighterGame::flightEnvelope;
+
+// Top speed, how fast the nose comes round (the turn) and the roll rate, as the flight model
+// flies them.
 struct Figure {
   const char* name;
-  float PlaneTuning::*value;
+  float FlightEnvelope::*value;
   const char* unit;
 };
 constexpr Figure kFigures[] = {
-    {"SPEED", &PlaneTuning::maxSpeed, " km/h"},
-    {"TURN", &PlaneTuning::pitchRate, "\xC2\xB0/s"},
-    {"ROLL", &PlaneTuning::rollRate, "\xC2\xB0/s"},
+    {"SPEED", &FlightEnvelope::maxSpeed, " km/h"},
+    {"TURN", &FlightEnvelope::pitchRate, "\xC2\xB0/s"},
+    {"ROLL", &FlightEnvelope::rollRate, "\xC2\xB0/s"},
 };
 
-float bestOf(float PlaneTuning::*value) {
+float bestOf(float FlightEnvelope::*value) {
   float best = 0;
-  for (int i = 0; i < planeCount(); ++i) best = std::max(best, planeDesign(i).tuning.*value);
+  for (int i = 0; i < planeCount(); ++i) best = std::max(best, flightEnvelope(i).*value);
   return best;
 }
 
@@ -55,7 +61,7 @@ eng::GameObject* planeInfo(eng::GameObject* parent, int i) {
   ui::label(info, "Name", name, ui::at(ui::anchor::Top, {0, -6}, {600, 44}), 36, menus::gameYellow());
   for (int k = 0; k < 3; ++k) {
     const Figure& f = kFigures[k];
-    const float value = d.tuning.*f.value;
+    const float value = flightEnvelope(i).*f.value;
     auto* col = ui::node(info, f.name, ui::at(ui::anchor::BottomLeft, {20.0f + 204.0f * k, 10}, {192, 62}));
     ui::label(col, "Label", f.name, ui::at(ui::anchor::TopLeft, {0, 0}, {110, 26}), 18, {1, 1, 1, 0.7f},
               ui::TextAnchor::MiddleLeft);
