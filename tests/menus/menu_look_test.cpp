@@ -136,8 +136,10 @@ TEST_F(MenuLookTest, PicturesForAPersonToLookAt) {
   all("main_menu");
   toPlaneSelection();
   all("plane_selection");
-  VehicleSelection::instance->nextVehicle();
+  for (int i = 0; i < 4; ++i) VehicleSelection::instance->nextVehicle();
   run.advance(3.0);
+  all("plane_selection_last");
+  for (int i = 0; i < 3; ++i) VehicleSelection::instance->previousVehicle();
   all("plane_selection_locked");
   VehicleSelection::instance->unlock();  // not enough money: the alert over the plane
   run.advance(0.3);

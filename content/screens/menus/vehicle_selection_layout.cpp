@@ -90,6 +90,9 @@ eng::GameObject* makeVehicleSelectionTemplate(eng::World& w) {
     auto* model = makeDisplayPlane(w, i);
     model->transform().setParent(&display->transform(), false);
     model->transform().setLocalRotation(eng::math::euler(0, menus::stage::kStartYaw, 0));
+    // All shown at one length, so the smallest fills the middle and the largest clears the
+    // arrows on a 4:3 screen; the figures under it tell the planes apart.
+    model->transform().setLocalScale(eng::Vec3(menus::stage::kShownLength / planeDesign(i).length));
     auto* turn = model->addComponent<VehicleRotate>();
     turn->ForwardY = true;
     screen->vehicles.emplace_back(model);
