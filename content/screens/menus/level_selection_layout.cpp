@@ -70,7 +70,10 @@ eng::GameObject* makeLevelSelectionTemplate(eng::World& w) {
 
   // The strip: a dark rounded band with the scroll view inside, between the arrows.
   const ui::Anchors middleRow{{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}};
-  ui::panel(root, "StripBand", {middleRow, {0, 30}, {-2 * (kArrowInset - 8), 244}}, menus::kPanelFill);
+  // Painted for the 16:9 width; on wider screens the band stretches and its corners with it,
+  // too little to see at this radius.
+  auto* band = ui::panel(root, "StripBand", {middleRow, {0, 30}, {-2 * (kArrowInset - 8), 244}}, eng::Color::white());
+  band->sprite = menus::roundedTile(1280 - 2 * static_cast<int>(kArrowInset - 8), 244, 14, menus::kPanelFill);
   auto* scroll = ui::horizontalScroll(root, "Levels", {middleRow, {0, 30}, {-2 * kArrowInset, 230}},
                                       static_cast<float>(LevelSelection::levelSpace));
   // The leading gap: the strip is one gap wider than its thumbnails and the gaps between them.
