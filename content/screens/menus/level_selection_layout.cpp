@@ -55,6 +55,13 @@ eng::GameObject* levelThumb(eng::World& w) {
                           menus::roundedTile(180, 46, 12, {0.03f, 0.04f, 0.07f, 0.96f}))
                     ->gameObject();
   panel->levelRewardCoins = ui::label(band, "Text", "", ui::fill(4), 26);
+
+  // The press shows on top of whichever look is on: a shade that only the pressed tint makes
+  // visible (every other state's tint has alpha 0).
+  auto* shade = ui::image(root, "PressShade", ui::fill(), menus::roundedTile(200, 200, 18, {0, 0, 0, 0.4f}));
+  button->targetGraphic = shade;
+  button->colors.normal = button->colors.highlighted = button->colors.disabled = {1, 1, 1, 0};
+  button->colors.pressed = {1, 1, 1, 1};
   return root;
 }
 
