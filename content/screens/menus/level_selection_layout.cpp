@@ -7,6 +7,7 @@
 #include "src/data/records.h"
 #include "src/menus/level_selection.h"
 #include "src/menus/level_thumb_panel.h"
+#include "src/menus/vehicle_selection_parts.h"
 
 namespace content {
 
@@ -120,8 +121,16 @@ eng::GameObject* makeLevelSelectionTemplate(eng::World& w) {
                         menus::kButtonFill, eng::Color::white(), 26);
 
   // The loading cover, last so that it is drawn over everything of the screen.
-  auto* cover = &ui::panel(root, "Loading", ui::fill(), {0.02f, 0.03f, 0.05f, 0.97f})->gameObject();
-  ui::label(cover, "Text", "LOADING...", ui::centered({600, 80}), 44, menus::gameYellow());
+  auto* cover = &ui::panel(root, "Loading", ui::fill(), {0.02f, 0.03f, 0.05f, 1.0f})->gameObject();
+  ui::label(cover, "Text", "LOADING...", ui::centered({600, 80}, {0, -70}), 44, menus::gameYellow());
+  // A plane circling above the text, so the wait shows something moving.
+  auto* orbit = ui::node(cover, "Orbit", ui::centered({160, 160}, {0, 50}));
+  auto* plane =
+      menus::iconImage(orbit, "Plane", Icon::Plane, ui::at(ui::anchor::Top, {0, 0}, {56, 56}), menus::gameYellow());
+  plane->transform().setLocalRotation(eng::math::euler(0, 0, -90));  // nose along the circle
+  auto* spin = orbit->addComponent<VehicleRotate>();
+  spin->speed = 240.0f;
+  spin->ReverseZ = true;
   cover->setActive(false);
   screen->loadingPanel = cover;
   return root;
