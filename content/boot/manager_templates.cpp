@@ -26,7 +26,16 @@ eng::GameObject* makeAdManagerTemplate(eng::World& w) {
 
 eng::GameObject* makeIapManagerTemplate(eng::World& w) {
   auto* go = w.createObject("IapManager");
-  go->addComponent<IapManager>();
+  // The store's configuration: kinds, titles and prices the sandbox store shows and charges.
+  using eng::platform::ProductType;
+  go->addComponent<IapManager>()->catalogue = {
+      {"Remove Ads", ProductType::NonConsumable, "Remove Ads", "$2.99", "No more advertisements between levels"},
+      {"Pack1", ProductType::Consumable, "$2M Cash", "$0.99", "2 million dollars to spend on planes"},
+      {"Pack2", ProductType::Consumable, "$4M Cash", "$1.99", "4 million dollars to spend on planes"},
+      {"Pack3", ProductType::Consumable, "$8M Cash", "$3.99", "8 million dollars to spend on planes"},
+      {"Pack4", ProductType::Consumable, "$16M Cash", "$6.99", "16 million dollars to spend on planes"},
+      {"Pack5", ProductType::Consumable, "$32M Cash", "$12.99", "32 million dollars to spend on planes"},
+      {"Pack6", ProductType::Consumable, "$50M Cash", "$19.99", "50 million dollars to spend on planes"}};
   return go;
 }
 

@@ -36,12 +36,16 @@ void ControlsManager::start() {
     d->label = label;
   }
   if (auto* c = controlsCanvas.get()) c->setActive(true);
+  applyControlType();
+}
+
+void ControlsManager::applyControlType() {
   // Tilt steers with the device; its players keep only the throttle and view buttons.
   if (auto* steer = steeringButtons.get()) {
     const DataManager* dm = DataManager::instance.get();
     steer->setActive(!dm || dm->data.controlType != ControlType::Tilt);
   }
-  // Tilt flies from however the device is held when the attempt begins.
+  // Tilt flies from however the device is held when the attempt begins (or the scheme changes).
   if (PlayerController* pc = PlayerController::instance.get())
     if (auto* tilt = pc->getComponent<Korvane::FighterGame::FighterTiltInputSystem>()) tilt->calibrate();
 }
