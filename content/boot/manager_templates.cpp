@@ -61,6 +61,13 @@ eng::GameObject* makeSoundManagerTemplate(eng::World& w) {
   source->setLoop(true);
   source->setVolume(1.0f);
   source->setSpatialBlend(0.0f);
+  // The effects' own source: always at full loudness, whatever the plane's speed.
+  auto* effects = w.createObject("SoundManager Effects");
+  effects->transform().setParent(&go->transform(), false);
+  auto* fx = effects->addComponent<eng::AudioSource>();
+  fx->setLoop(false);
+  fx->setVolume(1.0f);
+  fx->setSpatialBlend(0.0f);
   auto* sound = go->addComponent<SoundManager>();
   sound->_tap = sounds::tap();
   sound->_coins = sounds::coins();

@@ -67,10 +67,13 @@ float ControlsManager::loudnessFor(float s) {
 }
 
 void ControlsManager::fixedUpdate() {
+  // The read-out measures from the first step, enabled or not: the loudness follows the plane's
+  // real speed (silent while the plane is held still), not the moment the controls appear.
+  DashboardSpeedDisplay* d = display.get();
+  if (d) d->measure();
   SoundManager* sm = SoundManager::instance.get();
   if (!sm) return;
   eng::AudioSource* src = sm->audioSource.get();
-  const DashboardSpeedDisplay* d = display.get();
   if (!src || !d) return;
   const float v = loudnessFor(d->getSpeed());
   if (v >= 0)
