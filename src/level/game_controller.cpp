@@ -71,6 +71,10 @@ void showLevelSelection() {
 
 bool GameController::canPause() const {
   if (!accepting() || world().sceneLoadPending()) return false;
+  // An advertisement on screen already holds the game; a pause dialog under it would resume
+  // time behind the advertisement when closed.
+  if (auto* sm = StubManager::instance.get())
+    if (auto* ads = sm->ads.get(); ads && ads->holdsGame()) return false;
   const GameView* v = GameView::instance.get();
   return v && v->isVisible && v->uncovered();
 }

@@ -110,6 +110,12 @@ class Soak : public testing::Test {
     checkSave();
   }
 
+  static bool adHoldsTheGame() {
+    auto* sm = StubManager::instance.get();
+    auto* ads = sm ? sm->ads.get() : nullptr;
+    return ads && ads->holdsGame();
+  }
+
   // Completions against payments, frozen time, and one countdown.
   void checkPlay() {
     const auto& events = eng::analytics::events();
@@ -129,7 +135,8 @@ class Soak : public testing::Test {
     if (s.world().time().timeScale == 0.0f) {
       const bool frozenByAScreen = (Pause::instance && Pause::instance->isVisible) ||
                                    (CustomMessage::instance && CustomMessage::instance->gameObject().activeSelf()) ||
-                                   (AdOverlay::instance && AdOverlay::instance->gameObject().activeSelf());
+                                   (AdOverlay::instance && AdOverlay::instance->gameObject().activeSelf()) ||
+                                   adHoldsTheGame();
       if (!frozenByAScreen) ADD_FAILURE() << "time frozen with no pause dialog (frame " << frames << ")";
     }
 

@@ -11,6 +11,8 @@
 #include "engine/core/analytics.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
+#include "engine/platform/ads.h"
+#include "engine/platform/services.h"
 #include "engine/ui/ui_system.h"
 #include "src/app/sound_manager.h"
 #include "src/data/data_manager.h"
@@ -27,6 +29,8 @@
 #include "src/menus/main_menu.h"
 #include "src/menus/pause.h"
 #include "src/menus/quit.h"
+#include "src/services/ad_manager.h"
+#include "src/services/stub_manager.h"
 #include "tests/level/level_run.h"
 
 using namespace leveltest;
@@ -64,6 +68,14 @@ class PlayGuardTest : public ::testing::Test {
     lr.world().tick(kFrame);
   }
   TutorialManager& tutorial() { return *TutorialManager::instance.get(); }
+  // Leaving an attempt may show an interstitial, which freezes the game until it ends: the
+  // player watches it to its end.
+  void watchAnyAdvertisement() {
+    for (int frame = 0; frame < 600 && lr.world().time().timeScale == 0.0f; ++frame) {
+      if (auto* ads = eng::platform::testAds(); ads && ads->isShowing()) ads->complete();
+      lr.world().tick(kFrame);
+    }
+  }
 
   eng::LogCapture quiet;
   LevelRun lr;
@@ -90,6 +102,7 @@ TEST_P(LeavingACompletion, PaysUnlocksAndSavesOnce) {
     click(Pause::instance->restartButton.get());
   else
     click(Pause::instance->homeButton.get());
+  watchAnyAdvertisement();
   EXPECT_FLOAT_EQ(lr.world().time().timeScale, 1.0f);
   EXPECT_DOUBLE_EQ(lr.data().totalCoins, before + static_cast<double>(first.reward));
   EXPECT_EQ(lr.data().currentLevel, 1);
@@ -211,6 +224,25 @@ INSTANTIATE_TEST_SUITE_P(Moments, FocusLoss,
                                            FocusCase{"Ending", 4.0, true, false}),
                          [](const auto& i) { return std::string(i.param.name); });
 
+// An advertisement over live play already holds the game: Escape and focus loss leave it to
+// the advertisement, and the game runs again once it ends.
+TEST_F(PlayGuardTest, NoPauseDialogUnderAnAdvertisement) {
+  lr.play(testLevel(3, "Open Sky", 60));
+  lr.advance(4.0);
+  StubManager::instance->ads->showInterstitial();
+  lr.world().tick(kFrame);
+  ASSERT_TRUE(StubManager::instance->ads->holdsGame());
+  escape();
+  lr.world().applicationPause(true);
+  lr.world().tick(kFrame);
+  lr.world().applicationPause(false);
+  lr.world().tick(kFrame);
+  EXPECT_FALSE(Pause::instance->isVisible);
+  watchAnyAdvertisement();
+  EXPECT_FALSE(Pause::instance->isVisible);
+  EXPECT_FLOAT_EQ(lr.world().time().timeScale, 1.0f);
+}
+
 class LeavingThePauseDialog : public PlayGuardTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(LeavingThePauseDialog, ResumesTimeWithoutASoundManager) {
@@ -223,6 +255,7 @@ TEST_P(LeavingThePauseDialog, ResumesTimeWithoutASoundManager) {
     Pause::instance->home();
   else
     Pause::instance->restart();
+  watchAnyAdvertisement();
   EXPECT_FLOAT_EQ(lr.world().time().timeScale, 1.0f);
   EXPECT_FALSE(Pause::instance->isVisible);
 }
