@@ -15,7 +15,7 @@ inline constexpr eng::Vec3 kModelCentre{0.0f, 0.0f, 0.0f};  // the display model
 inline constexpr float kFieldOfView = 36.0f;                // vertical, degrees
 inline constexpr float kDistance = 25.0f;                   // camera to the models' centre
 inline constexpr float kCameraPitch = -3.5f;                // degrees; negative looks up: the horizon below the middle
-inline constexpr float kModelElevation = 6.5f;              // the models' centre seen this many degrees above level
+inline constexpr float kModelElevation = 5.5f;              // the models' centre seen this many degrees above level
 inline constexpr float kLean = -18.0f;                      // the turning axis leans this far towards the camera
 inline constexpr float kShownLength = 17.0f;                // every model is scaled to this length, metres
 inline constexpr float kStartYaw = 215.0f;                  // each model first shows its nose and left side
