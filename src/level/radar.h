@@ -3,6 +3,8 @@
 // shows its canvas and enables that component. A scene object.
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
@@ -21,7 +23,7 @@ class Radar : public eng::Component {
   void start();
   void stop();
   bool isOn() const { return m_on; }
-  void describe(nlohmann::ordered_json& out) const override { out["radarOn"] = m_on; }
+  void describe(nlohmann::ordered_json& out) const override;
 
  private:
   bool m_on = false;
