@@ -13,16 +13,30 @@ Quat Transform::rotation() const { return m_parent ? m_parent->rotation() * m_lo
 
 Vec3 Transform::lossyScale() const { return m_parent ? m_parent->lossyScale() * m_localScale : m_localScale; }
 
-void Transform::setPosition(const Vec3& p) { m_localPosition = m_parent ? m_parent->inverseTransformPoint(p) : p; }
+void Transform::setPosition(const Vec3& p) {
+  m_localPosition = m_parent ? m_parent->inverseTransformPoint(p) : p;
+  changed();
+}
 
 void Transform::setRotation(const Quat& q) {
   m_localRotation = m_parent ? glm::normalize(glm::inverse(m_parent->rotation()) * q) : q;
+  changed();
+}
+
+void Transform::changed() {
+  if (!m_worldKnown) return;  // then nothing below is known either
+  m_worldKnown = false;
+  for (Transform* c : m_children) c->changed();
 }
 
 Mat4 Transform::localToWorldMatrix() const {
-  Mat4 local = glm::translate(Mat4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
-               glm::scale(Mat4(1.0f), m_localScale);
-  return m_parent ? m_parent->localToWorldMatrix() * local : local;
+  if (!m_worldKnown) {
+    const Mat4 local = glm::translate(Mat4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
+                       glm::scale(Mat4(1.0f), m_localScale);
+    m_world = m_parent ? m_parent->localToWorldMatrix() * local : local;
+    m_worldKnown = true;
+  }
+  return m_world;
 }
 
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
@@ -43,7 +57,7 @@ Vec3 Transform::inverseTransformPoint(const Vec3& p) const {
 void Transform::rotate(const Vec3& axis, float degrees, Space space) {
   const Quat r = math::angleAxis(degrees, axis);
   if (space == Space::Self)
-    m_localRotation = glm::normalize(m_localRotation * r);
+    setLocalRotation(glm::normalize(m_localRotation * r));
   else
     setRotation(glm::normalize(r * rotation()));
 }
@@ -51,7 +65,7 @@ void Transform::rotate(const Vec3& axis, float degrees, Space space) {
 void Transform::rotate(const Vec3& e, Space space) {
   const Quat r = math::euler(e);
   if (space == Space::Self)
-    m_localRotation = glm::normalize(m_localRotation * r);
+    setLocalRotation(glm::normalize(m_localRotation * r));
   else
     setRotation(glm::normalize(r * rotation()));
 }
@@ -82,12 +96,14 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
   if (m_parent) std::erase(m_parent->m_children, this);
   m_parent = parent;
   if (parent) parent->m_children.push_back(this);
+  changed();
   if (worldPositionStays) {
     setPosition(wp);
     setRotation(wr);
     const Vec3 ps = parent ? parent->lossyScale() : Vec3(1.0f);
     auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : a; };
     m_localScale = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
+    changed();
   }
   m_owner.world().onReparented(m_owner);
 }

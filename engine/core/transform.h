@@ -24,11 +24,20 @@ class Transform {
   const Vec3& localPosition() const { return m_localPosition; }
   const Quat& localRotation() const { return m_localRotation; }
   const Vec3& localScale() const { return m_localScale; }
-  void setLocalPosition(const Vec3& p) { m_localPosition = p; }
-  void setLocalRotation(const Quat& q) { m_localRotation = q; }
-  void setLocalScale(const Vec3& s) { m_localScale = s; }
+  void setLocalPosition(const Vec3& p) {
+    m_localPosition = p;
+    changed();
+  }
+  void setLocalRotation(const Quat& q) {
+    m_localRotation = q;
+    changed();
+  }
+  void setLocalScale(const Vec3& s) {
+    m_localScale = s;
+    changed();
+  }
   Vec3 localEulerAngles() const { return math::eulerAngles(m_localRotation); }
-  void setLocalEulerAngles(const Vec3& e) { m_localRotation = math::euler(e); }
+  void setLocalEulerAngles(const Vec3& e) { setLocalRotation(math::euler(e)); }
 
   // World pose.
   Vec3 position() const;
@@ -47,6 +56,7 @@ class Transform {
   Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
   Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
 
+  // Kept from one call to the next until this transform or one above it changes.
   Mat4 localToWorldMatrix() const;
   Mat4 worldToLocalMatrix() const;
   Vec3 transformPoint(const Vec3& p) const;
@@ -78,6 +88,11 @@ class Transform {
   Vec3 m_localPosition{0.0f};
   Quat m_localRotation{1, 0, 0, 0};
   Vec3 m_localScale{1.0f};
+  // The world matrix last worked out. Whenever a transform's is known, so are those of every
+  // transform above it; a pose change forgets it here and below.
+  mutable Mat4 m_world{1.0f};
+  mutable bool m_worldKnown = false;
+  void changed();
 };
 
 }  // namespace eng

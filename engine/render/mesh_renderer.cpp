@@ -6,7 +6,15 @@ namespace eng {
 
 Bounds MeshRenderer::worldBounds() const {
   if (!m_mesh) return {transform().position(), Vec3(0.0f)};
-  return m_mesh->bounds().transformed(transform().localToWorldMatrix());
+  // Most renderers do not move from one frame to the next: the box is worked out again only
+  // when the world matrix or the mesh's own box differs from the last time.
+  const Mat4 m = transform().localToWorldMatrix();
+  const Bounds& local = m_mesh->bounds();
+  if (!m_cache.known || m != m_cache.matrix || local.center != m_cache.local.center ||
+      local.extents != m_cache.local.extents) {
+    m_cache = {m, local, local.transformed(m), true};
+  }
+  return m_cache.world;
 }
 
 }  // namespace eng

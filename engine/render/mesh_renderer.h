@@ -28,6 +28,12 @@ class MeshRenderer : public Renderer {
 
  private:
   MeshPtr m_mesh;
+  struct BoundsCache {
+    Mat4 matrix{1.0f};
+    Bounds local, world;
+    bool known = false;
+  };
+  mutable BoundsCache m_cache;
 };
 
 }  // namespace eng

@@ -14,6 +14,10 @@ namespace {
 constexpr float kScale = 2.0f;  // pixels per layout unit
 constexpr int kIcon = 128;      // icon size in pixels
 
+// The length of (x, y): the painters' distances are a few hundred pixels at most, so the plain
+// square root serves (std::hypot's care against overflow costs several times as much, per pixel).
+float distance(float x, float y) { return std::sqrt(x * x + y * y); }
+
 // Coverage painting: each shape gives, per pixel centre, a signed distance to its edge in
 // pixels (positive inside); blending that clamped to 0..1 gives a soft one-pixel edge.
 class Painter {
@@ -28,14 +32,14 @@ class Painter {
   // Rounded box centred at (cx, cy) with half sizes (hx, hy) and corner radius r.
   static float box(float x, float y, float cx, float cy, float hx, float hy, float r) {
     const float qx = std::fabs(x - cx) - (hx - r), qy = std::fabs(y - cy) - (hy - r);
-    const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f);
+    const float outside = distance(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f);
     return r - outside;
   }
-  static float disc(float x, float y, float cx, float cy, float r) { return r - std::hypot(x - cx, y - cy); }
+  static float disc(float x, float y, float cx, float cy, float r) { return r - distance(x - cx, y - cy); }
   static float segment(float x, float y, float x0, float y0, float x1, float y1, float w) {
     const float dx = x1 - x0, dy = y1 - y0;
     const float t = std::clamp(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
-    return w * 0.5f - std::hypot(x - (x0 + t * dx), y - (y0 + t * dy));
+    return w * 0.5f - distance(x - (x0 + t * dx), y - (y0 + t * dy));
   }
   // Convex polygon, corners in either winding.
   static float polygon(float x, float y, const std::vector<eng::Vec2>& p) {
@@ -47,7 +51,7 @@ class Painter {
     float d = 1e9f;
     for (size_t i = 0; i < p.size(); ++i) {
       const eng::Vec2 a = p[i], b = p[(i + 1) % p.size()];
-      const float len = std::hypot(b.x - a.x, b.y - a.y);
+      const float len = distance(b.x - a.x, b.y - a.y);
       const float e = ((b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x)) / len;
       d = std::min(d, area > 0 ? e : -e);
     }
@@ -63,13 +67,23 @@ class Painter {
     const float da = p[3] / 255.0f;
     const float outA = a + da * (1 - a);
     if (outA <= 0) return;
-    const auto mix = [&](float src, std::uint8_t dst) {
-      return static_cast<std::uint8_t>(std::lround((src * 255.0f * a + dst * da * (1 - a)) / outA));
-    };
-    p[0] = mix(c.r, p[0]);
-    p[1] = mix(c.g, p[1]);
-    p[2] = mix(c.b, p[2]);
-    p[3] = static_cast<std::uint8_t>(std::lround(outA * 255.0f));
+    // Rounded to the nearest byte; every value here is at least 0, so adding a half and
+    // truncating does what lround does at a fraction of its cost (a tile is ~10^5 pixels).
+    const auto byte = [](float v) { return static_cast<std::uint8_t>(std::min(v, 255.0f) + 0.5f); };
+    if (p[3] == 0) {
+      // Nothing below yet (most of a tile's first coat): the colour itself.
+      p[0] = byte(c.r * 255.0f);
+      p[1] = byte(c.g * 255.0f);
+      p[2] = byte(c.b * 255.0f);
+    } else {
+      const auto mix = [&](float src, std::uint8_t dst) {
+        return byte((src * 255.0f * a + dst * da * (1 - a)) / outA);
+      };
+      p[0] = mix(c.r, p[0]);
+      p[1] = mix(c.g, p[1]);
+      p[2] = mix(c.b, p[2]);
+    }
+    p[3] = byte(outA * 255.0f);
   }
 
   int m_w, m_h;
@@ -96,7 +110,7 @@ eng::SpritePtr paintIcon(Icon which) {
     case Icon::Padlock:
       p.paint(
           [&](float x, float y) {
-            const float ring = s * 0.055f - std::fabs(std::hypot(x - s / 2, y - s * 0.42f) - s * 0.2f);
+            const float ring = s * 0.055f - std::fabs(distance(x - s / 2, y - s * 0.42f) - s * 0.2f);
             return y < s * 0.48f ? ring : Painter::segment(x, y, s * 0.3f, s * 0.42f, s * 0.3f, s * 0.5f, s * 0.11f);
           },
           white);
@@ -120,8 +134,8 @@ eng::SpritePtr paintIcon(Icon which) {
           [&](float x, float y) {
             // An "S" of two arcs and a bar through it.
             const float r = s * 0.12f, w = s * 0.07f;
-            const float top = w * 0.5f - std::fabs(std::hypot(x - s / 2, y - s * 0.4f) - r);
-            const float bottom = w * 0.5f - std::fabs(std::hypot(x - s / 2, y - s * 0.6f) - r);
+            const float top = w * 0.5f - std::fabs(distance(x - s / 2, y - s * 0.4f) - r);
+            const float bottom = w * 0.5f - std::fabs(distance(x - s / 2, y - s * 0.6f) - r);
             const float a = (y < s * 0.4f || x < s / 2) && y < s * 0.5f ? top : -1.0f;
             const float b = (y > s * 0.6f || x > s / 2) && y > s * 0.5f ? bottom : -1.0f;
             const float bar = Painter::segment(x, y, s / 2, s * 0.2f, s / 2, s * 0.8f, w * 0.8f);
@@ -133,7 +147,7 @@ eng::SpritePtr paintIcon(Icon which) {
       p.paint(
           [&](float x, float y) {
             const float dx = x - s / 2, dy = y - s / 2;
-            const float r = std::hypot(dx, dy), a = std::atan2(dy, dx);
+            const float r = distance(dx, dy), a = std::atan2(dy, dx);
             const float tooth = std::cos(a * 8.0f) > 0.2f ? s * 0.46f : s * 0.36f;
             const float outer = tooth - r;
             const float hole = r - s * 0.15f;
