@@ -34,13 +34,20 @@ class Canvas {
     p[2] = static_cast<std::uint8_t>(c.b * a + p[2] * keep);
     p[3] = static_cast<std::uint8_t>(std::min(255.0f, a * 255.0f + p[3] * keep));
   }
+  // Visits the pixels of the box x0..x1, y0..y1 (a shape's own box with its soft edge: it
+  // covers nothing outside it, so the rest of the picture is left alone).
   template <class F>
-  void each(F&& coverAt, Rgba c) {
-    for (int y = 0; y < kSize; ++y)
-      for (int x = 0; x < kSize; ++x) blend(x, y, c, coverAt(x + 0.5f, y + 0.5f));
+  void each(F&& coverAt, Rgba c, float x0, float y0, float x1, float y1) {
+    const int ya = std::max(0, static_cast<int>(std::floor(y0)) - 1),
+              yb = std::min(kSize - 1, static_cast<int>(y1) + 1);
+    const int xa = std::max(0, static_cast<int>(std::floor(x0)) - 1),
+              xb = std::min(kSize - 1, static_cast<int>(x1) + 1);
+    for (int y = ya; y <= yb; ++y)
+      for (int x = xa; x <= xb; ++x) blend(x, y, c, coverAt(x + 0.5f, y + 0.5f));
   }
   void disc(float cx, float cy, float r, Rgba c) {
-    each([&](float x, float y) { return r - std::hypot(x - cx, y - cy) + 0.5f; }, c);
+    each([&](float x, float y) { return r - std::hypot(x - cx, y - cy) + 0.5f; }, c, cx - r - 1, cy - r - 1, cx + r + 1,
+         cy + r + 1);
   }
   void ring(float cx, float cy, float r, float w, Rgba c, float dashes = 0) {
     each(
@@ -49,7 +56,7 @@ class Canvas {
             return 0.0f;
           return w * 0.5f - std::fabs(std::hypot(x - cx, y - cy) - r) + 0.5f;
         },
-        c);
+        c, cx - r - w - 1, cy - r - w - 1, cx + r + w + 1, cy + r + w + 1);
   }
   void line(float x0, float y0, float x1, float y1, float w, Rgba c) {
     each(
@@ -58,7 +65,7 @@ class Canvas {
           const float t = std::clamp(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
           return w * 0.5f - std::hypot(x - (x0 + t * dx), y - (y0 + t * dy)) + 0.5f;
         },
-        c);
+        c, std::min(x0, x1) - w - 1, std::min(y0, y1) - w - 1, std::max(x0, x1) + w + 1, std::max(y0, y1) + w + 1);
   }
   void triangle(float ax, float ay, float bx, float by, float cx, float cy, Rgba c) {
     each(
@@ -71,7 +78,8 @@ class Canvas {
           const float area = (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
           return (area > 0 ? e : -std::max({edge(ax, ay, bx, by), edge(bx, by, cx, cy), edge(cx, cy, ax, ay)})) + 0.5f;
         },
-        c);
+        c, std::min({ax, bx, cx}) - 1, std::min({ay, by, cy}) - 1, std::max({ax, bx, cx}) + 1,
+        std::max({ay, by, cy}) + 1);
   }
   // A jet seen from above, nose up, centred at (cx, cy), `s` wide.
   void jet(float cx, float cy, float s, Rgba c) {
