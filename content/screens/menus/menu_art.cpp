@@ -29,6 +29,26 @@ class Painter {
     for (int y = 0; y < m_h; ++y)
       for (int x = 0; x < m_w; ++x) blend(x, y, c, inside(x + 0.5f, y + 0.5f) + 0.5f);
   }
+  // The same for a true distance (it changes by at most one per pixel moved, as box() and the
+  // min of two of them do): from one measured pixel, the next ones along the row that are
+  // surely fully inside are filled, and those surely outside skipped, without measuring them.
+  template <class F>
+  void paintDistance(F&& inside, eng::Color c) {
+    constexpr float kSlack = 0.01f;  // against rounding in the measured distance
+    for (int y = 0; y < m_h; ++y)
+      for (int x = 0; x < m_w;) {
+        const float d = inside(x + 0.5f, y + 0.5f);
+        if (d - 0.5f - kSlack >= 0) {
+          const int end = std::min(m_w, x + 1 + static_cast<int>(d - 0.5f - kSlack));
+          for (; x < end; ++x) blend(x, y, c, 1.0f);
+        } else if (-d - 0.5f - kSlack >= 0) {
+          x = std::min(m_w, x + 1 + static_cast<int>(-d - 0.5f - kSlack));
+        } else {
+          blend(x, y, c, d + 0.5f);
+          ++x;
+        }
+      }
+  }
   // Rounded box centred at (cx, cy) with half sizes (hx, hy) and corner radius r.
   static float box(float x, float y, float cx, float cy, float hx, float hy, float r) {
     const float qx = std::fabs(x - cx) - (hx - r), qy = std::fabs(y - cy) - (hy - r);
@@ -216,10 +236,11 @@ eng::SpritePtr roundedTile(int w, int h, float radius, eng::Color fill, eng::Col
     const auto inner = [&](float x, float y) {
       return Painter::box(x, y, cx, cy, cx - bw, cy - bw, std::max(r - bw, 0.0f));
     };
-    p.paint([&](float x, float y) { return std::min(Painter::box(x, y, cx, cy, cx, cy, r), -inner(x, y)); }, border);
-    p.paint(inner, fill);
+    p.paintDistance([&](float x, float y) { return std::min(Painter::box(x, y, cx, cy, cx, cy, r), -inner(x, y)); },
+                    border);
+    p.paintDistance(inner, fill);
   } else {
-    p.paint([&](float x, float y) { return Painter::box(x, y, cx, cy, cx, cy, r); }, fill);
+    p.paintDistance([&](float x, float y) { return Painter::box(x, y, cx, cy, cx, cy, r); }, fill);
   }
   auto sprite = p.sprite("tile");
   cache[key] = sprite;
