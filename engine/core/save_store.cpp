@@ -6,9 +6,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <vector>
 
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 
 namespace eng {
@@ -17,14 +17,16 @@ namespace fs = std::filesystem;
 SaveStore::SaveStore(std::string path) : m_path(std::move(path)) { load(); }
 
 void SaveStore::load() {
-  std::error_code ec;
-  if (!fs::exists(m_path, ec)) return;
-  std::ifstream in(m_path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  Json doc = Json::parse(ss.str(), nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
-    keepFileAside(doc.is_discarded() ? "not valid JSON" : "not a JSON object");
+  const FileRead file = readFileBounded(m_path, kMaxFileBytes);
+  if (file.status == ReadStatus::Missing) return;
+  if (!file.ok()) {
+    keepFileAside(file.reason);
+    return;
+  }
+  Json doc;
+  std::string problem;
+  if (!parseJsonBounded(file.bytes, kMaxDepth, doc, problem) || !doc.is_object()) {
+    keepFileAside(problem.empty() ? "not a JSON object" : problem);
     m_doc = Json::object();
     return;
   }
@@ -58,6 +60,7 @@ std::optional<Json> SaveStore::get(const std::string& key) const {
 }
 
 void SaveStore::set(const std::string& key, Json value) {
+  m_written.insert(key);
   m_doc[key] = std::move(value);
   write();
 }
@@ -67,8 +70,64 @@ void SaveStore::remove(const std::string& key) {
   write();
 }
 
+namespace {
+
+// Never throws: text the game did not check (a typed name) is written with bad UTF-8 replaced.
+std::string dumpValue(const Json& v, int indent) { return v.dump(indent, ' ', false, Json::error_handler_t::replace); }
+
+}  // namespace
+
+std::string SaveStore::documentText() {
+  std::vector<std::string> over;
+  std::size_t foreign = 0;
+  for (auto it = m_doc.begin(); it != m_doc.end(); ++it) {
+    if (m_written.count(it.key())) continue;
+    const std::size_t size = it.key().size() + dumpValue(it.value(), -1).size();
+    if (foreign + size > kForeignBudget)
+      over.push_back(it.key());
+    else
+      foreign += size;
+  }
+  if (!over.empty()) {
+    const auto stamp =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    std::string copy = m_path + ".trimmed-" + std::to_string(stamp);
+    for (int n = 1; fs::exists(copy); ++n)
+      copy = m_path + ".trimmed-" + std::to_string(stamp) + "-" + std::to_string(n);
+    std::error_code ec;
+    fs::copy_file(m_path, copy, ec);
+    for (const auto& key : over) {
+      log::warning("SaveStore: the value under \"" + key + "\" is past the " + std::to_string(kForeignBudget) +
+                   "-byte budget for values the game did not write; left out of " + m_path +
+                   (ec ? std::string(" (the file as it was could not be copied: ") + ec.message() + ")"
+                       : ", the file as it was is kept as " + copy));
+      m_doc.erase(key);
+    }
+  }
+  // One property per line; the game's own values pretty, everything else compact (a value
+  // nobody here wrote may be deep or long, and pretty-printing it costs per level).
+  std::string out = "{";
+  const char* sep = "\n  ";
+  for (auto it = m_doc.begin(); it != m_doc.end(); ++it) {
+    out += sep;
+    sep = ",\n  ";
+    out += dumpValue(Json(it.key()), -1) + ": ";
+    if (!m_written.count(it.key())) {
+      out += dumpValue(it.value(), -1);
+      continue;
+    }
+    for (const char c : dumpValue(it.value(), 2)) {
+      out += c;
+      if (c == '\n') out += "  ";  // JSON text holds no raw line breaks inside strings
+    }
+  }
+  out += m_doc.empty() ? "}" : "\n}";
+  return out;
+}
+
 bool SaveStore::write() {
-  const std::string text = m_doc.dump(2);
+  const std::string text = documentText();
   const std::string tmp = m_path + ".tmp";
   std::error_code ec;
   fs::create_directories(fs::path(m_path).parent_path(), ec);

@@ -155,8 +155,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, RepairTest,
                                                     j["currentLevel"] = 7;
                                                   },
                                                   [](const Data& d) {
-                                                    EXPECT_EQ(d.totalLevels, 5);
-                                                    EXPECT_EQ(d.currentLevel, 4);
+                                                    // The missing levels come back from the table.
+                                                    EXPECT_EQ(d.totalLevels, 10);
+                                                    EXPECT_EQ(d.levels[9].name, "LEVEL 10");
+                                                    EXPECT_EQ(d.currentLevel, 7);
                                                   }},
                                            Repair{"NoLevels", [](Json& j) { j["levels"] = Json::array(); },
                                                   [](const Data& d) { EXPECT_EQ(d.levels.size(), 10u); }},
