@@ -1,7 +1,10 @@
 #include "tools/cli_options.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
 namespace tools {
 namespace {
@@ -28,6 +31,27 @@ bool validAds(const std::string& v) {
   return v.rfind("delay:", 0) == 0 && parseDouble(v.substr(6), d) && d >= 0;
 }
 
+// The bounds of every number a flag takes, and the flags that cannot go together: a run that
+// cannot do what it was asked is refused before it starts, never run as something else.
+std::string checkOptions(const CliOptions& o) {
+  const auto secs = [](double v) { return std::to_string(static_cast<long long>(v)); };
+  if (o.runFor && *o.runFor > kMaxRunSeconds) return "--run-for needs 0-" + secs(kMaxRunSeconds) + " seconds";
+  if (o.at > kMaxRunSeconds) return "--at needs 0-" + secs(kMaxRunSeconds) + " seconds";
+  // A frame shorter than a millisecond turns any run into millions of frames; one that rounds
+  // to zero in single precision would run none.
+  if (!(o.frameDt >= kMinFrameDt)) return "--frame-dt needs seconds in [0.001, 0.25]";
+  double delay = 0;
+  if (o.ads.rfind("delay:", 0) == 0 && parseDouble(o.ads.substr(6), delay) && delay > kMaxRunSeconds)
+    return "--ads delay:SECONDS needs 0-" + secs(kMaxRunSeconds) + " seconds";
+  if (o.level && !o.scene.empty())
+    return "--level starts from the boot scene and the menu; it does not go with --scene";
+  if (o.headless && !o.screenshot.empty()) return "--screenshot needs a window; it does not go with --headless";
+  if (o.headless && o.fullscreen) return "--fullscreen needs a window; it does not go with --headless";
+  if (o.headless && o.devOverlay) return "--dev-overlay needs a window; it does not go with --headless";
+  if (o.atGiven && o.screenshot.empty()) return "--at goes with --screenshot";
+  return {};
+}
+
 }  // namespace
 
 std::string usage() {
@@ -35,21 +59,31 @@ std::string usage() {
          "  --headless              run without a window or sound device\n"
          "  --data-dir DIR          folder for the save, analytics and store files\n"
          "  --scene NAME            start in this scene instead of the boot scene\n"
-         "  --run-for SECONDS       advance this much game time, then exit\n"
+         "  --run-for SECONDS       advance this much game time (0-3600), then exit\n"
          "  --script FILE           run a scenario script, then exit\n"
          "  --level N|free          start level N (1-10) or the free mode after boot\n"
          "  --autopilot             fly the level with the autopilot (headless: and report the result)\n"
          "  --screenshot FILE       render to a PNG file after --at seconds, then exit\n"
-         "  --at SECONDS            game time before the screenshot (default 3)\n"
+         "  --at SECONDS            game time before the screenshot, 0-3600 (default 3)\n"
          "  --platform NAME         desktop (default) or android behaviour\n"
          "  --ads ready|never|delay:SECONDS   advertising stand-in readiness\n"
          "  --store ask|confirm|cancel|fail   store stand-in answer\n"
-         "  --frame-dt SECONDS      headless frame length (default 1/60)\n"
+         "  --frame-dt SECONDS      headless frame length, 0.001-0.25 (default 1/60)\n"
          "  --seed N                seed the random generator\n"
          "  --fullscreen            open the window full screen\n"
          "  --dev-overlay           show the developer overlay (F1) from the start\n"
          "  --verbose               print debug log lines\n"
          "  --help                  this text\n";
+}
+
+std::string checkDataDir(const std::string& dir) {
+  if (dir.empty()) return {};
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (!fs::is_directory(dir, ec)) return "--data-dir " + dir + " is not a folder and cannot be made one";
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) return "--data-dir " + dir + " is a folder the game cannot write in";
+  return {};
 }
 
 CliResult parseCli(const std::vector<std::string>& args) {
@@ -80,7 +114,7 @@ CliResult parseCli(const std::vector<std::string>& args) {
     else if (a == "--help" || a == "-h")
       o.help = true;
     else if (a == "--data-dir") {
-      if (!value(o.dataDir)) return fail("--data-dir needs a folder");
+      if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
     } else if (a == "--scene") {
       if (!value(o.scene)) return fail("--scene needs a name");
     } else if (a == "--script") {
@@ -93,6 +127,7 @@ CliResult parseCli(const std::vector<std::string>& args) {
       o.runFor = d;
     } else if (a == "--at") {
       if (!value(v) || !parseDouble(v, o.at) || o.at < 0) return fail("--at needs a number of seconds");
+      o.atGiven = true;
     } else if (a == "--frame-dt") {
       double d = 0;
       if (!value(v) || !parseDouble(v, d) || d <= 0 || d > 0.25) return fail("--frame-dt needs seconds in (0, 0.25]");
@@ -123,6 +158,7 @@ CliResult parseCli(const std::vector<std::string>& args) {
     }
   }
   if (o.autopilot && !o.level) return fail("--autopilot needs --level");
+  if (std::string e = checkOptions(o); !e.empty()) return fail(std::move(e));
   return r;
 }
 

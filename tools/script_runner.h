@@ -12,6 +12,7 @@
 // hidden or covered widget) prints an error line and the run goes on; it then ends with 1.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -40,6 +41,11 @@ struct ScriptParse {
 };
 
 ScriptParse parseScript(std::istream& in);
+
+// A scenario file is a regular text file (UTF-8, no NUL bytes) of at most kMaxScriptBytes:
+// false, with the reason, for a folder, a device, a pipe, a binary or an oversized file.
+inline constexpr std::size_t kMaxScriptBytes = 1 << 20;
+bool readScriptFile(const std::string& path, std::string& text, std::string& error);
 
 // Every live object of every scene and of the kept set, with widget details.
 nlohmann::ordered_json dumpWorld(const eng::World& world);
