@@ -110,7 +110,7 @@ TEST(WavFile, RefusesWhatItCannotRead) {
   }
   std::string error;
   EXPECT_FALSE(eng::loadWav("/nonexistent/file.wav", &error));
-  EXPECT_EQ(error, "cannot open the file");
+  EXPECT_EQ(error, "no such file");
 }
 
 }  // namespace
