@@ -13,6 +13,7 @@
 // them. ScriptedStore is the test double.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,9 @@ class PurchaseProvider {
 
 class SandboxStore : public PurchaseProvider {
  public:
+  // The owned-products file is outside input, read bounded: a real one is under 100 bytes.
+  static constexpr std::size_t kMaxStoreFileBytes = 64 * 1024;
+
   explicit SandboxStore(std::string file);  // e.g. paths::dataFile("store.json")
 
   void initialize(const std::vector<ProductDefinition>& catalogue) override;

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
 
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/platform_settings.h"
@@ -140,16 +142,21 @@ void SandboxStore::update(float) {
 void SandboxStore::loadOwned() {
   m_owned.clear();
   if (m_file.empty()) return;
-  const auto text = readWholeFile(m_file);
-  if (!text) return;
-  const auto doc = nlohmann::json::parse(*text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object() || !doc.contains("owned") || !doc["owned"].is_array()) {
-    keepAside(m_file, "not a list of owned products");
+  const FileRead file = readFileBounded(m_file, kMaxStoreFileBytes);
+  if (file.status == ReadStatus::Missing) return;
+  nlohmann::json doc;
+  std::string why = file.reason;
+  if (file.ok() && parseJsonBounded(file.bytes, 8, doc, why) &&
+      (!doc.is_object() || !doc.contains("owned") || !doc["owned"].is_array()))
+    why = "not a list of owned products";
+  if (!why.empty()) {
+    keepAside(m_file, why);
     return;
   }
+  // One pass with a set: a planted file of 100,000 ids must not cost a quadratic search.
+  std::unordered_set<std::string> seen;
   for (const auto& j : doc["owned"])
-    if (j.is_string() && std::find(m_owned.begin(), m_owned.end(), j.get<std::string>()) == m_owned.end())
-      m_owned.push_back(j.get<std::string>());
+    if (j.is_string() && seen.insert(j.get<std::string>()).second) m_owned.push_back(j.get<std::string>());
 }
 
 void SandboxStore::saveOwned() const {
