@@ -16,21 +16,25 @@ namespace fs = std::filesystem;
 
 SaveStore::SaveStore(std::string path) : m_path(std::move(path)) { load(); }
 
+bool SaveStore::parseDocument(std::string_view text, Json& doc, std::string& why) {
+  Json parsed;
+  if (!parseJsonBounded(text, kMaxDepth, parsed, why)) return false;
+  if (!parsed.is_object()) {
+    why = "not a JSON object";
+    return false;
+  }
+  doc = std::move(parsed);
+  return true;
+}
+
 void SaveStore::load() {
   const FileRead file = readFileBounded(m_path, kMaxFileBytes);
   if (file.status == ReadStatus::Missing) return;
-  if (!file.ok()) {
-    keepFileAside(file.reason);
-    return;
-  }
-  Json doc;
-  std::string problem;
-  if (!parseJsonBounded(file.bytes, kMaxDepth, doc, problem) || !doc.is_object()) {
-    keepFileAside(problem.empty() ? "not a JSON object" : problem);
+  std::string why = file.reason;
+  if (!file.ok() || !parseDocument(file.bytes, m_doc, why)) {
+    keepFileAside(why);
     m_doc = Json::object();
-    return;
   }
-  m_doc = std::move(doc);
 }
 
 std::string SaveStore::keepFileAside(const std::string& reason) {

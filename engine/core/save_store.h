@@ -22,6 +22,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace eng {
 
@@ -34,6 +35,9 @@ class SaveStore {
   static constexpr std::size_t kForeignBudget = 64 * 1024;
 
   explicit SaveStore(std::string path);  // reads the file now, if it exists
+
+  // The reading side on its own: the file's text to the document, or false and why not.
+  static bool parseDocument(std::string_view text, Json& doc, std::string& why);
 
   bool hasKey(const std::string& key) const;
   std::optional<Json> get(const std::string& key) const;

@@ -139,24 +139,31 @@ void SandboxStore::update(float) {
   }
 }
 
+bool SandboxStore::parseOwned(std::string_view text, std::vector<std::string>& owned, std::string& why) {
+  nlohmann::json doc;
+  if (!parseJsonBounded(text, 8, doc, why)) return false;
+  if (!doc.is_object() || !doc.contains("owned") || !doc["owned"].is_array()) {
+    why = "not a list of owned products";
+    return false;
+  }
+  // One pass with a set: a planted file of 100,000 ids must not cost a quadratic search.
+  owned.clear();
+  std::unordered_set<std::string> seen;
+  for (const auto& j : doc["owned"])
+    if (j.is_string() && seen.insert(j.get<std::string>()).second) owned.push_back(j.get<std::string>());
+  return true;
+}
+
 void SandboxStore::loadOwned() {
   m_owned.clear();
   if (m_file.empty()) return;
   const FileRead file = readFileBounded(m_file, kMaxStoreFileBytes);
   if (file.status == ReadStatus::Missing) return;
-  nlohmann::json doc;
   std::string why = file.reason;
-  if (file.ok() && parseJsonBounded(file.bytes, 8, doc, why) &&
-      (!doc.is_object() || !doc.contains("owned") || !doc["owned"].is_array()))
-    why = "not a list of owned products";
-  if (!why.empty()) {
+  if (!file.ok() || !parseOwned(file.bytes, m_owned, why)) {
+    m_owned.clear();
     keepAside(m_file, why);
-    return;
   }
-  // One pass with a set: a planted file of 100,000 ids must not cost a quadratic search.
-  std::unordered_set<std::string> seen;
-  for (const auto& j : doc["owned"])
-    if (j.is_string() && seen.insert(j.get<std::string>()).second) m_owned.push_back(j.get<std::string>());
 }
 
 void SandboxStore::saveOwned() const {
