@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     }
     return tools::runHeadless(o, std::cout);
   }
+  if (!o.script.empty()) return tools::runScriptInWindow(o, std::cout);
   if (!o.screenshot.empty()) return tools::runScreenshot(o, std::cerr);
   return tools::runWindowed(o, std::cerr);
 }

@@ -31,6 +31,17 @@ bool validAds(const std::string& v) {
   return v.rfind("delay:", 0) == 0 && parseDouble(v.substr(6), d) && d >= 0;
 }
 
+// "1280x720": each side 16..8192 pixels.
+bool parseSize(const std::string& s, int& w, int& h) {
+  const size_t x = s.find('x');
+  long long a = 0, b = 0;
+  if (x == std::string::npos || !parseInt(s.substr(0, x), a) || !parseInt(s.substr(x + 1), b)) return false;
+  if (a < 16 || b < 16 || a > 8192 || b > 8192) return false;
+  w = static_cast<int>(a);
+  h = static_cast<int>(b);
+  return true;
+}
+
 // The bounds of every number a flag takes, and the flags that cannot go together: a run that
 // cannot do what it was asked is refused before it starts, never run as something else.
 std::string checkOptions(const CliOptions& o) {
@@ -60,7 +71,7 @@ std::string usage() {
          "  --data-dir DIR          folder for the save, analytics and store files\n"
          "  --scene NAME            start in this scene instead of the boot scene\n"
          "  --run-for SECONDS       advance this much game time (0-3600), then exit\n"
-         "  --script FILE           run a scenario script, then exit\n"
+         "  --script FILE           run a scenario script, then exit (without --headless: in a hidden window)\n"
          "  --level N|free          start level N (1-10) or the free mode after boot\n"
          "  --autopilot             fly the level with the autopilot (headless: and report the result)\n"
          "  --screenshot FILE       render to a PNG file after --at seconds, then exit\n"
@@ -70,6 +81,7 @@ std::string usage() {
          "  --store ask|confirm|cancel|fail   store stand-in answer\n"
          "  --frame-dt SECONDS      headless frame length, 0.001-0.25 (default 1/60)\n"
          "  --seed N                seed the random generator\n"
+         "  --window WxH            window and screenshot size in pixels (default 1280x720)\n"
          "  --fullscreen            open the window full screen\n"
          "  --dev-overlay           show the developer overlay (F1) from the start\n"
          "  --verbose               print debug log lines\n"
@@ -121,6 +133,9 @@ CliResult parseCli(const std::vector<std::string>& args) {
       if (!value(o.script)) return fail("--script needs a file");
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return fail("--screenshot needs a file");
+    } else if (a == "--window") {
+      if (!value(v) || !parseSize(v, o.windowWidth, o.windowHeight))
+        return fail("--window needs WIDTHxHEIGHT in pixels, each 16-8192, e.g. 1280x720");
     } else if (a == "--run-for") {
       double d = 0;
       if (!value(v) || !parseDouble(v, d) || d < 0) return fail("--run-for needs a number of seconds");
@@ -158,6 +173,8 @@ CliResult parseCli(const std::vector<std::string>& args) {
     }
   }
   if (o.autopilot && !o.level) return fail("--autopilot needs --level");
+  if (!o.script.empty() && !o.screenshot.empty())
+    return fail("--script and --screenshot do not go together: use `shot FILE` in the script");
   if (std::string e = checkOptions(o); !e.empty()) return fail(std::move(e));
   return r;
 }

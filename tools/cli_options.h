@@ -29,6 +29,8 @@ struct CliOptions {
   float frameDt = 1.0f / 60.0f;      // headless frame length
   std::optional<unsigned long long> seed;
   bool fullscreen = false;
+  int windowWidth = 1280;  // --window WxH: the window and --screenshot pictures
+  int windowHeight = 720;
   bool devOverlay = false;  // the developer overlay (F1) shown from the start
   bool verbose = false;
   bool help = false;

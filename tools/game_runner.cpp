@@ -15,6 +15,7 @@
 #include "engine/window/sdl_audio.h"
 #include "engine/window/ui_painter.h"
 #include "engine/window/window.h"
+#include "src/app/ui_manager.h"
 #include "tools/autopilot/autopilot_run.h"
 #include "tools/dev_status.h"
 #include "tools/level_starter.h"
@@ -29,11 +30,14 @@ std::string configurePlatform(const CliOptions& o) {
 
 void bootWorld(eng::World& world, const CliOptions& o) {
   if (!o.dataDir.empty()) eng::paths::setDataDir(o.dataDir);
-  // The desktop services keep their files (store, notifications) in the data folder.
-  eng::platform::installServices(eng::platform::makeDesktopServices());
+  // The desktop services keep their files (store, notifications) in the data folder. Only a
+  // player's window hands links to outside programs; every other run logs and holds them.
+  const bool playerWindow = !o.headless && o.screenshot.empty() && o.script.empty();
+  eng::platform::installServices(eng::platform::makeDesktopServices(playerWindow));
   eng::analytics::setFile(eng::paths::dataFile("analytics.jsonl"));
   if (o.seed) eng::random::seed(*o.seed);
   eng::log::setConsoleLevel(o.verbose ? eng::LogLevel::Debug : eng::LogLevel::Info);
+  world.input().setScreenSize({static_cast<float>(o.windowWidth), static_cast<float>(o.windowHeight)});
   content::registerScenes(world);
   const std::string start = !o.scene.empty() ? o.scene : world.sceneNames().empty() ? "" : world.sceneNames().front();
   if (!start.empty()) world.loadScene(start);
@@ -42,13 +46,69 @@ void bootWorld(eng::World& world, const CliOptions& o) {
 
 namespace {
 
-// --scene names a scene the game has: otherwise every run mode stops before it opens anything.
+// --scene names a scene the game has: otherwise every run mode stops before it opens anything,
+// naming the scenes there are.
 bool sceneExists(eng::World& world, const CliOptions& o, std::ostream& out) {
   if (o.scene.empty()) return true;
   content::registerScenes(world);
   if (world.hasScene(o.scene)) return true;
-  out << "error: no scene named \"" << o.scene << "\"\n";
+  out << "error: no scene named \"" << o.scene << "\"; the scenes are:";
+  const char* sep = " ";
+  for (const auto& name : world.sceneNames()) {
+    out << sep << '"' << name << '"';
+    sep = ", ";
+  }
+  out << "\n";
   return false;
+}
+
+eng::window::Options windowOptions(eng::World& world, const CliOptions& o) {
+  eng::window::Options wo;
+  wo.width = o.windowWidth;
+  wo.height = o.windowHeight;
+  wo.fullscreen = o.fullscreen;
+  wo.devOverlay = o.devOverlay;
+  wo.devStatus = [&world] { return gameStatus(world); };
+  return wo;
+}
+
+// Boots and asks for --level; false (with an error line) when the menu never came.
+bool bootForRun(eng::World& world, const CliOptions& o, std::ostream& out) {
+  bootWorld(world, o);
+  if (!o.level) return true;
+  // The scenario starts once the level has been asked for.
+  eng::Ref<CommandLineLevelStarter> starter(addLevelStarter(world, *o.level));
+  for (int i = 0; i < 60 * 30 && starter; ++i) world.tick(o.frameDt);
+  if (!starter) return true;
+  out << "error: the game never reached the menu, so the level could not be started\n";
+  return false;
+}
+
+// Runs --script with the game's pieces; `pictures` renders `shot` (nullptr: headless).
+int runScript(eng::World& world, const CliOptions& o, std::ostream& out, eng::window::PictureWindow* pictures) {
+  std::string text, why;
+  if (!readScriptFile(o.script, text, why)) {
+    out << "error: cannot read script " << o.script << ": " << why << "\n";
+    return 2;
+  }
+  std::istringstream in(text);
+  ScriptRunner runner(world, out, o.frameDt);
+  const float frameDt = o.frameDt;
+  runner.setClicker([frameDt](eng::World& w, eng::GameObject* target, std::string& error) {
+    return eng::ui::clickWidget(w, target, error, frameDt);
+  });
+  runner.setAutopilot([](eng::World& w) { keepAutopilotEngaged(w); });
+  runner.setDumpHeader([](nlohmann::ordered_json& doc) {
+    const UIManager* ui = UIManager::instance.get();
+    doc["uiLayer"] = ui ? nlohmann::ordered_json(enumName(ui->currentLayer)) : nlohmann::ordered_json(nullptr);
+  });
+  if (pictures)
+    runner.setShooter([pictures](eng::World& w, const std::string& path, std::string& error) {
+      if (pictures->writePng(w, path)) return true;
+      error = "could not write the picture";
+      return false;
+    });
+  return runner.run(in);
 }
 
 }  // namespace
@@ -61,10 +121,7 @@ int runWindowed(const CliOptions& o, std::ostream& out) {
   if (o.autopilot) keepAutopilotEngaged(world);
   eng::audio::openDevice(world);
   eng::window::installUiPainter();
-  eng::window::Options wo;
-  wo.fullscreen = o.fullscreen;
-  wo.devOverlay = o.devOverlay;
-  wo.devStatus = [&world] { return gameStatus(world); };
+  eng::window::Options wo = windowOptions(world, o);
   if (o.runFor) wo.runFor = *o.runFor;
   return eng::window::runWindowed(world, wo);
 }
@@ -76,52 +133,48 @@ int runScreenshot(const CliOptions& o, std::ostream& out) {
   if (o.level) addLevelStarter(world, *o.level);
   if (o.autopilot) keepAutopilotEngaged(world);
   eng::window::installUiPainter();
-  eng::window::Options wo;
-  wo.devOverlay = o.devOverlay;
-  wo.devStatus = [&world] { return gameStatus(world); };
-  if (!eng::window::renderScreenshot(world, o.screenshot, o.at, wo)) {
+  if (!eng::window::renderScreenshot(world, o.screenshot, o.at, windowOptions(world, o))) {
     out << "error: could not render " << o.screenshot << "\n";
     return 1;
   }
   return 0;
 }
 
+int runScriptInWindow(const CliOptions& o, std::ostream& out) {
+  eng::World world;
+  if (!sceneExists(world, o, out)) return 2;
+  // The picture window first: it sets the screen size the boot lays the screens out for.
+  eng::window::installUiPainter();
+  auto pictures = eng::window::PictureWindow::open(world, windowOptions(world, o));
+  if (!pictures) {
+    out << "error: no hidden window for the script's pictures; try --headless, or xvfb-run\n";
+    return 1;
+  }
+  if (!bootForRun(world, o, out)) return 1;
+  if (o.autopilot) keepAutopilotEngaged(world);
+  const int rc = runScript(world, o, out, pictures.get());
+  if (rc == 2) return rc;
+  if (o.runFor) world.advance(*o.runFor, o.frameDt);
+  return rc;
+}
+
 int runHeadless(const CliOptions& o, std::ostream& out) {
   eng::World world;
   if (!sceneExists(world, o, out)) return 2;
-  bootWorld(world, o);
-  if (o.level) {
-    // The scenario starts once the level has been asked for.
-    eng::Ref<CommandLineLevelStarter> starter(addLevelStarter(world, *o.level));
-    for (int i = 0; i < 60 * 30 && starter; ++i) world.tick(o.frameDt);
-    if (starter) {
-      out << "error: the game never reached the menu, so the level could not be started\n";
-      return 1;
-    }
-  }
+  if (!bootForRun(world, o, out)) return 1;
   int rc = 0;
   if (!o.script.empty()) {
-    std::string text, why;
-    if (!readScriptFile(o.script, text, why)) {
-      out << "error: cannot read script " << o.script << ": " << why << "\n";
-      return 2;
-    }
-    std::istringstream in(text);
-    ScriptRunner runner(world, out, o.frameDt);
-    const float frameDt = o.frameDt;
-    runner.setClicker([frameDt](eng::World& w, eng::GameObject* target, std::string& error) {
-      return eng::ui::clickWidget(w, target, error, frameDt);
-    });
-    rc = runner.run(in);
+    rc = runScript(world, o, out, nullptr);
     if (rc == 2) return rc;
   }
   if (o.autopilot) {
-    // A numbered level ends on its own (its countdown at the latest); free mode flies for
-    // --run-for seconds.
+    // A numbered level ends on its own (its countdown at the latest); free mode has no
+    // completion, so it flies for --run-for seconds and succeeds if the plane still flies.
     const double limit = o.runFor ? *o.runFor : (*o.level == 0 ? 60.0 : 900.0);
     const AutopilotReport r = flyWithAutopilot(world, limit, o.frameDt);
     out << r.line() << "\n";
-    return r.state == LevelState::Completed ? 0 : 1;
+    const bool ok = r.state == LevelState::Completed || (*o.level == 0 && r.state == LevelState::Playing);
+    return ok ? 0 : 1;
   }
   if (o.runFor) world.advance(*o.runFor, o.frameDt);
   return rc;

@@ -29,6 +29,10 @@ int runHeadless(const CliOptions& o, std::ostream& out);
 // In a window until the player quits (or --run-for seconds of real time pass).
 int runWindowed(const CliOptions& o, std::ostream& out);
 
+// --script without --headless: the same run as headless, on the virtual clock, with a hidden
+// window (under xvfb-run or SDL's offscreen driver) in which `shot FILE` renders the frame.
+int runScriptInWindow(const CliOptions& o, std::ostream& out);
+
 // Boots, advances to --at seconds of game time, writes the frame to --screenshot as PNG.
 int runScreenshot(const CliOptions& o, std::ostream& out);
 

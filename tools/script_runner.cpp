@@ -1,13 +1,17 @@
 #include "tools/script_runner.h"
 
+#include <cctype>
 #include <istream>
 #include <ostream>
 #include <sstream>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/analytics.h"
 #include "engine/core/file_read.h"
 #include "engine/core/input.h"
 #include "engine/core/world.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/ui_system.h"
 #include "tools/cli_options.h"
 
 namespace tools {
@@ -32,6 +36,26 @@ const char* levelName(eng::LogLevel l) {
       return "error";
   }
   return "";
+}
+
+// What a keyboard can type: valid UTF-8 without control characters (Enter, Tab and Backspace
+// are keys: `key tap Enter`). "" when it can, else the reason.
+std::string untypable(const std::string& text) {
+  for (size_t i = 0; i < text.size();) {
+    char32_t cp = 0;
+    const int len = eng::ui::utf8::sequenceLength(text, i, &cp);
+    if (len == 0) return "type needs UTF-8 text";
+    if (eng::ui::utf8::isControl(cp)) return "type cannot type control characters";
+    i += static_cast<size_t>(len);
+  }
+  return {};
+}
+
+bool endsWithPng(const std::string& s) {
+  if (s.size() < 5) return false;
+  std::string ext = s.substr(s.size() - 4);
+  for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return ext == ".png";
 }
 
 }  // namespace
@@ -89,6 +113,26 @@ ScriptParse parseScript(std::istream& in) {
       if (rest.empty()) return bad("click needs an object path");
       c.kind = ScriptCommand::Kind::Click;
       c.arg = rest;
+    } else if (verb == "type") {
+      // The text is the rest of the line, inner blanks kept (the line's ends are trimmed).
+      if (rest.empty()) return bad("type needs the text to type");
+      if (const std::string why = untypable(rest); !why.empty()) return bad(why);
+      c.kind = ScriptCommand::Kind::Type;
+      c.arg = rest;
+    } else if (verb == "app") {
+      if (rest == "pause")
+        c.kind = ScriptCommand::Kind::AppPause;
+      else if (rest == "resume")
+        c.kind = ScriptCommand::Kind::AppResume;
+      else
+        return bad("app needs pause or resume");
+    } else if (verb == "autopilot") {
+      if (!rest.empty()) return bad("autopilot takes no argument");
+      c.kind = ScriptCommand::Kind::Autopilot;
+    } else if (verb == "shot") {
+      if (rest.empty() || !endsWithPng(rest)) return bad("shot needs a file name ending in .png");
+      c.kind = ScriptCommand::Kind::Shot;
+      c.arg = rest;
     } else if (verb == "dump" || verb == "log") {
       if (!rest.empty()) return bad(verb + " takes no argument");
       c.kind = verb == "dump" ? ScriptCommand::Kind::Dump : ScriptCommand::Kind::Log;
@@ -112,34 +156,6 @@ bool readScriptFile(const std::string& path, std::string& text, std::string& err
   }
   text = std::move(file.bytes);
   return true;
-}
-
-nlohmann::ordered_json dumpWorld(const eng::World& world) {
-  nlohmann::ordered_json doc;
-  doc["scene"] = world.activeSceneName();
-  doc["time"] = const_cast<eng::World&>(world).time().time;
-  auto& objs = doc["objects"];
-  objs = nlohmann::ordered_json::array();
-  for (const auto& go : world.objects()) {
-    if (!go->alive()) continue;
-    nlohmann::ordered_json o;
-    o["path"] = go->path();
-    o["kept"] = go->keptAcrossLoads();
-    o["tag"] = go->tag();
-    o["activeSelf"] = go->activeSelf();
-    o["activeInHierarchy"] = go->activeInHierarchy();
-    // describe() adds keys to `o`, so the names are gathered apart and put in afterwards.
-    nlohmann::ordered_json comps = nlohmann::ordered_json::array();
-    o["components"] = nullptr;  // keeps the key's place before the widgets' details
-    for (const auto& c : go->components()) {
-      if (!c->alive()) continue;
-      comps.push_back(c->typeName());
-      c->describe(o);
-    }
-    o["components"] = std::move(comps);
-    objs.push_back(std::move(o));
-  }
-  return doc;
 }
 
 ScriptRunner::ScriptRunner(eng::World& world, std::ostream& out, float frameDt)
@@ -191,17 +207,46 @@ bool ScriptRunner::execute(const ScriptCommand& c) {
         error = "no user interface to click";
       else if (m_clicker(m_world, target, error))
         return true;
-      m_out << "error: line " << c.line << ": click " << c.arg << ": " << error << "\n";
-      return false;
+      return fail(c, "click " + c.arg, error);
     }
-    case K::Dump:
-      m_out << dumpWorld(m_world).dump(2) << "\n";
+    case K::Type: {
+      // The window's text-input path: the UI system hands the text to the focused field in
+      // the next frame, as it does with the characters of SDL's text events.
+      auto& ui = m_world.subsystem<eng::ui::UiSystem>();
+      if (!ui.focusedField()) return fail(c, "type", "no input field has the focus");
+      ui.postText(c.arg);
+      m_world.tick(m_frameDt);
       return true;
+    }
+    case K::AppPause:
+    case K::AppResume:
+      m_world.applicationPause(c.kind == K::AppPause);
+      return true;
+    case K::Autopilot:
+      if (!m_autopilot) return fail(c, "autopilot", "no autopilot in this run");
+      if (!m_autopilotOn) m_autopilot(m_world);
+      m_autopilotOn = true;
+      return true;
+    case K::Shot: {
+      std::string error = "no window to render in: run the script without --headless";
+      if (m_shooter && m_shooter(m_world, c.arg, error)) return true;
+      return fail(c, "shot " + c.arg, error);
+    }
+    case K::Dump: {
+      m_out << dumpWorld(m_world, m_dump).dump(2) << "\n";
+      if (const auto* audio = m_world.findSubsystem<eng::AudioSystem>()) m_dump.oneShotsAfter = audio->oneShotSerial();
+      return true;
+    }
     case K::Log:
       printLog();
       return true;
   }
   return true;
+}
+
+bool ScriptRunner::fail(const ScriptCommand& c, const std::string& what, const std::string& why) {
+  m_out << "error: line " << c.line << ": " << what << ": " << why << "\n";
+  return false;
 }
 
 void ScriptRunner::printLog() {

@@ -16,6 +16,7 @@
 #include "engine/render/light.h"
 #include "engine/render/render_scene.h"
 #include "src/app/audio_listener_.h"
+#include "src/level/area_warning.h"
 #include "src/level/planar_shadow.h"
 #include "src/level/plane_contacts.h"
 
@@ -70,6 +71,7 @@ void playArea(eng::World& w) {
   box->setSize({2 * kPlayAreaHalfSize, kPlayAreaTop + 200.0f, 2 * kPlayAreaHalfSize});
   box->setTrigger(true);
   go->addComponent<OutOfArea>();
+  go->addComponent<AreaWarning>();
 }
 
 void listener(eng::World& w, const Vec3& at) {

@@ -5,6 +5,7 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/game_object.h"
+#include "engine/core/json_util.h"
 #include "engine/core/log.h"
 
 namespace eng {
@@ -176,6 +177,15 @@ void AudioSource::advance(float unscaledDt) {
     m_playing = false;
     m_position = 0;
   }
+}
+
+void AudioSource::describe(nlohmann::ordered_json& out) const {
+  nlohmann::ordered_json a;
+  a["clip"] = m_clip ? nlohmann::ordered_json(m_clip->name()) : nlohmann::ordered_json(nullptr);
+  a["playing"] = isPlaying();
+  a["paused"] = m_paused;
+  a["volume"] = round3(m_volume);
+  out["audioSources"].push_back(std::move(a));
 }
 
 }  // namespace eng

@@ -59,6 +59,7 @@ class AudioSource : public Component {
   void onEnable() override;
   void onDisable() override;
   void onDestroy() override;
+  void describe(nlohmann::ordered_json& out) const override;  // clip, playing, paused, volume
 
  private:
   friend class AudioSystem;

@@ -168,6 +168,11 @@ void AudioSystem::refreshAll() {
 }
 
 void AudioSystem::record(AudioEvent::Kind kind, const AudioSource* s, const AudioClip* clip, float value) {
+  if (kind == AudioEvent::Kind::OneShot) {
+    if (m_oneShots.size() >= kMaxOneShots) m_oneShots.pop_front();
+    m_oneShots.push_back(
+        {++m_oneShotSerial, s ? s->gameObject().path() : std::string(), clip ? clip->name() : std::string(), value});
+  }
   m_backend->record(
       AudioEvent{kind, s ? s->gameObject().name() : std::string(), clip ? clip->name() : std::string(), value});
 }

@@ -12,8 +12,10 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -63,6 +65,17 @@ class AudioSystem : public Subsystem {
   void listenerDisabled(AudioListener& l);
   void sourceAlive(AudioSource& s);
   void sourceGone(AudioSource& s);
+  // The one-shots started (the latest kMaxOneShots), each with its serial number counted from
+  // 1, whatever the backend: the scenario runner's dump lists those since its previous dump.
+  struct OneShotRecord {
+    std::uint64_t serial;
+    std::string object;  // the source's object path
+    std::string clip;
+    float volumeScale;
+  };
+  static constexpr size_t kMaxOneShots = 64;
+  const std::deque<OneShotRecord>& oneShots() const { return m_oneShots; }
+  std::uint64_t oneShotSerial() const { return m_oneShotSerial; }
   int retainedClips() const {  // clips the mixer may still read, for tests
     return static_cast<int>(
         std::count_if(m_retained.begin(), m_retained.end(), [](const auto& e) { return e.second.clip != nullptr; }));
@@ -94,6 +107,8 @@ class AudioSystem : public Subsystem {
   std::deque<AudioCommand> m_backlog;  // commands that did not fit into the ring
   bool m_manualMixing = false;
   double m_advanceCarry = 0;  // fraction of a frame not yet advanced
+  std::deque<OneShotRecord> m_oneShots;
+  std::uint64_t m_oneShotSerial = 0;
 };
 
 }  // namespace eng

@@ -448,6 +448,10 @@ void World::buildScene(const std::string& name) {
 }
 
 void World::applicationPause(bool paused) {
+  if (paused == m_applicationPaused) return;
+  m_applicationPaused = paused;
+  log::debug(paused ? "Application: to the background" : "Application: back from the background");
+  if (paused) m_input.releaseAll();
   std::vector<Ref<Component>> live;
   for (auto& go : m_objects)
     for (auto& c : go->m_components)

@@ -127,8 +127,12 @@ class World {
     return it == m_subsystemIndex.end() ? nullptr : static_cast<T*>(it->second);
   }
 
-  // Application pause (to background and back): every live component hears it.
+  // The application goes to the background (true) or comes back: on leaving, held input is
+  // released (keys held when focus left would stick), then every live component's
+  // onApplicationPause runs. Asking for the state it is already in does nothing. The window
+  // calls it on focus and minimise changes, the scenario runner for `app pause` / `app resume`.
   void applicationPause(bool paused);
+  bool applicationPaused() const { return m_applicationPaused; }
   void requestQuit() { m_quitRequested = true; }
   bool quitRequested() const { return m_quitRequested; }
 
@@ -212,6 +216,7 @@ class World {
   std::vector<std::unique_ptr<Subsystem>> m_subsystems;
   std::map<std::type_index, Subsystem*> m_subsystemIndex;
   bool m_quitRequested = false;
+  bool m_applicationPaused = false;
 
   // The children an activation walk visits, one list per depth of the walk (callbacks may start
   // a walk of their own): kept, so switching objects on and off allocates nothing once grown.

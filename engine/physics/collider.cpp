@@ -2,6 +2,7 @@
 #include "engine/physics/collider.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/json_util.h"
 #include "engine/core/world.h"
 #include "engine/physics/bullet_util.h"
 #include "engine/physics/physics_world.h"
@@ -72,6 +73,11 @@ Aabb Collider::bounds() const {
     return {p, p};
   }
   return {phys::toGlm(mn), phys::toGlm(mx)};
+}
+
+void Collider::describe(nlohmann::ordered_json& out) const {
+  // An object may carry several colliders: one entry each, in component order.
+  out["colliders"].push_back(m_trigger ? "trigger" : "solid");
 }
 
 }  // namespace eng

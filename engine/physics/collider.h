@@ -63,6 +63,7 @@ class Collider : public Component {
 
   void onEnable() override;
   void onDisable() override;
+  void describe(nlohmann::ordered_json& out) const override;  // trigger or solid
 
  protected:
   // Builds the shape in the collider object's frame, scale baked in, `center` offset excluded.

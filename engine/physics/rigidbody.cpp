@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/json_util.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/bullet_util.h"
@@ -219,6 +220,12 @@ void Rigidbody::addTorque(const Vec3& torque, ForceMode mode) {
       break;
   }
   m_body->activate();
+}
+
+void Rigidbody::describe(nlohmann::ordered_json& out) const {
+  out["kinematic"] = m_kinematic;
+  out["mass"] = round3(m_mass);
+  out["velocity"] = jsonVec(linearVelocity());
 }
 
 }  // namespace eng

@@ -61,6 +61,7 @@ class Rigidbody : public Component {
   void setLinearVelocity(const Vec3& v);  // wakes the body; kept but ignored while kinematic
   Vec3 angularVelocity() const;           // rad/s, world axes
   void setAngularVelocity(const Vec3& w);
+  void describe(nlohmann::ordered_json& out) const override;  // kinematic, mass, velocity
 
   float drag() const { return m_drag; }
   void setDrag(float d);  // 1/s: speed falls by drag × dt per step; default 0

@@ -109,9 +109,14 @@ void ScriptedAds::show(AdKind kind) {
   }
   m_showing = true;
   m_kind = kind;
+  m_elapsed = 0;
 }
 
-void ScriptedAds::update(float) {
+void ScriptedAds::update(float unscaledDt) {
+  if (m_showing && m_kind == AdKind::Interstitial && interstitialSeconds > 0) {
+    m_elapsed += unscaledDt;
+    if (m_elapsed >= interstitialSeconds) complete();
+  }
   auto due = std::move(m_failures);
   m_failures.clear();
   for (const auto& e : due) failed.emit(e);

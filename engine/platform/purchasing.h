@@ -48,6 +48,7 @@ struct Product {
 inline constexpr const char* kPurchasingUnavailable = "PurchasingUnavailable";
 inline constexpr const char* kProductUnavailable = "ProductUnavailable";
 inline constexpr const char* kExistingPurchasePending = "ExistingPurchasePending";
+inline constexpr const char* kDuplicateTransaction = "DuplicateTransaction";  // a non-consumable owned already
 inline constexpr const char* kUserCancelled = "UserCancelled";
 inline constexpr const char* kPaymentDeclined = "PaymentDeclined";
 

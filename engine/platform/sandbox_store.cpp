@@ -54,7 +54,7 @@ void SandboxStore::purchase(const std::string& id) {
   const char* refusal = m_state != State::Ready                                  ? kPurchasingUnavailable
                         : !p                                                     ? kProductUnavailable
                         : !m_asking.empty()                                      ? kExistingPurchasePending
-                        : (p->type == ProductType::NonConsumable && isOwned(id)) ? "DuplicateTransaction"
+                        : (p->type == ProductType::NonConsumable && isOwned(id)) ? kDuplicateTransaction
                                                                                  : nullptr;
   if (refusal) {
     log::info("Store: purchase of " + id + " refused: " + refusal);

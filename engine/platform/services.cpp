@@ -1,6 +1,7 @@
 #include "engine/platform/services.h"
 
 #include "engine/core/paths.h"
+#include "engine/platform/held_requests.h"
 #include "engine/platform/overlays.h"
 
 namespace eng::platform {
@@ -39,10 +40,15 @@ std::unique_ptr<Services> installServices(std::unique_ptr<Services> s) {
   return prev;
 }
 
-std::unique_ptr<Services> makeDesktopServices() {
+std::unique_ptr<Services> makeDesktopServices(bool withWindow) {
   auto s = std::make_unique<Services>();
-  s->linksImpl = std::make_unique<DesktopLinks>();
-  s->sharingImpl = std::make_unique<DesktopSharing>();
+  if (withWindow) {
+    s->linksImpl = std::make_unique<DesktopLinks>();
+    s->sharingImpl = std::make_unique<DesktopSharing>();
+  } else {
+    s->linksImpl = std::make_unique<HeldLinks>();
+    s->sharingImpl = std::make_unique<HeldSharing>();
+  }
   s->alertsImpl = std::make_unique<AlertQueue>();
   s->notificationsImpl = std::make_unique<NotificationCenter>(paths::dataFile("notifications.json"));
   s->infoImpl = std::make_unique<DesktopPlatformInfo>();

@@ -49,8 +49,10 @@ struct Services {
 
 Services& services();                                                    // the current set
 std::unique_ptr<Services> installServices(std::unique_ptr<Services> s);  // returns the previous set
-std::unique_ptr<Services> makeDesktopServices();                         // files in the data folder
-std::unique_ptr<Services> makeTestServices();                            // recording and scripted doubles
+// Files in the data folder. withWindow false (headless, screenshot and script runs): links and
+// shares are logged and held (held_requests.h), never handed to an outside program.
+std::unique_ptr<Services> makeDesktopServices(bool withWindow = true);
+std::unique_ptr<Services> makeTestServices();  // recording and scripted doubles
 
 // Typed access to the test doubles of the current set (nullptr when another kind is installed).
 RecordingLinks* testLinks();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
+#include "engine/core/json_util.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -105,6 +106,13 @@ void Animator::update() {
   const float tt = m_states[static_cast<size_t>(m_current)].transitionTime;
   m_blend = std::min(1.0f, m_blend + world().time().deltaTime * speed / std::max(tt, 1e-4f));
   apply(m_blend);
+}
+
+void Animator::describe(nlohmann::ordered_json& out) const {
+  nlohmann::ordered_json params = nlohmann::ordered_json::object();
+  for (const auto& [name, value] : m_params) params[name] = value;
+  out["animatorParameters"] = std::move(params);
+  out["animatorState"] = currentStateName();
 }
 
 }  // namespace eng

@@ -51,6 +51,7 @@ class Animator : public Component {
 
   void onFirstFrame() override;
   void update() override;
+  void describe(nlohmann::ordered_json& out) const override;  // parameters and state
 
  private:
   struct From {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/json_util.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 
@@ -178,6 +179,7 @@ void ParticleSystem::describe(nlohmann::ordered_json& out) const {
   out["particles"] = m_count;
   out["startLifetime"] = m_main.startLifetime;
   out["startSize"] = m_main.startSize;
+  out["startColor"] = jsonColor(m_main.startColor);
   out["startSpeed"] = m_main.startSpeed;
   out["emission"] = m_emission.enabled;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/json_util.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/json_util.h"
 #include "engine/core/world.h"
-#include "engine/ui/json_util.h"
 #include "engine/ui/ui_system.h"
 
 namespace eng::ui {

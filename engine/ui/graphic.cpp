@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
-#include "engine/ui/json_util.h"
+#include "engine/core/json_util.h"
 
 namespace eng::ui {
 

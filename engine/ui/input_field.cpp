@@ -1,8 +1,8 @@
 #include "engine/ui/input_field.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/json_util.h"
 #include "engine/core/world.h"
-#include "engine/ui/json_util.h"
 #include "engine/ui/ui_system.h"
 
 namespace eng::ui {

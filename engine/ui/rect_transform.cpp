@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/json_util.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
-#include "engine/ui/json_util.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 

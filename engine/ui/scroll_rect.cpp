@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/game_object.h"
-#include "engine/ui/json_util.h"
+#include "engine/core/json_util.h"
 
 namespace eng::ui {
 
@@ -97,6 +97,7 @@ void ScrollRect::endDrag() { m_dragging = false; }
 
 void ScrollRect::describe(nlohmann::ordered_json& out) const {
   out["horizontalNormalizedPosition"] = round3(horizontalNormalizedPosition());
+  out["verticalNormalizedPosition"] = round3(verticalNormalizedPosition());
 }
 
 }  // namespace eng::ui

@@ -2,7 +2,11 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/audio/audio_system.h"
 #include "engine/audio/mixer.h"
@@ -22,6 +26,21 @@ bool initAudio(const char* driver) {
   const bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
   return ok;
+}
+// Whether the kernel knows a sound card. Without one, SDL's ALSA driver can only fail, and
+// ALSA prints a screen of error lines while it does.
+bool hasAlsaCard() {
+  std::ifstream cards("/proc/asound/cards");
+  std::string line;
+  if (!cards || !std::getline(cards, line)) return false;
+  return line.find("no soundcards") == std::string::npos;
+}
+
+// The drivers to try, in order (nullptr: SDL's own choice, or SDL_AUDIODRIVER's). On a machine
+// without a card the sound servers are still worth a try (they may play elsewhere); ALSA is not.
+std::vector<const char*> driverOrder() {
+  if (std::getenv("SDL_AUDIODRIVER") || hasAlsaCard()) return {nullptr, "dummy"};
+  return {"pipewire", "pulseaudio", "dummy"};
 }
 }  // namespace
 
@@ -59,7 +78,7 @@ namespace audio {
 std::string openDevice(World& world) {
   AudioSystem& sys = world.subsystem<AudioSystem>();
   if (sys.backend().pullsMixer()) return std::string(sys.backend().name());
-  for (const char* driver : {static_cast<const char*>(nullptr), "dummy"}) {
+  for (const char* driver : driverOrder()) {
     if (!initAudio(driver)) continue;
     if (auto d = SdlAudioDevice::open(sys.mixer())) {
       const std::string name(d->name());

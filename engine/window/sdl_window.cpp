@@ -121,12 +121,7 @@ void SdlWindow::updateSizes(World* world) {
   if (world) world->input().setScreenSize({static_cast<float>(m_fbWidth), static_cast<float>(m_fbHeight)});
 }
 
-void SdlWindow::setPaused(World& world, bool paused) {
-  if (paused == m_paused) return;
-  m_paused = paused;
-  if (paused) world.input().releaseAll();  // keys held when focus left would stick
-  world.applicationPause(paused);
-}
+void SdlWindow::setPaused(World& world, bool paused) { world.applicationPause(paused); }
 
 void SdlWindow::toggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;

@@ -48,7 +48,6 @@ class SdlWindow {
   bool m_vsync = false;
   bool m_minimised = false;
   bool m_focused = true;
-  bool m_paused = false;
   int m_fbWidth = 1, m_fbHeight = 1;
   int m_winWidth = 1, m_winHeight = 1;
   std::unique_ptr<SdlInput> m_input;

@@ -95,35 +95,56 @@ int runWindowed(World& world, const Options& options) {
   return 0;
 }
 
-bool renderScreenshot(World& world, const std::string& path, double atSeconds, const Options& options) {
+std::unique_ptr<PictureWindow> PictureWindow::open(World& world, const Options& options) {
   preferOffscreenWithoutDisplay();
-  auto win = SdlWindow::open(options, true);
-  if (!win) return false;
-  const int w = std::max(options.width, 1), h = std::max(options.height, 1);
-  world.input().setScreenSize({static_cast<float>(w), static_cast<float>(h)});
+  std::unique_ptr<PictureWindow> p(new PictureWindow());
+  p->m_win = SdlWindow::open(options, true);
+  if (!p->m_win) return nullptr;
+  p->m_width = std::max(options.width, 1);
+  p->m_height = std::max(options.height, 1);
+  world.input().setScreenSize({static_cast<float>(p->m_width), static_cast<float>(p->m_height)});
+  return p;
+}
 
-  // The virtual clock: game time runs to atSeconds in 60 Hz frames, as fast as the CPU goes.
-  constexpr float kDt = 1.0f / 60.0f;
-  while (world.time().unscaledTime + kDt * 0.5 < atSeconds && !world.quitRequested()) {
-    win->discardEvents();
-    world.tick(kDt);
-  }
-  if (world.frameCount() == 0) world.tick(kDt);  // at least one frame: scenes load in it
+PictureWindow::~PictureWindow() = default;
 
+void PictureWindow::discardEvents() { m_win->discardEvents(); }
+
+bool PictureWindow::writePng(World& world, const std::string& path) {
+  discardEvents();
+  const int w = m_width, h = m_height;
   OffscreenTarget target;
-  if (!target.create(w, h)) return false;
+  if (!target.create(w, h)) {
+    log::error("Screenshot: no offscreen framebuffer of " + std::to_string(w) + "x" + std::to_string(h));
+    return false;
+  }
   // Twice: ImGui sizes auto-fitting windows (the developer overlay) in their first frame and
   // shows them from the second. The world does not tick in between.
-  win->renderFrame(world, target.framebuffer(), w, h, false);
-  win->renderFrame(world, target.framebuffer(), w, h, false);
+  m_win->renderFrame(world, target.framebuffer(), w, h, false);
+  m_win->renderFrame(world, target.framebuffer(), w, h, false);
   glFinish();
-  const bool ok = writePng(path, w, h, target.readRgb());
+  const bool ok = window::writePng(path, w, h, target.readRgb());
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   const FrameStats& st = RenderScene::of(world).stats;
   if (ok)
     log::info("Screenshot: " + path + " at " + std::to_string(world.time().unscaledTime) + " s (" +
               std::to_string(st.drawCalls) + " draw calls, " + std::to_string(st.triangles) + " triangles)");
+  else
+    log::error("Screenshot: cannot write " + path);
   return ok;
+}
+
+bool renderScreenshot(World& world, const std::string& path, double atSeconds, const Options& options) {
+  auto pictures = PictureWindow::open(world, options);
+  if (!pictures) return false;
+  // The virtual clock: game time runs to atSeconds in 60 Hz frames, as fast as the CPU goes.
+  constexpr float kDt = 1.0f / 60.0f;
+  while (world.time().unscaledTime + kDt * 0.5 < atSeconds && !world.quitRequested()) {
+    pictures->discardEvents();
+    world.tick(kDt);
+  }
+  if (world.frameCount() == 0) world.tick(kDt);  // at least one frame: scenes load in it
+  return pictures->writePng(world, path);
 }
 
 }  // namespace eng::window

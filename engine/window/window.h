@@ -34,6 +34,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 union SDL_Event;
@@ -66,6 +67,26 @@ int runWindowed(World& world, const Options& options = {});
 // when no GL context can be made or the file cannot be written. Works without a display with
 // SDL_VIDEODRIVER=offscreen, and under xvfb-run.
 bool renderScreenshot(World& world, const std::string& path, double atSeconds, const Options& options = {});
+
+// A hidden window for pictures of a world that the caller advances itself on the virtual
+// clock (the scenario runner's `shot FILE` in a run without --headless). Opening it sets the
+// world's screen size to options.width × options.height; writePng renders the current frame at
+// that size (UI overlays included) without ticking the world. Works where renderScreenshot does.
+class SdlWindow;
+class PictureWindow {
+ public:
+  static std::unique_ptr<PictureWindow> open(World& world, const Options& options = {});  // nullptr: logged
+  ~PictureWindow();
+  PictureWindow(const PictureWindow&) = delete;
+  PictureWindow& operator=(const PictureWindow&) = delete;
+  bool writePng(World& world, const std::string& path);  // false (logged) when it cannot be written
+  void discardEvents();  // keeps SDL's queue empty; the hidden window's events are not the game's
+
+ private:
+  PictureWindow() = default;
+  std::unique_ptr<SdlWindow> m_win;
+  int m_width = 1, m_height = 1;
+};
 
 // Hooks (see the frame order above). Each returns an id for remove*().
 using EventHook = std::function<void(const SDL_Event&)>;

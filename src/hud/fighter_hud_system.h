@@ -64,7 +64,8 @@ class FighterHUDSystem : public eng::Component {
   float m_Heading = 0;
 };
 
-// Hides the object tagged "Vector" (the flight-path marker) when the scene starts.
+// Hides the object tagged "Vector" when the scene starts (in the HUD content, the marker's empty
+// layout guide; the marker itself stays shown).
 class HUDVector : public eng::Component {
  public:
   eng::Ref<eng::GameObject> vector;

@@ -108,7 +108,8 @@ TEST(AutopilotCommandLine, FreeModeFliesForTheRunTimeAndReportsPlaying) {
       tools::parseCli({"--headless", "--autopilot", "--level", "free", "--run-for", "40", "--data-dir", dir.path()});
   ASSERT_TRUE(parsed.error.empty()) << parsed.error;
   std::ostringstream out;
-  EXPECT_EQ(tools::runHeadless(parsed.options, out), 1);
+  // Free mode has no completion: a plane still flying when the time is up is a success.
+  EXPECT_EQ(tools::runHeadless(parsed.options, out), 0);
   EXPECT_TRUE(
       std::regex_match(out.str(), std::regex("result: Playing level=[0-9]+ time_left=-?[0-9]+ checkpoints=0/0\n")))
       << out.str();

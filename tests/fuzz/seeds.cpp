@@ -162,7 +162,8 @@ std::vector<Seed> seeds() {
 
   // --script files
   add("script", "all_commands.txt",
-      "# a comment\nwait 1\nkey down W\nkey up W\nkey tap V\nclick Canvas/Play\ndump\nlog\nwait 0.5\n");
+      "# a comment\nwait 1\nkey down W\nkey up W\nkey tap V\nclick Canvas/Play\ndump\nlog\nwait 0.5\n"
+      "type ACE PILOT\napp pause\napp resume\nautopilot\nshot menu.png\n");
   add("script", "huge_wait.txt", "wait 1e308\n");
   add("script", "waits_past_the_limit.txt", "wait 3000\nwait 3000\n");
   add("script", "bad_key.txt", "key tap NOPE\n");

@@ -99,6 +99,7 @@ class AutopilotKeeper : public eng::Component {
 }  // namespace
 
 void keepAutopilotEngaged(eng::World& world) {
+  if (world.findObjectOfType<AutopilotKeeper>(true)) return;  // one keeper (flag and script both ask)
   eng::GameObject* go = world.createObject("AutopilotKeeper");
   world.dontDestroyOnLoad(go);
   go->addComponent<AutopilotKeeper>();

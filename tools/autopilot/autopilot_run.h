@@ -31,7 +31,8 @@ const char* levelStateName(LevelState s);
 AutopilotReport flyWithAutopilot(eng::World& world, double limitSeconds, float frameDt);
 
 // For a windowed run or a screenshot: the autopilot takes every attempt's plane as soon as it
-// exists (restarts and later levels included), for as long as the world runs.
+// exists (restarts and later levels included), for as long as the world runs. Asking again
+// changes nothing.
 void keepAutopilotEngaged(eng::World& world);
 
 }  // namespace tools

@@ -6,6 +6,8 @@
 // gate counter and the pause button top right, the map legend on the left, the speed between
 // the flight controls at the bottom; result cards in the middle. Nothing sits in the outer 24
 // units, so 20:9 phones with rounded corners keep every control.
+#include <tuple>
+
 #include "content/boot/boot_templates.h"
 #include "content/screens/layers.h"
 #include "content/screens/level/level_screen_layout.h"
@@ -24,7 +26,7 @@ namespace {
 
 eng::GameObject* legend(eng::GameObject* parent) {
   auto* panel =
-      &ui::panel(parent, "LegendPanel", ui::at(ui::anchor::TopLeft, {24, -116}, {250, 196}), ui::theme().panel)
+      &ui::panel(parent, "LegendPanel", ui::at(ui::anchor::TopLeft, {24, -116}, {250, 160}), ui::theme().panel)
            ->gameObject();
   ui::label(panel, "Title", "LEGEND", ui::at(ui::anchor::Top, {0, -8}, {230, 30}), 22, yellow());
   struct Row {
@@ -33,8 +35,8 @@ eng::GameObject* legend(eng::GameObject* parent) {
     eng::Color colour;
     bool hollow;
   };
-  const Row rows[] = {{"You", "YOU", {1, 1, 1, 1}, false},
-                      {"Current", "CURRENT GATE", yellow(), false},
+  // What the player meets in the world (no radar marks: the levels carry no radar yet).
+  const Row rows[] = {{"Current", "CURRENT GATE", yellow(), false},
                       {"Next", "NEXT GATE", {1, 1, 1, 1}, true},
                       {"Mine", "MINE", danger(), false}};
   float y = -48;
@@ -47,6 +49,28 @@ eng::GameObject* legend(eng::GameObject* parent) {
     y -= 36;
   }
   return panel;
+}
+
+// Near the play area's edge: a red-edged banner above the speed, clear of the gates ahead, with
+// the distance left and an arrow that turns to point the way back.
+eng::GameObject* areaWarning(eng::GameObject* parent, GameView& view) {
+  auto* frame = ui::panel(parent, "AreaWarningPanel", ui::at(ui::anchor::Bottom, {0, 100}, {580, 96}), danger());
+  frame->raycastTarget = false;
+  auto* inner = ui::panel(&frame->gameObject(), "Inner", ui::centered({572, 88}), {0.06f, 0.03f, 0.03f, 0.9f});
+  inner->raycastTarget = false;
+  view.areaWarningText =
+      ui::label(&inner->gameObject(), "Text", "TURN BACK!", ui::at(ui::anchor::Left, {100, 0}, {460, 80}), 26,
+                {1, 1, 1, 1}, ui::TextAnchor::MiddleLeft);
+  auto* arrow = ui::node(&inner->gameObject(), "Arrow", ui::centered({70, 70}, {-236, 0}));
+  for (auto [name, size, pos, deg] : {std::tuple{"Shaft", eng::Vec2{10, 46}, eng::Vec2{0, -8}, 0.0f},
+                                      std::tuple{"Head L", eng::Vec2{10, 30}, eng::Vec2{-9, 14}, -40.0f},
+                                      std::tuple{"Head R", eng::Vec2{10, 30}, eng::Vec2{9, 14}, 40.0f}}) {
+    auto* bar = ui::panel(arrow, name, ui::centered(size, pos), danger());
+    bar->raycastTarget = false;
+    bar->gameObject().transform().setLocalRotation(eng::math::euler(0, 0, deg));
+  }
+  view.areaWarningArrow = arrow;
+  return &frame->gameObject();
 }
 
 eng::GameObject* loadingCover(eng::GameObject* parent, GameView& view) {
@@ -112,6 +136,8 @@ eng::GameObject* makeGameManagerTemplate(eng::World& w) {
   view->outOfAreaPanel =
       resultCard(screen, "OutOfAreaPanel", "OUT OF AREA", danger(), "You left the flight zone. The level restarts.")
           .root;
+
+  view->areaWarningPanel = areaWarning(screen, *view);
 
   // Covers, last so that they are drawn over everything.
   auto* fading = ui::panel(screen, "FadingPanel", ui::fill(), eng::Color::black());
