@@ -1,7 +1,5 @@
 #include "tests/fuzz/seeds.h"
 
-#include <stb_image_write.h>
-
 #include <array>
 #include <climits>
 #include <cstring>
@@ -13,6 +11,7 @@
 #include "src/data/data_json.h"
 #include "src/data/data_manager.h"
 #include "src/data/static_data.h"
+#include "tests/support/png_bytes.h"
 
 namespace fuzz {
 namespace {
@@ -65,39 +64,7 @@ std::string wavFile(int format, int channels, int bits, std::uint32_t rate, int 
   return s + data;
 }
 
-std::uint32_t crc32(const unsigned char* p, size_t n) {
-  std::uint32_t c = 0xFFFFFFFFu;
-  for (size_t i = 0; i < n; ++i) {
-    c ^= p[i];
-    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
-  }
-  return ~c;
-}
-
-void writeBE32(std::string& s, size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) s[at + static_cast<size_t>(i)] = static_cast<char>((v >> (24 - 8 * i)) & 0xFF);
-}
-
 }  // namespace
-
-std::string pngFile(int w, int h, int comp) {
-  std::vector<unsigned char> px(static_cast<size_t>(w * h * comp));
-  for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<unsigned char>(i * 7);
-  std::string s;
-  stbi_write_png_to_func(
-      [](void* ctx, void* bytes, int n) { static_cast<std::string*>(ctx)->append(static_cast<const char*>(bytes), n); },
-      &s, w, h, comp, px.data(), w * comp);
-  return s;
-}
-
-std::string withDeclaredSize(std::string png, std::uint32_t w, std::uint32_t h) {
-  // The signature (8 bytes), then IHDR: length (4), "IHDR" (4), width, height ..., CRC.
-  writeBE32(png, 16, w);
-  writeBE32(png, 20, h);
-  const auto* ihdr = reinterpret_cast<const unsigned char*>(png.data()) + 12;
-  writeBE32(png, 29, crc32(ihdr, 17));
-  return png;
-}
 
 std::vector<Seed> seeds() {
   std::vector<Seed> out;
@@ -192,12 +159,12 @@ std::vector<Seed> seeds() {
   }
 
   // sprite sheet images
-  add("png", "rgba_16.png", pngFile(16, 16, 4));
-  add("png", "rgb_32x16.png", pngFile(32, 16, 3));
-  add("png", "grey_8.png", pngFile(8, 8, 1));
-  add("png", "declares_16000.png", withDeclaredSize(pngFile(16, 16, 4), 16000, 16000));
+  add("png", "rgba_16.png", testkit::pngFile(16, 16, 4));
+  add("png", "rgb_32x16.png", testkit::pngFile(32, 16, 3));
+  add("png", "grey_8.png", testkit::pngFile(8, 8, 1));
+  add("png", "declares_16000.png", testkit::withDeclaredSize(testkit::pngFile(16, 16, 4), 16000, 16000));
   {
-    const std::string p = pngFile(16, 16, 4);
+    const std::string p = testkit::pngFile(16, 16, 4);
     add("png", "truncated.png", p.substr(0, p.size() / 2));
   }
   return out;

@@ -5,7 +5,6 @@
 //   ZINDREL_WRITE_FUZZ_SEEDS=tests/fuzz/corpus build/tests/test_fuzz --gtest_filter='FuzzSeeds.*'
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,10 +18,5 @@ struct Seed {
 
 std::vector<Seed> seeds();
 void writeSeeds(const std::string& corpusDir);
-
-// A PNG of w x h pixels with comp channels, written by stb_image_write; and the same file with
-// its header declaring another size (the checksum made to match).
-std::string pngFile(int w, int h, int comp);
-std::string withDeclaredSize(std::string png, std::uint32_t w, std::uint32_t h);
 
 }  // namespace fuzz
