@@ -46,6 +46,14 @@ std::vector<std::shared_ptr<Sprite>> Resources::loadAll<Sprite>(const std::strin
 
 namespace ui {
 
+namespace {
+// stb_image's reason for its last failure; it may be missing or empty (a damaged image).
+std::string stbReason(const char* otherwise) {
+  const char* r = stbi_failure_reason();
+  return r && *r ? std::string(r) : std::string(otherwise);
+}
+}  // namespace
+
 SpritePtr decodeSprite(std::string name, std::span<const std::uint8_t> bytes, std::string* error) {
   auto fail = [&](std::string why) -> SpritePtr {
     if (error) *error = std::move(why);
@@ -55,13 +63,12 @@ SpritePtr decodeSprite(std::string name, std::span<const std::uint8_t> bytes, st
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return fail("too large");
   const auto len = static_cast<int>(bytes.size());
   int w = 0, h = 0, n = 0;
-  if (!stbi_info_from_memory(bytes.data(), len, &w, &h, &n))
-    return fail(stbi_failure_reason() ? stbi_failure_reason() : "not an image");
+  if (!stbi_info_from_memory(bytes.data(), len, &w, &h, &n)) return fail(stbReason("not an image"));
   if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide)
     return fail("declares " + std::to_string(w) + " x " + std::to_string(h) + " pixels, past the " +
                 std::to_string(kMaxImageSide) + "-pixel limit a side");
   stbi_uc* data = stbi_load_from_memory(bytes.data(), len, &w, &h, &n, 4);
-  if (!data) return fail(stbi_failure_reason() ? stbi_failure_reason() : "unknown");
+  if (!data) return fail(stbReason("the image data cannot be decoded"));
   // The decoder may report other sizes than the header's first look: trust only what it gave.
   if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) {
     stbi_image_free(data);

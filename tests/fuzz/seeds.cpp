@@ -166,6 +166,9 @@ std::vector<Seed> seeds() {
   {
     const std::string p = testkit::pngFile(16, 16, 4);
     add("png", "truncated.png", p.substr(0, p.size() / 2));
+    // Found by a campaign: the header's checksum and the next chunk's length gone, the image
+    // data cut short; stb_image fails it with an empty reason.
+    add("png", "no_header_checksum.png", p.substr(0, 29) + p.substr(37, 17));
   }
   return out;
 }
