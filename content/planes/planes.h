@@ -35,7 +35,6 @@ class GameObject;
 namespace content {
 
 int planeCount();                                          // 5
-const char* planeName(int index);                          // display / object name of plane i
 eng::GameObject* makePlane(eng::World& world, int index);  // index 0..planeCount()-1; clamped
 
 }  // namespace content
