@@ -105,8 +105,14 @@ std::string moveAside(const std::string& path, std::string* error) {
 
 WriteResult AppendFile::open(const std::string& path) {
   close();
-  m_fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  // O_NONBLOCK: a pipe planted under the name would block the open until a reader came.
+  m_fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (m_fd < 0) return failure("cannot open " + path, errno);
+  struct stat st {};
+  if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close();
+    return {false, "cannot open " + path + ": not a regular file"};
+  }
   return {};
 }
 

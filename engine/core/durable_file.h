@@ -31,7 +31,8 @@ std::optional<std::string> readWholeFile(const std::string& path);  // nullopt: 
 // overwritten; returns the new name, or "" (and the reason in *error) when it could not move.
 std::string moveAside(const std::string& path, std::string* error = nullptr);
 
-// A file opened for appending, created if missing (0644), refused if the path is a link.
+// A file opened for appending, created if missing (0644), refused if the path is a link or
+// not a regular file (a pipe there would block the open for ever).
 class AppendFile {
  public:
   AppendFile() = default;

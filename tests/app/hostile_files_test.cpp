@@ -88,8 +88,9 @@ void startGame(const std::string& dataDir) {
 struct Hostile {
   const char* name;
   std::function<void(const Folders&)> plant;
-  const char* logPart;  // the first start logs a line holding this
-  const char* aside;    // the name the original is kept under starts with this ("" for none)
+  const char* logPart;         // the first start logs a line holding this
+  const char* aside;           // the name the original is kept under starts with this ("" for none)
+  bool cleanNextStart = true;  // false: what was planted stays, and is refused again
 };
 
 void PrintTo(const Hostile& h, std::ostream* os) { *os << h.name; }
@@ -113,7 +114,8 @@ TEST_P(HostileFileTest, IsKeptAsideOrRepairedAndTheGameStartsTwice) {
     // The next start finds what the first one left: a sound record, nothing more to repair.
     eng::LogCapture log;
     startGame(f.data);
-    for (const auto& l : log.lines()) EXPECT_NE(l.level, eng::LogLevel::Error) << l.text;
+    if (h.cleanNextStart)
+      for (const auto& l : log.lines()) EXPECT_NE(l.level, eng::LogLevel::Error) << l.text;
     EXPECT_FALSE(log.containsPart("repaired the saved progress"));
   }
   const std::string save = f.file("save.json");
@@ -201,7 +203,16 @@ INSTANTIATE_TEST_SUITE_P(
                   r["currentLevel"] = 40;  // the first start saves
                   testkit::writeFile(f.file("save.json"), saveText(r, "\"x\": \"" + std::string(200000, 'x') + "\""));
                 },
-                "past the 65536-byte budget", "save.json.trimmed-"}),
+                "past the 65536-byte budget", "save.json.trimmed-"},
+        // Links and pipes planted where the game writes: never written through, never waited on.
+        Hostile{"LinkAtTheTemporarySaveName",
+                [](const Folders& f) { fs::create_symlink(f.target, f.file("save.json.tmp")); }, "", ""},
+        Hostile{"LinkAtTheAnalyticsLog",
+                [](const Folders& f) { fs::create_symlink(f.target, f.file("analytics.jsonl")); },
+                "Analytics: cannot open", "", false},
+        Hostile{"PipeAtTheAnalyticsLog",
+                [](const Folders& f) { ASSERT_EQ(::mkfifo(f.file("analytics.jsonl").c_str(), 0644), 0); },
+                "Analytics: cannot open", "", false}),
     [](const ::testing::TestParamInfo<Hostile>& i) { return std::string(i.param.name); });
 
 }  // namespace
