@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace eng {
@@ -124,7 +125,8 @@ FileRead readFileBounded(const std::string& path, std::size_t maxBytes) {
   }
   FileRead r;
   r.status = ReadStatus::Ok;
-  const std::size_t cap = maxBytes + 1;  // one byte more tells a file that grew past the limit
+  // One byte more than the limit tells a file that grew past it while it was read.
+  const std::size_t cap = maxBytes == SIZE_MAX ? maxBytes : maxBytes + 1;
   r.bytes.resize(std::min<std::size_t>(cap, static_cast<std::size_t>(st.st_size) + 1));
   std::size_t used = 0;
   for (;;) {
