@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 seconds=60
 if [ $# -gt 0 ] && [[ "$1" =~ ^[0-9]+$ ]]; then seconds="$1"; shift; fi
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(record store script cli wav png)
+[ ${#targets[@]} -eq 0 ] && targets=(record store notifications script cli wav png)
 
 ./scripts/install-deps.sh --fuzz
 jobs=$(nproc 2>/dev/null || echo 2)

@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace eng {
 namespace fs = std::filesystem;
@@ -78,14 +76,6 @@ WriteResult writeFileDurably(const std::string& path, std::string_view text) {
   ::close(dfd);
   if (!synced) return failure("cannot flush " + dir, err);
   return {};
-}
-
-std::optional<std::string> readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 std::string moveAside(const std::string& path, std::string* error) {

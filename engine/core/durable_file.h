@@ -8,10 +8,10 @@
 //   On any failure the temporary file is removed, the old file is left as it was, and the
 //   caller hears what failed (the helper logs nothing: the caller names the file in its log).
 //
-// Appended logs (analytics) open with appendOnlyFile(), which never follows a link.
+// Appended logs (analytics) open with AppendFile, which never follows a link. Reading these
+// files back is bounded: engine/core/file_read.h.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,8 +24,6 @@ struct WriteResult {
 };
 
 WriteResult writeFileDurably(const std::string& path, std::string_view text);
-
-std::optional<std::string> readWholeFile(const std::string& path);  // nullopt: missing or unreadable
 
 // Moves an unreadable file aside as "<path>.corrupt-<ms since epoch>[-n]" so it is never
 // overwritten; returns the new name, or "" (and the reason in *error) when it could not move.

@@ -4,9 +4,11 @@
 // NotificationCenter is the desktop implementation and, with no file and a manual clock, the
 // test double. The desktop keeps the pending list in the data folder (notifications.json,
 // written atomically) and, while the game runs, delivers what falls due through the log and
-// an in-game note; what fell due while the game was closed is delivered when it starts.
+// an in-game note; what fell due while the game was closed is delivered when it starts. A file
+// that is not such a list, in part or whole, is kept aside and the game starts with none.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,6 +40,10 @@ class LocalNotifications {
 
 class NotificationCenter : public LocalNotifications {
  public:
+  // The file is outside input, read bounded (engine/core/file_read.h): a real one holds a
+  // notification or two, well under a kilobyte.
+  static constexpr std::size_t kMaxFileBytes = 256 * 1024;
+
   using Clock = std::function<double()>;  // seconds since the epoch
   static double wallClock();
 
@@ -56,8 +62,9 @@ class NotificationCenter : public LocalNotifications {
   bool initialized() const { return m_initialized; }
 
  private:
-  void load();
+  void load();  // a file that cannot be read is kept aside: nothing pending
   void save() const;
+  int nextId();
   void deliver(const LocalNotification& n);
 
   std::string m_file;

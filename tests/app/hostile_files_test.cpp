@@ -63,6 +63,10 @@ std::string saveText(const Json& record, const std::string& extra = {}) {
   return s + "}";
 }
 
+std::string notificationFile(const std::string& entry, long long nextId = 2) {
+  return "{\"nextId\": " + std::to_string(nextId) + ", \"pending\": [" + entry + "]}";
+}
+
 std::string nested(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 std::vector<std::string> filesStarting(const std::string& dir, const std::string& prefix) {
@@ -204,6 +208,40 @@ INSTANTIATE_TEST_SUITE_P(
                   testkit::writeFile(f.file("save.json"), saveText(r, "\"x\": \"" + std::string(200000, 'x') + "\""));
                 },
                 "past the 65536-byte budget", "save.json.trimmed-"},
+        // The notification file: wrong types and missing keys are an unreadable file; a daily
+        // notification missed since long before the epoch and ids at the top of the range are
+        // read and handled without a loop or an overflow.
+        Hostile{"NotificationOfTheWrongType",
+                [](const Folders& f) {
+                  testkit::writeFile(f.file("notifications.json"),
+                                     notificationFile(R"({"id": "one", "title": 5, "body": "b", "category": "c",
+                                                          "fireAt": 0, "repeat": "none"})"));
+                },
+                "a pending notification that cannot be read", "notifications.json.corrupt-"},
+        Hostile{"NotificationsWithoutPending",
+                [](const Folders& f) { testkit::writeFile(f.file("notifications.json"), R"({"nextId": 4})"); },
+                "no \"pending\" list", "notifications.json.corrupt-"},
+        Hostile{"NotificationsNestedDeep",
+                [](const Folders& f) {
+                  testkit::writeFile(f.file("notifications.json"), "{\"pending\": " + nested(50000) + "}");
+                },
+                "nested deeper than 8 levels", "notifications.json.corrupt-"},
+        Hostile{"DailyNotificationFromTheFarPast",
+                [](const Folders& f) {
+                  testkit::writeFile(
+                      f.file("notifications.json"),
+                      notificationFile(R"({"id": 1, "title": "Zindrel", "body": "Drive amazing sports cars!",
+                                                          "category": "daily", "fireAt": -1e300, "repeat": "daily"})"));
+                },
+                "Local notification delivered: Zindrel", ""},
+        Hostile{"NotificationIdsAtTheTop",
+                [](const Folders& f) {
+                  testkit::writeFile(f.file("notifications.json"),
+                                     notificationFile(R"({"id": 2147483647, "title": "Zindrel", "body": "b",
+                                                          "category": "daily", "fireAt": 4e9, "repeat": "daily"})",
+                                                      2147483647));
+                },
+                "", ""},
         // Links and pipes planted where the game writes: never written through, never waited on.
         Hostile{"LinkAtTheTemporarySaveName",
                 [](const Folders& f) { fs::create_symlink(f.target, f.file("save.json.tmp")); }, "", ""},

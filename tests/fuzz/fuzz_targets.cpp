@@ -1,7 +1,12 @@
 #include "tests/fuzz/fuzz_targets.h"
 
+#include <stdlib.h>
+
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -10,7 +15,9 @@
 
 #include "engine/audio/wav_file.h"
 #include "engine/core/file_read.h"
+#include "engine/core/log.h"
 #include "engine/core/save_store.h"
+#include "engine/platform/local_notifications.h"
 #include "engine/platform/purchasing.h"
 #include "engine/ui/sprite.h"
 #include "src/data/data_json.h"
@@ -85,6 +92,36 @@ int storeFile(const std::uint8_t* data, std::size_t size) {
   return 0;
 }
 
+int notifications(const std::uint8_t* data, std::size_t size) {
+  // The center reads its own file: the bytes go to a file in a folder of this process's own.
+  static const std::string dir = [] {
+    eng::log::setConsoleEnabled(false);  // deliveries log a line each; nobody reads them here
+    std::string name = (std::filesystem::temp_directory_path() / "zindrel-fuzz-XXXXXX").string();
+    return std::string(::mkdtemp(name.data()) ? name : std::string());
+  }();
+  FUZZ_CHECK(!dir.empty());
+  const std::string file = dir + "/notifications.json";
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) std::filesystem::remove(e.path(), ec);
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+
+  const double now = 1.7e9;
+  eng::platform::NotificationCenter center(
+      file, [now] { return now; }, false);
+  center.initialize();  // reads, then delivers what fell due: returns, whatever the file says
+  for (const auto& n : center.pending()) {
+    FUZZ_CHECK(n.id >= 1);
+    FUZZ_CHECK(std::isfinite(n.fireAt));
+    FUZZ_CHECK(n.repeat != eng::platform::NotificationRepeat::Daily || n.fireAt > now);
+  }
+  // A new one gets an id no pending notification holds.
+  const auto before = center.pending();
+  const int id = center.schedule("t", "b", "c", 60, eng::platform::NotificationRepeat::Daily);
+  FUZZ_CHECK(id >= 1);
+  for (const auto& n : before) FUZZ_CHECK(n.id != id);
+  return 0;
+}
+
 int script(const std::uint8_t* data, std::size_t size) {
   if (size > tools::kMaxScriptBytes || !eng::textProblem(text(data, size)).empty()) return 0;  // refused at open
   std::istringstream in{std::string(text(data, size))};
@@ -155,7 +192,9 @@ int png(const std::uint8_t* data, std::size_t size) {
 
 std::span<const Target> targets() {
   static const Target all[] = {
-      {"record", record}, {"store", storeFile}, {"script", script}, {"cli", commandLine}, {"wav", wav}, {"png", png},
+      {"record", record}, {"store", storeFile}, {"notifications", notifications},
+      {"script", script}, {"cli", commandLine}, {"wav", wav},
+      {"png", png},
   };
   return all;
 }

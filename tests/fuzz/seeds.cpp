@@ -5,9 +5,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "engine/core/random.h"
 #include "engine/core/save_store.h"
+#include "engine/platform/local_notifications.h"
 #include "src/data/data_json.h"
 #include "src/data/data_manager.h"
 #include "src/data/static_data.h"
@@ -126,6 +128,40 @@ std::vector<Seed> seeds() {
   add("store", "wrong_types.json", R"({"owned": [1, null, {"a": 1}, "Remove Ads", ["Pack2"]]})");
   add("store", "missing_list.json", "{}");
   add("store", "deep.json", "{\"owned\": " + nested(200) + "}");
+
+  // notifications.json, as the desktop center writes it, and damaged copies
+  {
+    const std::string dir = (std::filesystem::temp_directory_path() / "zindrel-seeds-notifications").string();
+    std::filesystem::remove_all(dir);
+    {
+      eng::platform::NotificationCenter center(
+          dir + "/notifications.json", [] { return 1.7e9; }, false);
+      center.schedule("Zindrel", "Drive amazing sports cars!", "daily", 86400,
+                      eng::platform::NotificationRepeat::Daily);
+      center.schedule("Zindrel", "Once", "once", 30, eng::platform::NotificationRepeat::None);
+    }
+    std::ifstream in(dir + "/notifications.json", std::ios::binary);
+    const Json saved = Json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
+    std::filesystem::remove_all(dir);
+    add("notifications", "two_pending.json", saved.dump(2));
+    Json j = saved;
+    j["pending"][0]["fireAt"] = -1e300;  // a daily one missed since long before the epoch
+    add("notifications", "daily_from_far_past.json", j.dump());
+    j = saved;
+    j["pending"][0]["id"] = INT_MAX;
+    j["nextId"] = INT_MAX;
+    add("notifications", "ids_at_the_top.json", j.dump());
+    j = saved;
+    j["pending"][1]["title"] = 5;
+    add("notifications", "wrong_type.json", j.dump());
+    j = saved;
+    j.erase("pending");
+    add("notifications", "no_pending.json", j.dump());
+    j = saved;
+    j["pending"][0].erase("fireAt");
+    add("notifications", "missing_key.json", j.dump());
+    add("notifications", "deep.json", "{\"pending\": " + nested(100) + "}");
+  }
 
   // --script files
   add("script", "all_commands.txt",
