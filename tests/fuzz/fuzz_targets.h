@@ -14,12 +14,13 @@
 
 namespace fuzz {
 
-int record(const std::uint8_t* data, std::size_t size);       // save.json: reader, repairs, writer
-int storeFile(const std::uint8_t* data, std::size_t size);    // store.json
-int script(const std::uint8_t* data, std::size_t size);       // --script files
-int commandLine(const std::uint8_t* data, std::size_t size);  // the flags, one per line
-int wav(const std::uint8_t* data, std::size_t size);          // WAV clips
-int png(const std::uint8_t* data, std::size_t size);          // sprite sheet images
+int record(const std::uint8_t* data, std::size_t size);         // save.json: reader, repairs, writer
+int storeFile(const std::uint8_t* data, std::size_t size);      // store.json
+int notifications(const std::uint8_t* data, std::size_t size);  // notifications.json and its delivery
+int script(const std::uint8_t* data, std::size_t size);         // --script files
+int commandLine(const std::uint8_t* data, std::size_t size);    // the flags, one per line
+int wav(const std::uint8_t* data, std::size_t size);            // WAV clips
+int png(const std::uint8_t* data, std::size_t size);            // sprite sheet images
 
 struct Target {
   const char* name;  // also the corpus folder's name
