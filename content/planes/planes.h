@@ -34,8 +34,14 @@ class GameObject;
 
 namespace content {
 
+struct PlaneDesign;
+
 int planeCount();                                          // 5
 const char* planeName(int index);                          // display / object name of plane i
 eng::GameObject* makePlane(eng::World& world, int index);  // index 0..planeCount()-1; clamped
+const PlaneDesign& planeDesign(int index);                 // the design plane i is built from; clamped
+// The ghost of plane i: the same airframe and parts, translucent, with no body, collider or
+// component of its own (content/planes/ghost_plane.cpp).
+eng::GameObject* makeGhostPlane(eng::World& world, int index);
 
 }  // namespace content
