@@ -15,7 +15,8 @@ static_assert(std::endian::native == std::endian::little, "best-run files are wr
 namespace {
 
 constexpr char kMagic[8] = {'Z', 'G', 'H', 'O', 'S', 'T', 'R', 'N'};
-constexpr std::size_t kHeaderBytes = 8 + 4 + 4 + 4 + 8 + 4 + 4 + (3 + 4 + 4 + 4) * 4 + 1 + 4 + 4;
+constexpr std::size_t kHeaderBytes = 8 + 4 + 4 + 4 + 8 + 4 + 4 + (3 + 4 + 4 + 4) * 4 + 1 + 4 + 4 + 4;
+constexpr std::size_t kLeadBytes = 4 * 4;
 constexpr std::size_t kStepBytes = (3 + 4 + 4) * 4 + 1;
 constexpr std::size_t kTailBytes = (3 + 4) * 4;
 
@@ -104,12 +105,14 @@ std::map<std::string, std::optional<float>>& remembered() {
 }  // namespace
 
 std::uint64_t maxBestRunBytes() {
-  return kHeaderBytes + 4ull * BestRun::kMaxGates + kStepBytes * BestRun::kMaxSteps + kTailBytes;
+  return kHeaderBytes + 4ull * BestRun::kMaxGates + kLeadBytes * BestRun::kMaxLead + kStepBytes * BestRun::kMaxSteps +
+         kTailBytes;
 }
 
 std::string encodeBestRun(const BestRun& run) {
   std::string out;
-  out.reserve(kHeaderBytes + 4 * run.gateSteps.size() + kStepBytes * run.steps.size() + kTailBytes);
+  out.reserve(kHeaderBytes + 4 * run.gateSteps.size() + kLeadBytes * run.lead.size() + kStepBytes * run.steps.size() +
+              kTailBytes);
   Writer w(out);
   out.append(kMagic, sizeof(kMagic));
   w.put(BestRun::kVersion);
@@ -127,8 +130,15 @@ std::string encodeBestRun(const BestRun& run) {
   w.put(run.start.rollSpeed);
   w.put(static_cast<std::uint8_t>(run.start.held ? 1 : 0));
   w.put(static_cast<std::uint32_t>(run.gateSteps.size()));
+  w.put(static_cast<std::uint32_t>(run.lead.size()));
   w.put(static_cast<std::uint32_t>(run.steps.size()));
   for (std::uint32_t g : run.gateSteps) w.put(g);
+  for (const LeadStep& l : run.lead) {
+    w.put(l.engine);
+    w.put(l.yaw);
+    w.put(l.pitch);
+    w.put(l.roll);
+  }
   for (const RunStep& s : run.steps) {
     w.vec(s.position);
     w.quat(s.rotation);
@@ -171,6 +181,7 @@ std::optional<BestRun> decodeBestRun(const std::string& bytes, std::string& why)
   run.start.rollSpeed = r.num();
   run.start.held = r.get<std::uint8_t>() != 0;
   const auto gates = r.get<std::uint32_t>();
+  const auto leads = r.get<std::uint32_t>();
   const auto steps = r.get<std::uint32_t>();
   if (r.bad()) {
     why = "absurd values in the header";
@@ -184,11 +195,11 @@ std::optional<BestRun> decodeBestRun(const std::string& bytes, std::string& why)
     why = "a step or frame length this game does not fly";
     return std::nullopt;
   }
-  if (steps > BestRun::kMaxSteps || gates > BestRun::kMaxGates || gates == 0) {
+  if (steps > BestRun::kMaxSteps || gates > BestRun::kMaxGates || gates == 0 || leads > BestRun::kMaxLead) {
     why = std::to_string(steps) + " steps and " + std::to_string(gates) + " gates is out of range";
     return std::nullopt;
   }
-  const std::size_t expected = kHeaderBytes + 4ull * gates + kStepBytes * steps + kTailBytes;
+  const std::size_t expected = kHeaderBytes + 4ull * gates + kLeadBytes * leads + kStepBytes * steps + kTailBytes;
   if (bytes.size() != expected) {
     why = bytes.size() < expected ? "truncated" : "trailing bytes after the run";
     return std::nullopt;
@@ -202,6 +213,13 @@ std::optional<BestRun> decodeBestRun(const std::string& bytes, std::string& why)
       return std::nullopt;
     }
     last = g;
+  }
+  run.lead.resize(leads);
+  for (LeadStep& l : run.lead) {
+    l.engine = r.input();
+    l.yaw = r.input();
+    l.pitch = r.input();
+    l.roll = r.input();
   }
   run.steps.resize(steps);
   for (RunStep& s : run.steps) {

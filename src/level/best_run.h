@@ -5,7 +5,7 @@
 // ("best_run_level_NN.bin"), apart from the progress record.
 //
 // File format (little-endian, version kVersion): the magic "ZGHOSTRN", a header, the step
-// count at each gate, the steps, the final pose. A file is accepted only whole and sane: the
+// count at each gate, the lead-in inputs, the steps, the final pose. A file is accepted only whole and sane: the
 // right version and length, finite values, unit quaternions, inputs in -1..1, counts within
 // kMaxSteps and kMaxGates, gate steps increasing. Anything else is refused with a reason.
 #pragma once
@@ -25,6 +25,11 @@ struct RunStep {
   static constexpr std::uint8_t kHeld = 1;
 };
 
+// The four inputs of one step before the countdown (the lead-in, from the level's first step).
+struct LeadStep {
+  float engine = 0, yaw = 0, pitch = 0, roll = 0;
+};
+
 // The flight model's working state and the body's pose at the moment the countdown started:
 // what the first step starts from.
 struct RunStart {
@@ -39,6 +44,7 @@ struct BestRun {
   static constexpr std::uint32_t kVersion = 1;
   static constexpr std::uint32_t kMaxSteps = 60000;  // 20 minutes at 0.02 s
   static constexpr std::uint32_t kMaxGates = 1000;
+  static constexpr std::uint32_t kMaxLead = 4096;  // lead-in steps kept (longer: none kept)
 
   std::int32_t level = 0;  // Level.id
   std::int32_t plane = 0;  // Data.currentVehicleIndex
@@ -46,6 +52,9 @@ struct BestRun {
   float stepLength = 0.02f;
   float frameDt = 1.0f / 60.0f;  // the frame length when the countdown started
   RunStart start;
+  // The inputs from the level scene's first step to the countdown, so that a replay reaches
+  // the start state exactly rather than being put there (empty when the lead-in was too long).
+  std::vector<LeadStep> lead;
   std::vector<std::uint32_t> gateSteps;  // steps flown when each gate was passed
   std::vector<RunStep> steps;
   eng::Vec3 finalPosition{0.0f};  // the body's pose when the last gate was passed

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -35,6 +36,7 @@ void setShown(const eng::Ref<eng::GameObject>& go, bool on) {
 
 void GhostRace::awake() {
   if (!instance) instance = this;
+  m_lead.reserve(BestRun::kMaxLead);
 }
 
 FighterSimpleFlightSystem* GhostRace::flight() const { return m_flight.get(); }
@@ -59,9 +61,13 @@ void GhostRace::beginAttempt() {
   if (replay) {
     // The recorded start: where the plane stood and how the flight model was moving.
     const RunStart& s = replay->start;
-    b->setKinematic(s.held);
-    b->setPosition(s.position);
-    b->setRotation(s.rotation);
+    if (b->isKinematic() != s.held) b->setKinematic(s.held);
+    // Only a pose that differs is set: the body keeps its orientation as a matrix, and a
+    // quaternion put through it comes back a bit away from what went in.
+    const eng::Vec3 p = b->position();
+    const eng::Quat q = b->rotation();
+    if (std::memcmp(&s.position, &p, sizeof p) != 0) b->setPosition(s.position);
+    if (std::memcmp(&s.rotation, &q, sizeof q) != 0) b->setRotation(s.rotation);
     f->m_TargetRotation = s.targetRotation;
     f->m_CurrentFlightSpeed = s.speed;
     f->m_CurrentPitchSpeed = s.pitchSpeed;
@@ -78,6 +84,9 @@ void GhostRace::beginAttempt() {
                  f->m_CurrentPitchSpeed, f->m_CurrentYawSpeed, f->m_CurrentRollSpeed, b->isKinematic()};
   m_run.gateSteps.clear();
   m_run.steps.clear();
+  m_run.lead.reserve(BestRun::kMaxLead);
+  m_run.lead.clear();
+  if (!m_leadOverflow && m_leadPlane.get() == f) m_run.lead.insert(m_run.lead.end(), m_lead.begin(), m_lead.end());
   // Reserved here, once: the recording never grows during the flight.
   const auto limit = static_cast<std::size_t>(std::max(0, d->tempLevel.time + 1) / dt) + kSpareSteps;
   m_capacity = std::min<std::size_t>(limit, BestRun::kMaxSteps);
@@ -169,8 +178,36 @@ void GhostRace::endAttempt() {
 // ---------------------------------------------------------------------------------------------
 // Every step and frame
 
+void GhostRace::leadInStep() {
+  auto* container = VehicleContainer::instance.get();
+  eng::GameObject* plane = container ? container->getCurrentGameobject() : nullptr;
+  FighterSimpleFlightSystem* f = plane ? plane->getComponent<FighterSimpleFlightSystem>() : nullptr;
+  if (!f) return;
+  if (m_leadPlane.get() != f) {  // a new level scene: its lead-in starts now
+    m_leadPlane = f;
+    m_lead.clear();
+    m_leadOverflow = false;
+  }
+  if (m_leadOverflow) return;
+  if (m_lead.size() >= BestRun::kMaxLead) {
+    m_leadOverflow = true;
+    return;
+  }
+  if (replay && m_lead.size() < replay->lead.size()) {
+    const LeadStep& l = replay->lead[m_lead.size()];
+    f->m_EngineInput = l.engine;
+    f->m_YawInput = l.yaw;
+    f->m_PitchInput = l.pitch;
+    f->m_RollInput = l.roll;
+  }
+  m_lead.push_back({f->m_EngineInput, f->m_YawInput, f->m_PitchInput, f->m_RollInput});  // within the reserve
+}
+
 void GhostRace::fixedUpdate() {
-  if (!m_recording) return;
+  if (!m_recording) {
+    leadInStep();
+    return;
+  }
   FighterSimpleFlightSystem* f = flight();
   eng::Rigidbody* b = body();
   if (!f || !b) return;

@@ -95,7 +95,12 @@ class GhostRace : public eng::Component {
   void hideSplit();
   eng::Routine splitRoutine(Split s);
 
+  void leadInStep();  // before the countdown: the lead-in's inputs recorded (or given, replaying)
+
   BestRun m_run;
+  std::vector<LeadStep> m_lead;  // since the current plane's first step; reserved at boot
+  bool m_leadOverflow = false;
+  eng::Ref<Korvane::FighterGame::FighterSimpleFlightSystem> m_leadPlane;
   std::optional<BestRun> m_best;
   std::string m_bestFile;  // the file m_best was read from (empty: nothing read)
   std::size_t m_capacity = 0;
