@@ -17,7 +17,7 @@ class Radar : public eng::Component {
   eng::Ref<eng::GameObject> canvas;     // the radar's screen canvas, authored
   eng::Ref<eng::Component> navigation;  // the drawing component, authored (may be none)
 
-  void awake() override;  // registers, then stop()
+  void awake() override;      // registers, then stop()
   void start();
   void stop();
   bool isOn() const { return m_on; }
