@@ -37,7 +37,6 @@ namespace content {
 struct PlaneDesign;
 
 int planeCount();                                          // 5
-const char* planeName(int index);                          // display / object name of plane i
 eng::GameObject* makePlane(eng::World& world, int index);  // index 0..planeCount()-1; clamped
 const PlaneDesign& planeDesign(int index);                 // the design plane i is built from; clamped
 // The ghost of plane i: the same airframe and parts, translucent, with no body, collider or

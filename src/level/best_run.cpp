@@ -7,8 +7,9 @@
 #include <map>
 #include <system_error>
 
+#include "engine/core/durable_file.h"
+#include "engine/core/log.h"
 #include "engine/core/paths.h"
-#include "engine/platform/atomic_file.h"
 
 static_assert(std::endian::native == std::endian::little, "best-run files are written in the host's byte order");
 
@@ -265,7 +266,7 @@ std::optional<BestRun> readFile(const std::string& file, std::string& why) {
     why = ec ? "cannot read its size" : "larger than any run can be";
     return std::nullopt;
   }
-  const std::optional<std::string> bytes = eng::platform::readWholeFile(file);
+  const std::optional<std::string> bytes = eng::readWholeFile(file);
   if (!bytes) {
     why = "cannot be read";
     return std::nullopt;
@@ -284,8 +285,10 @@ std::optional<BestRun> load(int level) {
     run.reset();
   }
   if (!run) {
-    // keepAside writes the one log line.
-    eng::platform::keepAside(file, "best run: " + why + "; level " + std::to_string(level) + " plays without a ghost");
+    const std::string aside = eng::moveAside(file);
+    eng::log::warning("BestRun -- " + file + " ignored (" + why + ")" +
+                      (aside.empty() ? std::string() : ", kept aside as " + aside) + "; level " +
+                      std::to_string(level) + " plays without a ghost");
     remembered().erase(file);
     return std::nullopt;
   }
@@ -293,9 +296,14 @@ std::optional<BestRun> load(int level) {
 }
 
 bool store(const BestRun& run) {
-  const bool ok = eng::platform::writeFileAtomically(path(run.level), encodeBestRun(run));
-  if (ok) remembered()[path(run.level)] = run.seconds();
-  return ok;
+  const std::string file = path(run.level);
+  const eng::WriteResult w = eng::writeFileDurably(file, encodeBestRun(run));
+  if (!w) {
+    eng::log::error("BestRun -- could not write " + file + ": " + w.error);
+    return false;
+  }
+  remembered()[file] = run.seconds();
+  return true;
 }
 
 std::optional<float> bestSeconds(int level) {

@@ -24,12 +24,12 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/ui/graphic.h"
 #include "src/level/best_run.h"
 
 namespace eng {
-class GameObject;
 class Rigidbody;
 class World;
 }  // namespace eng

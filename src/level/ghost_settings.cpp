@@ -4,8 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/durable_file.h"
+#include "engine/core/log.h"
 #include "engine/core/paths.h"
-#include "engine/platform/atomic_file.h"
 
 namespace ghost_settings {
 namespace {
@@ -27,14 +28,16 @@ Cache& cache() {
 }
 
 bool readFile() {
-  const std::optional<std::string> text = eng::platform::readWholeFile(file());
+  const std::optional<std::string> text = eng::readWholeFile(file());
   if (!text) return true;  // never set: on
   if (text->size() <= kMaxBytes) {
     const nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
     if (doc.is_object() && doc.value("version", 0) == kVersion && doc.contains("ghost") && doc["ghost"].is_boolean())
       return doc["ghost"].get<bool>();
   }
-  eng::platform::keepAside(file(), "ghost setting: not a version 1 settings file; the ghost stays on");
+  const std::string aside = eng::moveAside(file());
+  eng::log::warning("GhostSettings -- " + file() + " is not a version 1 ghost setting" +
+                    (aside.empty() ? std::string() : ", kept aside as " + aside) + "; the ghost stays on");
   return true;
 }
 
@@ -52,7 +55,8 @@ bool enabled() {
 void setEnabled(bool on) {
   cache() = {file(), on};
   const nlohmann::json doc = {{"version", kVersion}, {"ghost", on}};
-  eng::platform::writeFileAtomically(file(), doc.dump());
+  if (const eng::WriteResult w = eng::writeFileDurably(file(), doc.dump()); !w)
+    eng::log::error("GhostSettings -- could not write " + file() + ": " + w.error);
 }
 
 void forget() { cache().on.reset(); }
