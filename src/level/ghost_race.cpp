@@ -251,12 +251,13 @@ void GhostRace::update() {
 
 std::optional<RunStep> GhostRace::poseAt(const BestRun& run, double seconds) {
   if (run.steps.empty() || seconds < 0) return std::nullopt;
+  // A time on a step (up to rounding of seconds / step length) gives that step's pose itself.
   const double f = seconds / run.stepLength;
-  const auto i = static_cast<std::size_t>(std::floor(f + 1e-9));
+  const auto i = static_cast<std::size_t>(std::floor(f + 1e-6));
   if (i >= run.steps.size()) return std::nullopt;
   RunStep p = run.steps[i];
   const float t = static_cast<float>(f - static_cast<double>(i));
-  if (t > 1e-6f && i + 1 < run.steps.size()) {
+  if (t > 1e-5f && i + 1 < run.steps.size()) {
     const RunStep& n = run.steps[i + 1];
     p.position = p.position + (n.position - p.position) * t;
     p.rotation = glm::slerp(p.rotation, n.rotation, t);
