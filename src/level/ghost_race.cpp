@@ -102,11 +102,9 @@ void GhostRace::beginAttempt() {
 }
 
 void GhostRace::loadBest(int level, int plane, int gates) {
-  const std::string file = best_runs::path(level);
-  if (m_bestFile != file || (m_best && m_best->level != level)) {
-    m_best = best_runs::load(level);
-    m_bestFile = file;
-  }
+  // Read at every attempt (a file changed or removed since is seen at once); the read and its
+  // buffers come before the flight, never during it.
+  m_best = best_runs::load(level);
   if (!m_best) return;
   if (gates >= 0 && static_cast<int>(m_best->gateSteps.size()) != gates) {
     eng::log::warning("GhostRace -- the best run of level " + std::to_string(level) + " has " +
@@ -160,7 +158,7 @@ void GhostRace::attemptCompleted() {
   setShown(newBestLabel, true);
   eng::log::info("GhostRace -- new best at level " + std::to_string(m_run.level) + ": " +
                  split(m_run.completionSteps(), std::nullopt, m_run.stepLength).time);
-  // The new best is the next attempt's ghost; the old buffer becomes the next recording.
+  // Until the next attempt reads the file, this run is the level's best.
   if (!m_best) m_best.emplace();
   std::swap(*m_best, m_run);
 }

@@ -102,7 +102,6 @@ class GhostRace : public eng::Component {
   bool m_leadOverflow = false;
   eng::Ref<Korvane::FighterGame::FighterSimpleFlightSystem> m_leadPlane;
   std::optional<BestRun> m_best;
-  std::string m_bestFile;  // the file m_best was read from (empty: nothing read)
   std::size_t m_capacity = 0;
   bool m_recording = false;
   bool m_overflow = false;
