@@ -17,7 +17,7 @@ eng::GameObject* makeGhostPlane(eng::World& w, int index) {
   const PlaneDesign& design = planeDesign(index);
   const PlaneGeometry g = buildPlaneGeometry(design);
   auto material = std::make_shared<eng::Material>(std::string(design.name) + " ghost",
-                                                  eng::Color(0.70f, 0.90f, 1.0f, 0.38f), eng::BlendMode::Transparent);
+                                                  eng::Color(0.75f, 0.95f, 1.0f, 0.5f), eng::BlendMode::Transparent);
   material->unlit = true;  // the paint's pattern shows, but no shading makes it look solid
 
   w.beginBatch();

@@ -15,13 +15,13 @@ void addGhostRace(eng::GameObject* root, eng::GameObject* screen, eng::GameObjec
   race->ghostModel = [](eng::World& w, int plane) { return makeGhostPlane(w, plane); };
 
   // Beside (right of) the first notification slot, which is 520 wide and 54 high from 118
-  // under the top edge: the same dark pill, the time in white and the difference in colour.
-  auto* pill = ui::panel(screen, "SplitPanel", ui::at(ui::anchor::Top, {392, -118}, {240, 54}), {0, 0, 0, 0.78f});
+  // under the top edge, and clear of the radar further right: the same dark pill, two lines,
+  // the time small in white over the difference in colour.
+  auto* pill = ui::panel(screen, "SplitPanel", ui::at(ui::anchor::Top, {330, -118}, {124, 54}), {0, 0, 0, 0.78f});
   pill->raycastTarget = false;
-  race->splitTime = ui::label(&pill->gameObject(), "Time", "00:00.0", ui::at(ui::anchor::Left, {12, 0}, {124, 50}), 24,
-                              {1, 1, 1, 1}, ui::TextAnchor::MiddleLeft);
-  race->splitDelta = ui::label(&pill->gameObject(), "Delta", "", ui::at(ui::anchor::Right, {-12, 0}, {96, 50}), 30,
-                               {1, 1, 1, 1}, ui::TextAnchor::MiddleRight);
+  race->splitTime = ui::label(&pill->gameObject(), "Time", "00:00.0", ui::at(ui::anchor::Top, {0, -2}, {120, 22}), 18,
+                              {1, 1, 1, 0.85f});
+  race->splitDelta = ui::label(&pill->gameObject(), "Delta", "", ui::at(ui::anchor::Bottom, {0, 1}, {120, 32}), 28);
   race->behindColour = levelui::danger();
   race->splitPanel = &pill->gameObject();
   pill->gameObject().setActive(false);
