@@ -7,6 +7,7 @@
 #include "src/flight/controls_manager.h"
 #include "src/level/ghost_settings.h"
 #include "src/services/iap_manager.h"
+#include "src/services/stub_manager.h"
 
 namespace {
 
@@ -57,9 +58,7 @@ void Settings::onFirstFrame() {
     });
   if (auto* b = rateButton.get())
     b->onClick.addListener([] {
-      // The press answers with the tap; StubManager::manualRate() (the store page and isRated)
-      // is called from here once the store-services manager offers it.
-      tap();
+      if (auto* stub = StubManager::instance.get()) stub->manualRate();  // its own tap, event and store page
     });
   if (auto* b = controlsButton.get()) b->onClick.addListener([this] { tempToggleControls(); });
   if (auto* b = closeButton.get()) b->onClick.addListener([this] { close(true); });

@@ -3,26 +3,20 @@
 // that is not a sane run stops the replay with exit code 2 and a plain message.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "src/level/best_run.h"
+#include "tests/support/binary_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-struct Outcome {
-  int rc = -1;
-  std::string out;
-};
+using testkit::Outcome;
 
+// The binary headless, with `dir` as its data folder.
 Outcome run(const testkit::TempDir& dir, const std::string& args) {
-  const std::string cmd = "env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + std::string(ZINDREL_BINARY) +
-                          " --headless " + args + " >" + dir.file("out.txt") + " 2>" + dir.file("err.txt");
-  const int status = std::system(cmd.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-          testkit::readFile(dir.file("out.txt")) + "\n" + testkit::readFile(dir.file("err.txt"))};
+  return testkit::runZindrel(dir, "--headless " + args);
 }
 
 std::string resultLine(const std::string& out) {
@@ -33,7 +27,7 @@ std::string resultLine(const std::string& out) {
 TEST(Replay, AnAutopilotRunFlownAgainFromItsInputsEndsTheSameBitForBit) {
   testkit::TempDir flight;
   // Frames that do not divide the physics step: the replay must reproduce them too.
-  const Outcome recorded = run(flight, "--data-dir " + flight.path() + " --autopilot --level 3 --frame-dt 0.013");
+  const Outcome recorded = run(flight, "--autopilot --level 3 --frame-dt 0.013");
   ASSERT_EQ(recorded.rc, 0) << recorded.out;
   const std::string file = flight.file("best_run_level_03.bin");
   ASSERT_TRUE(std::filesystem::exists(file));
@@ -44,14 +38,15 @@ TEST(Replay, AnAutopilotRunFlownAgainFromItsInputsEndsTheSameBitForBit) {
   EXPECT_EQ(resultLine(again.out), resultLine(recorded.out));
   EXPECT_NE(again.out.find("the final pose matches the recording bit for bit"), std::string::npos) << again.out;
   EXPECT_NE(resultLine(again.out).find("Completed level=3"), std::string::npos);
-  // The replay keeps to a data folder of its own: the recording is left as it was.
+  // The replay keeps to its own data folder and adds no best run of its own there.
   EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_FALSE(std::filesystem::exists(replay.file("best_run_level_03.bin")));
 }
 
 // A replay whose inputs were tampered with flies somewhere else, and says so.
 TEST(Replay, OtherInputsEndSomewhereElse) {
   testkit::TempDir flight;
-  ASSERT_EQ(run(flight, "--data-dir " + flight.path() + " --autopilot --level 2").rc, 0);
+  ASSERT_EQ(run(flight, "--autopilot --level 2").rc, 0);
   const std::string file = flight.file("best_run_level_02.bin");
   std::string why;
   std::optional<BestRun> r = best_runs::readFile(file, why);
