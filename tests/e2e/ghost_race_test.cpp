@@ -17,7 +17,10 @@
 #include "src/level/checkpoint_manager.h"
 #include "src/level/game_controller.h"
 #include "src/level/game_manager.h"
+#include "src/level/game_view.h"
 #include "src/level/ghost_settings.h"
+#include "src/menus/level_selection.h"
+#include "src/menus/level_thumb_panel.h"
 #include "tests/e2e/e2e_session.h"
 #include "tests/support/temp_dir.h"
 #include "tools/autopilot/autopilot.h"
@@ -80,6 +83,27 @@ TEST_F(FirstFlight, IsRecordedStepByStepFromTheCountdown) {
   EXPECT_EQ(first.completionSteps(), first.steps.size()) << "the last gate ends the recording";
   EXPECT_FALSE(first.lead.empty());
   EXPECT_TRUE(race().newBest());
+}
+
+TEST_F(FirstFlight, TheStripShowsTheBestTimeOnTheCompletedLevel) {
+  LevelSelection* ls = LevelSelection::instance.get();
+  ASSERT_TRUE(ls && ls->isVisible) << "the completion hands back to level selection";
+  // The strip's thumbnails in level order, under the scroll view's content panel.
+  auto thumb = [ls](int i) {
+    return ls->contentPanel->gameObject()
+        .transform()
+        .children()
+        .at(static_cast<size_t>(i))
+        ->gameObject()
+        .getComponent<LevelThumbPanel>();
+  };
+  auto* done = thumb(kLevel - 1);
+  ASSERT_TRUE(done->bestPanel->activeInHierarchy());
+  const int whole = static_cast<int>(first.seconds());
+  EXPECT_EQ(done->bestTime->text, "BEST " + GameView::formatTime(whole));
+  EXPECT_EQ(done->bestTime->text.substr(0, 8), "BEST 00:");
+  auto* next = thumb(kLevel);
+  EXPECT_FALSE(next->bestPanel->activeSelf()) << "no best time before a completion";
 }
 
 // offset: how much slower (steps) the stored best is than the flight about to be flown again
