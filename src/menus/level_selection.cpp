@@ -287,6 +287,5 @@ void LevelSelection::freeModeUnlocked() {
 
 void LevelSelection::_moreGames() {
   eng::analytics::customEvent("LevelSelection::moreGames()");
-  // The store page itself is the store-services manager's (StubManager::moreGames).
-  // TODO(store services): if (auto* stub = StubManager::instance.get()) stub->moreGames();
+  if (auto* stub = StubManager::instance.get()) stub->moreGames();
 }
