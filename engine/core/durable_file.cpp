@@ -10,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/core/file_read.h"
+
 namespace eng {
 namespace fs = std::filesystem;
 
@@ -76,6 +78,12 @@ WriteResult writeFileDurably(const std::string& path, std::string_view text) {
   ::close(dfd);
   if (!synced) return failure("cannot flush " + dir, err);
   return {};
+}
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+  FileRead r = readFileBounded(path, 16u << 20);
+  if (!r.ok()) return std::nullopt;
+  return std::move(r.bytes);
 }
 
 std::string moveAside(const std::string& path, std::string* error) {

@@ -12,6 +12,7 @@
 // files back is bounded: engine/core/file_read.h.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,11 @@ struct WriteResult {
 };
 
 WriteResult writeFileDurably(const std::string& path, std::string_view text);
+
+// The whole file, read bounded (a regular file of at most 16 MiB, engine/core/file_read.h);
+// nullopt when it is missing or cannot be read. New readers call readFileBounded with their own
+// limit and get the reason too.
+std::optional<std::string> readWholeFile(const std::string& path);
 
 // Moves an unreadable file aside as "<path>.corrupt-<ms since epoch>[-n]" so it is never
 // overwritten; returns the new name, or "" (and the reason in *error) when it could not move.
