@@ -46,7 +46,7 @@ void BM_MixBuffer(benchmark::State& state) {
     audio.mixer().mix(out.data(), 1024);
     benchmark::DoNotOptimize(out.data());
   }
-  if (count.allocations() > gameSide) state.SkipWithError("the mixer allocates");
+  if (count.allocations() > gameSide) bench::failAllocating(state, "the mixer allocates");
   state.counters["voices"] = audio.mixer().activeVoices();
   state.SetItemsProcessed(state.iterations() * 1024);
 }
@@ -77,7 +77,7 @@ void BM_AudioFrame(benchmark::State& state) {
     for (auto* s : sources) s->transform().setPosition({t, 0, 10});  // every source moves
     audio.update(1.0f / 60.0f);
   }
-  if (count.allocations() > 0) state.SkipWithError("a steady audio frame allocates");
+  if (count.allocations() > 0) bench::failAllocating(state, "a steady audio frame allocates");
 }
 BENCHMARK(BM_AudioFrame);
 

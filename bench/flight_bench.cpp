@@ -52,7 +52,7 @@ void runWithoutAllocations(benchmark::State& state, F&& body) {
     allocs += bench::allocationsSoFar() - before;
   }
   state.counters["allocs/iter"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
-  if (allocs > 0) state.SkipWithError("allocates in steady state");
+  if (allocs > 0) bench::failAllocating(state, "allocates in steady state");
 }
 
 // Inputs that keep every branch busy: throttle up and down, turns held and released.

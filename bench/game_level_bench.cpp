@@ -78,6 +78,14 @@ void BM_SteadyFlightFrame(benchmark::State& state) {
   state.counters["first_sight_frames"] = static_cast<double>(firstSight);  // of those, a car got its body
   state.counters["lost_sight_frames"] = static_cast<double>(lostSight);    // ... or a car went out of view
   state.counters["frames"] = static_cast<double>(frames);
+  if (allocating > 0) {
+    // An error hides the counters: the message carries the figures.
+    static std::string why;
+    why = "a steady flight frame allocates: " + std::to_string(allocating) + " of " + std::to_string(frames) +
+          " frames, " + std::to_string(allocs) + " allocations (" + std::to_string(firstSight) +
+          " frames a car got its body, " + std::to_string(lostSight) + " lost it)";
+    bench::failAllocating(state, why.c_str());
+  }
 }
 BENCHMARK(BM_SteadyFlightFrame)->Arg(1)->Arg(0)->Iterations(60 * 30)->Unit(benchmark::kMicrosecond);
 

@@ -6,6 +6,7 @@
 #include "bench/support/alloc_counter.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -34,6 +35,20 @@ void* allocateAligned(std::size_t n, std::align_val_t a) {
 namespace bench {
 std::uint64_t allocationsSoFar() {
   return g_allocations.load(std::memory_order_relaxed) + eng::phys::bulletMemoryStats().heapAllocations;
+}
+
+void failAllocating(benchmark::State& state, const char* why) {
+  state.SkipWithError(why);
+  static const bool registered = [] {
+    // The benchmark library's main returns 0 for a run with errors: the exit status is set
+    // here, after everything else has been printed.
+    std::atexit([] {
+      std::fflush(nullptr);
+      std::_Exit(1);
+    });
+    return true;
+  }();
+  (void)registered;
 }
 }  // namespace bench
 

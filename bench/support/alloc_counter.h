@@ -3,12 +3,18 @@
 //
 //   AllocationCounter count;        // starts at zero
 //   for (auto _ : state) work();
-//   if (count.allocations() > 0) state.SkipWithError("allocates in steady state");
+//   if (count.allocations() > 0) bench::failAllocating(state, "allocates in steady state");
 #pragma once
+
+#include <benchmark/benchmark.h>
 
 #include <cstdint>
 
 namespace bench {
+
+// Marks the benchmark failed (no time reported) and makes the whole program exit non-zero
+// once it has run every benchmark, so a frame or step that allocates fails the run.
+void failAllocating(benchmark::State& state, const char* why);
 
 std::uint64_t allocationsSoFar();  // operator new calls and Bullet heap blocks since the start
 
