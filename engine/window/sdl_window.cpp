@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/window/dev_overlay.h"
+#include "engine/window/font_atlas.h"
 #include "engine/window/window_hooks.h"
 
 namespace eng::window {
@@ -82,9 +83,11 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& o, bool hidden) {
 #else
   ImGui_ImplOpenGL3_Init("#version 330 core");
 #endif
+  fontatlas::takeOverFromBackend();
   w->m_imgui = true;
   hooks::setOpen(true);
   hooks::runImGuiSetups();
+  fontatlas::upload();
 
   w->devOverlay = o.devOverlay;
   w->devStatus = o.devStatus;
@@ -95,6 +98,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& o, bool hidden) {
 SdlWindow::~SdlWindow() {
   if (m_imgui) {
     hooks::setOpen(false);
+    fontatlas::release();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();

@@ -1,7 +1,6 @@
 #include "engine/window/ui_painter.h"
 
 #include <SDL.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
 
@@ -27,8 +26,10 @@ using ui::RectTransform;
 
 constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-// Atlas sizes in pixels. Text is drawn from the smallest size not much below what it needs
-// (scaled to fit), so it stays sharp from small labels at 720p to big numbers at 1440p.
+// Atlas sizes of the bold face in pixels. Text is drawn from the smallest size not much below
+// what it needs (scaled to fit), so it stays sharp from small labels at 720p to big numbers at
+// 1440p. The game's own text is all bold; the regular face is kept at the smallest size only,
+// for a widget that asks for it.
 constexpr std::array<float, 4> kSizes{18.0f, 28.0f, 42.0f, 64.0f};
 
 struct State {
@@ -55,35 +56,38 @@ State& state() {
 // --- Fonts -----------------------------------------------------------------------------------
 
 const ImWchar* glyphRanges() {
-  // Latin-1 and Latin Extended-A (most European names), Greek and Cyrillic.
-  static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0370, 0x03FF, 0x0400,
-                                   0x045F, 0x2010, 0x2030, 0x20AC, 0x20AC, 0};
+  // What the game writes (ASCII) and what a player may type into the name field: Latin-1 and
+  // Latin Extended-A (most European names), with typographic dashes, quotes and the ellipsis.
+  static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2013, 0x2014, 0x2018, 0x201D, 0x2026, 0x2026, 0};
   return ranges;
 }
 
+// Called by the window once its ImGui context exists; the window builds and uploads the atlas
+// after every setup has run (font_atlas.h).
 void setupFonts() {
   State& s = state();
   ++s.context;
   s.uploads.clear();  // a new context: every old texture handle is gone with the old one
   ImGuiIO& io = ImGui::GetIO();
-  const bool wasBuilt = io.Fonts->IsBuilt();
   if (io.Fonts->Fonts.empty()) io.Fonts->AddFontDefault();  // the developer overlay keeps its font
   const bool haveBold = std::filesystem::exists(kBoldFont), haveRegular = std::filesystem::exists(kRegularFont);
   if (!haveBold)
     log::warning(std::string("UI: no font at ") + kBoldFont + " (install fonts-dejavu-core); using ImGui's own");
+  ImFont* fallback = io.Fonts->Fonts[0];
   for (size_t i = 0; i < kSizes.size(); ++i) {
+    // Glyphs are placed on whole pixels (drawText), so oversampling would only cost memory.
     ImFontConfig cfg;
-    cfg.OversampleH = kSizes[i] < 30 ? 2 : 1;  // big glyphs need no horizontal oversampling
+    cfg.OversampleH = 1;
     cfg.OversampleV = 1;
     cfg.PixelSnapH = true;
-    s.bold[i] = haveBold ? io.Fonts->AddFontFromFileTTF(kBoldFont, kSizes[i], &cfg, glyphRanges()) : io.Fonts->Fonts[0];
-    s.regular[i] = haveRegular ? io.Fonts->AddFontFromFileTTF(kRegularFont, kSizes[i], &cfg, glyphRanges()) : s.bold[i];
-    if (!s.bold[i]) s.bold[i] = io.Fonts->Fonts[0];
-    if (!s.regular[i]) s.regular[i] = s.bold[i];
-  }
-  if (wasBuilt) {  // the window was already open: upload the grown atlas now
-    ImGui_ImplOpenGL3_DestroyFontsTexture();
-    ImGui_ImplOpenGL3_CreateFontsTexture();
+    s.bold[i] = haveBold ? io.Fonts->AddFontFromFileTTF(kBoldFont, kSizes[i], &cfg, glyphRanges()) : nullptr;
+    if (!s.bold[i]) s.bold[i] = fallback;
+    if (i == 0) {
+      s.regular[i] = haveRegular ? io.Fonts->AddFontFromFileTTF(kRegularFont, kSizes[i], &cfg, glyphRanges()) : nullptr;
+      if (!s.regular[i]) s.regular[i] = s.bold[i];
+    } else {
+      s.regular[i] = s.regular[0];
+    }
   }
 }
 

@@ -1,9 +1,11 @@
 #include "engine/window/window_hooks.h"
 
-#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
 
 #include <algorithm>
 #include <vector>
+
+#include "engine/window/font_atlas.h"
 
 namespace eng::window {
 
@@ -63,13 +65,16 @@ void removeEventHook(int id) { eventHooks().remove(id); }
 int addOverlayPainter(OverlayPainter fn) { return painters().add(std::move(fn), g_nextId++); }
 void removeOverlayPainter(int id) { painters().remove(id); }
 int addImGuiSetup(ImGuiSetup fn) {
-  if (g_open && fn) {
-    fn();
-    // Fonts added now need the atlas uploaded again (the context is current: one at a time).
-    ImGui_ImplOpenGL3_DestroyFontsTexture();
-    ImGui_ImplOpenGL3_CreateFontsTexture();
+  const bool now = g_open && fn;
+  const int id = setups().add(std::move(fn), g_nextId++);
+  if (now) {
+    // The uploaded atlas kept no font files: it is built again from every setup, this one
+    // included (the context is current: one at a time).
+    ImGui::GetIO().Fonts->Clear();
+    setups().run();
+    fontatlas::upload();
   }
-  return setups().add(std::move(fn), g_nextId++);
+  return id;
 }
 void removeImGuiSetup(int id) { setups().remove(id); }
 bool isOpen() { return g_open; }
