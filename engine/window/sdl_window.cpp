@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/window/dev_overlay.h"
+#include "engine/window/drawn_poses.h"
 #include "engine/window/font_atlas.h"
 #include "engine/window/window_hooks.h"
 
@@ -207,7 +208,10 @@ void SdlWindow::pumpEvents(World& world) {
 
 void SdlWindow::renderFrame(World& world, GLuint fbo, int width, int height, bool interactive) {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  m_renderer->render(world, width, height);
+  {
+    const DrawnPoses drawn(world);  // bodies and cameras between their last two steps
+    m_renderer->render(world, width, height);
+  }
 
   // The overlay frame. ImGui works in framebuffer pixels from the top-left, like eng::Input.
   ImGui_ImplOpenGL3_NewFrame();
