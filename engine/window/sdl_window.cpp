@@ -64,8 +64,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& o, bool hidden) {
   beginGlContext();
   w->m_vsync = o.vsync && !hidden && SDL_GL_SetSwapInterval(1) == 0;
   if (!w->m_vsync) SDL_GL_SetSwapInterval(0);
-  log::info(std::string("Window: ") + SDL_GetCurrentVideoDriver() + ", OpenGL " +
-            reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
+  hooks::setGlVersion(reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  log::info(std::string("Window: ") + SDL_GetCurrentVideoDriver() + ", OpenGL " + glVersion() + ", " +
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
   w->m_renderer = std::make_unique<GlRenderer>();

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/window/font_atlas.h"
@@ -45,6 +46,10 @@ struct HookList {
 };
 
 int g_nextId = 1;
+std::string& lastGlVersion() {
+  static std::string v;
+  return v;
+}
 bool g_open = false;
 HookList<EventHook>& eventHooks() {
   static HookList<EventHook> l;
@@ -78,12 +83,14 @@ int addImGuiSetup(ImGuiSetup fn) {
 }
 void removeImGuiSetup(int id) { setups().remove(id); }
 bool isOpen() { return g_open; }
+const std::string& glVersion() { return lastGlVersion(); }
 
 namespace hooks {
 void runEventHooks(const SDL_Event& e) { eventHooks().run(e); }
 void runOverlayPainters(int w, int h) { painters().run(w, h); }
 void runImGuiSetups() { setups().run(); }
 void setOpen(bool open) { g_open = open; }
+void setGlVersion(const char* version) { lastGlVersion() = version ? version : ""; }
 }  // namespace hooks
 
 }  // namespace eng::window
