@@ -26,7 +26,16 @@ eng::GameObject* makeAdManagerTemplate(eng::World& w) {
 
 eng::GameObject* makeIapManagerTemplate(eng::World& w) {
   auto* go = w.createObject("IapManager");
-  go->addComponent<IapManager>();
+  // The store's configuration: kinds, titles and prices the sandbox store shows and charges.
+  using eng::platform::ProductType;
+  go->addComponent<IapManager>()->catalogue = {
+      {"Remove Ads", ProductType::NonConsumable, "Remove Ads", "$2.99", "No more advertisements between levels"},
+      {"Pack1", ProductType::Consumable, "$2M Cash", "$0.99", "2 million dollars to spend on planes"},
+      {"Pack2", ProductType::Consumable, "$4M Cash", "$1.99", "4 million dollars to spend on planes"},
+      {"Pack3", ProductType::Consumable, "$8M Cash", "$3.99", "8 million dollars to spend on planes"},
+      {"Pack4", ProductType::Consumable, "$16M Cash", "$6.99", "16 million dollars to spend on planes"},
+      {"Pack5", ProductType::Consumable, "$32M Cash", "$12.99", "32 million dollars to spend on planes"},
+      {"Pack6", ProductType::Consumable, "$50M Cash", "$19.99", "50 million dollars to spend on planes"}};
   return go;
 }
 
@@ -52,6 +61,13 @@ eng::GameObject* makeSoundManagerTemplate(eng::World& w) {
   source->setLoop(true);
   source->setVolume(1.0f);
   source->setSpatialBlend(0.0f);
+  // The effects' own source: always at full loudness, whatever the plane's speed.
+  auto* effects = w.createObject("SoundManager Effects");
+  effects->transform().setParent(&go->transform(), false);
+  auto* fx = effects->addComponent<eng::AudioSource>();
+  fx->setLoop(false);
+  fx->setVolume(1.0f);
+  fx->setSpatialBlend(0.0f);
   auto* sound = go->addComponent<SoundManager>();
   sound->_tap = sounds::tap();
   sound->_coins = sounds::coins();

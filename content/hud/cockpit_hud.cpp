@@ -37,7 +37,6 @@ Text* hudText(eng::GameObject* parent, const std::string& name, const std::strin
 // The flight-path marker: a small ring of four bars with two wings and a fin.
 eng::GameObject* marker(eng::GameObject* parent) {
   auto* v = node(parent, "Vector", centered({44, 44}));
-  v->setTag("Vector");
   bar(v, "Top", centered({20, 3}, {0, 10}));
   bar(v, "Bottom", centered({20, 3}, {0, -10}));
   bar(v, "Left", centered({3, 20}, {-10, 0}));
@@ -105,6 +104,9 @@ eng::GameObject* makeCockpitHud(eng::World& w) {
 
   auto* fpv = node(canvasObj, "FPV Panel", fill());
   auto* vec = marker(fpv);
+  // The object HUDVector hides at the start: an empty layout guide where the marker rests in
+  // straight flight, not the marker itself, which must show and move.
+  node(fpv, "Vector Guide", centered({44, 44}))->setTag("Vector");
   bar(canvasObj, "Boresight", centered({16, 2}));
 
   auto* cockpit = node(canvasObj, "Cockpit Panel", fill());

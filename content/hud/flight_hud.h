@@ -20,9 +20,9 @@ namespace content {
 eng::GameObject* makeControlsCanvas(eng::World& world);
 
 // "Cockpit HUD": FighterHUDSystem and HUDVector with the HUD canvas, its own HUD camera (drawn
-// over the main camera), speed/altitude labels, the flight-path marker tagged "Vector", the
-// cockpit panel with pitch ladder and heading tape. It expects a PlayerController (the player
-// plane) when it starts; without one it switches itself off, as the HUD should.
+// over the main camera), speed/altitude labels, the flight-path marker (shown) and an empty guide tagged "Vector"
+// (hidden by HUDVector), the cockpit panel with pitch ladder and heading tape. It expects a PlayerController (the
+// player plane) when it starts; without one it switches itself off, as the HUD should.
 eng::GameObject* makeCockpitHud(eng::World& world);
 
 // "Camera System": the game camera rig (CameraSystem) holding "Main Camera" (tag "MainCamera",

@@ -95,10 +95,6 @@ eng::GameObject* gateWithArt(eng::World& w, const GatePose& pose, float r, int n
 
 }  // namespace
 
-eng::GameObject* buildGate(eng::World& w, const GatePose& pose, float ringRadius, int number) {
-  return gateWithArt(w, pose, ringRadius, number, makeArt(ringRadius));
-}
-
 eng::GameObject* buildCourse(eng::World& w, const std::vector<GatePose>& poses, float ringRadius) {
   auto* root = w.createObject("Checkpoints");
   auto* course = root->addComponent<CheckpointManager>();

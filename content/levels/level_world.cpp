@@ -8,14 +8,17 @@
 #include "content/levels/landscape.h"
 #include "content/levels/plane_slots.h"
 #include "content/levels/scenery.h"
+#include "content/levels/traffic.h"
 #include "content/levels/world_rng.h"
 #include "content/screens/level/notifications.h"
+#include "content/screens/level/radar_screen.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/render/light.h"
 #include "engine/render/render_scene.h"
 #include "src/app/audio_listener_.h"
+#include "src/level/area_warning.h"
 #include "src/level/planar_shadow.h"
 #include "src/level/plane_contacts.h"
 
@@ -70,6 +73,7 @@ void playArea(eng::World& w) {
   box->setSize({2 * kPlayAreaHalfSize, kPlayAreaTop + 200.0f, 2 * kPlayAreaHalfSize});
   box->setTrigger(true);
   go->addComponent<OutOfArea>();
+  go->addComponent<AreaWarning>();
 }
 
 void listener(eng::World& w, const Vec3& at) {
@@ -166,6 +170,7 @@ void buildLevelScene(eng::World& w, int n) {
   if (!obstacles.mastBases.empty()) buildMasts(w, obstacles.mastBases, obstacles.mastHeights, mats);
   if (!obstacles.mines.empty()) buildMines(w, obstacles.mines, mats);
   if (n >= 1) buildCourse(w, gatePoses(course), course.gateRadius);
+  buildTraffic(w, land, n);
 
   buildPlaneContainer(w, course.start, course.startHeading);
   w.createObject("Plane Shadow")->addComponent<PlanarShadow>();
@@ -174,6 +179,8 @@ void buildLevelScene(eng::World& w, int n) {
   makeCockpitHud(w);
   makeControlsCanvas(w);
   makeNotificationCanvas(w);
+  makeRadar(w);
+  makeGatePointer(w);
   listener(w, course.start);
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/planes/plane_effects_content.h"
 #include "content/planes/plane_model.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
@@ -132,13 +133,7 @@ eng::GameObject* assemblePlane(eng::World& w, const PlaneDesign& s, const Flight
   child(w, plane, "CamPivot", {0, g.bodyHalfHeight, 0});
 
   // Mounts for the engine and flight effects.
-  auto* fx = child(w, plane, "Effects");
-  child(w, fx, "AfterburnerL", g.nozzleExit[0]);
-  child(w, fx, "AfterburnerR", g.nozzleExit[1]);
-  child(w, fx, "Smoke", {0, g.bodyHalfHeight * 0.5f, g.tail.z * 0.6f});
-  child(w, fx, "TrailL", g.wingTip[0]);
-  child(w, fx, "TrailR", g.wingTip[1]);
-  child(w, fx, "Gear", {0, g.bellyY, 0});
+  addPlaneEffects(w, child(w, plane, "Effects"), s, g);
 
   // Providers before the hub, so the hub reads this frame's inputs.
   plane->addComponent<FighterHardwareInputSystem>();

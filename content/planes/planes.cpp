@@ -171,8 +171,6 @@ const PlaneDesign kPlanes[] = {
 
 int planeCount() { return static_cast<int>(std::size(kPlanes)); }
 
-const char* planeName(int index) { return kPlanes[std::clamp(index, 0, planeCount() - 1)].name; }
-
 eng::GameObject* makePlane(eng::World& world, int index) {
   index = std::clamp(index, 0, planeCount() - 1);
   return assemblePlane(world, kPlanes[index], Korvane::FighterGame::flightEnvelope(index));

@@ -16,8 +16,10 @@
 //     "ChasePoint"   anchor of the chase view  (hub.cameraOrignalPoint)
 //     "CockpitPoint" anchor of the cockpit view (hub.cockpitPoint)
 //     "CamPivot"     look-at point of the cameras (VehicleController.camPivot)
-//     "Effects"      empty mounts for the engine and flight effects: "AfterburnerL",
-//                    "AfterburnerR", "Smoke", "TrailL", "TrailR", "Gear"
+//     "Effects"      the engine and flight effects: "AfterburnerL", "AfterburnerR" (particle
+//                    glow, Afterburner), "Smoke" (particles, PlaneSmoke), "TrailL", "TrailR"
+//                    (trail renderers, Trails), "Gear" (three folding legs, an Animator with
+//                    "InAir"/"GearOut", FLandingGear)
 //
 // The plane does not need any other scene object to exist; the hub finds the camera tagged
 // "MainCamera" and the cockpit HUD when it starts, so the level's scene builder only parents
@@ -33,7 +35,6 @@ class GameObject;
 namespace content {
 
 int planeCount();                                          // 5
-const char* planeName(int index);                          // display / object name of plane i
 eng::GameObject* makePlane(eng::World& world, int index);  // index 0..planeCount()-1; clamped
 
 }  // namespace content

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/platform/signal.h"
+#include "engine/core/event.h"
 
 namespace eng::platform {
 
@@ -39,9 +39,9 @@ class AdProvider {
   virtual bool isShowing() const = 0;
   virtual void update(float /*unscaledDt*/) {}  // pumped once a frame by the platform frame
 
-  Signal<const AdEvent&> completed;  // watched to the end
-  Signal<const AdEvent&> skipped;    // closed before the end
-  Signal<const AdEvent&> failed;     // could not be shown
+  Event<const AdEvent&> completed;  // watched to the end
+  Event<const AdEvent&> skipped;    // closed before the end
+  Event<const AdEvent&> failed;     // could not be shown
 };
 
 class DesktopAds : public AdProvider {
@@ -80,7 +80,10 @@ class DesktopAds : public AdProvider {
   std::vector<std::pair<int, AdEvent>> m_queue;  // 0 completed, 1 skipped, 2 failed; raised in update
 };
 
-// Test double: readiness set by the test; show() waits for complete(), skip() or fail().
+// Test double: readiness set by the test; show() waits for complete(), skip() or fail(). An
+// interstitial that the test leaves alone is watched to its end after interstitialSeconds of
+// real time, as a player would sit through it, so a game that freezes behind an advertisement
+// goes on in tests that are not about advertisements (0: wait for the test).
 class ScriptedAds : public AdProvider {
  public:
   void initialize() override { m_initialized = true; }
@@ -96,11 +99,13 @@ class ScriptedAds : public AdProvider {
   bool ready[2] = {true, true};
   int loads[2] = {0, 0};
   int shows[2] = {0, 0};
+  float interstitialSeconds = 5.0f;
 
  private:
   bool m_initialized = false;
   bool m_showing = false;
   AdKind m_kind = AdKind::Interstitial;
+  float m_elapsed = 0;
   std::vector<AdEvent> m_failures;
 };
 

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/durable_file.h"
 #include "engine/core/log.h"
-#include "engine/platform/atomic_file.h"
 #include "engine/platform/services.h"
 
 namespace eng::platform {
@@ -33,7 +33,9 @@ void NotificationCenter::load() {
   if (!text) return;
   const auto doc = nlohmann::json::parse(*text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object() || !doc.value("pending", nlohmann::json::array()).is_array()) {
-    keepAside(m_file, "not a notification list");
+    const std::string aside = moveAside(m_file);
+    log::error(m_file + " is unreadable (not a notification list); " +
+               (aside.empty() ? "could not move it aside" : "kept aside as " + aside) + ", starting afresh");
     return;
   }
   m_nextId = doc.value("nextId", 1);
@@ -63,7 +65,8 @@ void NotificationCenter::save() const {
                               {"category", n.category},
                               {"fireAt", n.fireAt},
                               {"repeat", n.repeat == NotificationRepeat::Daily ? "daily" : "none"}});
-  writeFileAtomically(m_file, doc.dump(2));
+  if (const WriteResult r = writeFileDurably(m_file, doc.dump(2)); !r)
+    log::error("Could not save " + m_file + " (" + r.error + "); the old file is kept");
 }
 
 int NotificationCenter::schedule(const std::string& title, const std::string& body, const std::string& category,

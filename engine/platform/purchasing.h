@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/signal.h"
+#include "engine/core/event.h"
 
 namespace eng::platform {
 
@@ -46,6 +46,7 @@ struct Product {
 inline constexpr const char* kPurchasingUnavailable = "PurchasingUnavailable";
 inline constexpr const char* kProductUnavailable = "ProductUnavailable";
 inline constexpr const char* kExistingPurchasePending = "ExistingPurchasePending";
+inline constexpr const char* kDuplicateTransaction = "DuplicateTransaction";  // a non-consumable owned already
 inline constexpr const char* kUserCancelled = "UserCancelled";
 inline constexpr const char* kPaymentDeclined = "PaymentDeclined";
 
@@ -61,10 +62,10 @@ class PurchaseProvider {
   virtual void restore() = 0;
   virtual void update(float /*unscaledDt*/) {}  // pumped once a frame by the platform frame
 
-  Signal<> initialized;
-  Signal<const std::string&> completed;                   // product id
-  Signal<const std::string&, const std::string&> failed;  // product id, reason
-  Signal<bool> restoreCompleted;                          // success
+  Event<> initialized;
+  Event<const std::string&> completed;                   // product id
+  Event<const std::string&, const std::string&> failed;  // product id, reason
+  Event<bool> restoreCompleted;                          // success
 };
 
 class SandboxStore : public PurchaseProvider {

@@ -54,6 +54,7 @@ struct DrawItem {
 
 class UiSystem : public Subsystem {
  public:
+  static constexpr SubsystemOrder kFrameOrder = SubsystemOrder::Ui;
   explicit UiSystem(World& world) : m_world(world) {}
 
   void afterLateUpdate() override;

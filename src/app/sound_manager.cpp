@@ -1,5 +1,7 @@
 #include "src/app/sound_manager.h"
 
+#include <vector>
+
 #include "src/app/ui_manager.h"
 #include "src/data/data_manager.h"
 
@@ -13,11 +15,21 @@ UIData settings() {
 
 }  // namespace
 
-void SoundManager::initialise() { audioSource = getComponent<eng::AudioSource>(); }
+void SoundManager::initialise() {
+  audioSource = getComponent<eng::AudioSource>();
+  effectsSource = audioSource;
+  std::vector<eng::AudioSource*> sources;
+  gameObject().getComponentsInChildren<eng::AudioSource>(sources, true);
+  for (eng::AudioSource* s : sources)
+    if (s != audioSource.get()) {
+      effectsSource = s;
+      break;
+    }
+}
 
 void SoundManager::effect(const eng::AudioClipPtr& clip) {
   if (!settings().soundFlag) return;
-  if (auto* src = audioSource.get(); src && clip) src->playOneShot(clip);
+  if (auto* src = effectsSource.get(); src && clip) src->playOneShot(clip);
 }
 
 void SoundManager::tap() { effect(_tap); }

@@ -1,9 +1,11 @@
 // The game's music and effect sounds, through the one audio source on the manager's object.
 //
-// The music is the source's own clip (menu loop or game-play loop); effects are one-shots over
-// it on the same source, so they overlap the music and each other and follow the source's
-// volume (which the flight controls set from the plane's speed during play). The player's two
-// settings gate them: soundFlag every effect, musicFlag the music.
+// The music is the source's own clip (menu loop or game-play loop); its volume is the engine
+// loudness the flight controls set from the plane's speed during play. Effects (taps, jingles,
+// the checkpoint) are one-shots on a second source of their own when the content gives one
+// (a child object's source), so they overlap the music and each other and are heard at any
+// speed, also after a crash has stopped the plane; without one they share the music's source.
+// The player's two settings gate them: soundFlag every effect, musicFlag the music.
 #pragma once
 
 #include "engine/audio/audio_clip.h"
@@ -13,7 +15,8 @@
 
 class SoundManager : public Manager<SoundManager> {
  public:
-  eng::Ref<eng::AudioSource> audioSource;  // taken from this object at registration
+  eng::Ref<eng::AudioSource> audioSource;    // taken from this object at registration
+  eng::Ref<eng::AudioSource> effectsSource;  // a child's source, else audioSource
 
   // Clips, set with the content.
   eng::AudioClipPtr _tap, _coins, _buy, _locked, _checkpoint, _levelCleared, _levelFailed, _landmine;

@@ -19,4 +19,17 @@ float rollToHoldBank(const eng::Transform& plane, float target, float fullInputE
   return std::clamp(error / fullInputError, -1.0f, 1.0f);
 }
 
+float assistRoll(const eng::Transform& plane, float turn, float fullTurnBank, bool& levelling) {
+  if (turn != 0.0f) {
+    levelling = true;
+    return rollToHoldBank(plane, -fullTurnBank * turn);
+  }
+  if (!levelling) return 0.0f;
+  // Within a degree of level (or pointing straight up or down, where the bank is undefined)
+  // the levelling is done.
+  const float roll = rollToHoldBank(plane, 0.0f);
+  if (std::abs(bankAngle(plane)) < 1.0f || roll == 0.0f) levelling = false;
+  return levelling ? roll : 0.0f;
+}
+
 }  // namespace Korvane::FighterGame

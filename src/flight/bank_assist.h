@@ -15,4 +15,10 @@ float bankAngle(const eng::Transform& plane);
 // the nose points nearly straight up or down, where the bank is undefined.
 float rollToHoldBank(const eng::Transform& plane, float targetBankDegrees, float fullInputError = 30.0f);
 
+// The assisted schemes' roll for a turn value (-1..1) and the bank held at full turn. A
+// provider at rest adds nothing to the other providers' roll (the keyboard's L rolls on at the
+// model's full rate): after a turn it levels the wings once, then lets go. `levelling` carries
+// that between frames.
+float assistRoll(const eng::Transform& plane, float turn, float fullTurnBank, bool& levelling);
+
 }  // namespace Korvane::FighterGame

@@ -36,12 +36,16 @@ void ControlsManager::start() {
     d->label = label;
   }
   if (auto* c = controlsCanvas.get()) c->setActive(true);
+  applyControlType();
+}
+
+void ControlsManager::applyControlType() {
   // Tilt steers with the device; its players keep only the throttle and view buttons.
   if (auto* steer = steeringButtons.get()) {
     const DataManager* dm = DataManager::instance.get();
     steer->setActive(!dm || dm->data.controlType != ControlType::Tilt);
   }
-  // Tilt flies from however the device is held when the attempt begins.
+  // Tilt flies from however the device is held when the attempt begins (or the scheme changes).
   if (PlayerController* pc = PlayerController::instance.get())
     if (auto* tilt = pc->getComponent<Korvane::FighterGame::FighterTiltInputSystem>()) tilt->calibrate();
 }
@@ -63,10 +67,13 @@ float ControlsManager::loudnessFor(float s) {
 }
 
 void ControlsManager::fixedUpdate() {
+  // The read-out measures from the first step, enabled or not: the loudness follows the plane's
+  // real speed (silent while the plane is held still), not the moment the controls appear.
+  DashboardSpeedDisplay* d = display.get();
+  if (d) d->measure();
   SoundManager* sm = SoundManager::instance.get();
   if (!sm) return;
   eng::AudioSource* src = sm->audioSource.get();
-  const DashboardSpeedDisplay* d = display.get();
   if (!src || !d) return;
   const float v = loudnessFor(d->getSpeed());
   if (v >= 0)

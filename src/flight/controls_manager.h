@@ -21,8 +21,9 @@ class ControlsManager : public eng::Component {
   void fixedUpdate() override;
   void onDestroy() override;
 
-  void start();  // read-out on, given the in-level screen's speed label; controls shown
-  void stop();   // read-out off, no label; controls hidden
+  void start();             // read-out on, given the in-level screen's speed label; controls shown
+  void stop();              // read-out off, no label; controls hidden
+  void applyControlType();  // the stored scheme: steering buttons for touch only, tilt calibrated
 
   // The loop's volume for a speed in km/h; negative: leave the volume alone (already muted).
   static float loudnessFor(float speedKmh);

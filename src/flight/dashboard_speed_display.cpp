@@ -15,11 +15,10 @@ eng::GameObject* DashboardSpeedDisplay::findPlane() {
   return m_Plane.get();
 }
 
-// A fresh measurement starts from where the plane is now, so a read-out switched on after a
-// pause or a teleport does not show the jump as speed.
-void DashboardSpeedDisplay::onEnable() { m_HasLast = false; }
+// Switched on, the label gets the speed in the same frame, not a stale figure.
+void DashboardSpeedDisplay::onEnable() { m_Shown = -1; }
 
-void DashboardSpeedDisplay::fixedUpdate() {
+void DashboardSpeedDisplay::measure() {
   eng::GameObject* plane = findPlane();
   if (!plane) {
     m_Speed = 0;

@@ -1,5 +1,9 @@
 // The dashboard speed read-out: measures the player plane's ground speed every physics step
 // and, while enabled and given a label, writes it as whole km/h followed by " KMH".
+//
+// The measuring does not depend on the read-out being enabled: the controls manager drives it
+// every step from the level's first, so the engine loudness follows the plane's real speed even
+// while the on-screen controls (and the read-out) are still switched off.
 #pragma once
 
 #include "engine/core/component.h"
@@ -13,8 +17,8 @@ class DashboardSpeedDisplay : public eng::Component {
 
   float getSpeed() const { return m_Speed; }  // km/h, the last measured value
 
-  void onEnable() override;
-  void fixedUpdate() override;
+  void measure();            // one physics step: the plane's movement since the last one
+  void onEnable() override;  // writes the current speed at once
   void update() override;
 
  private:

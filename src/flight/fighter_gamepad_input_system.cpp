@@ -26,7 +26,7 @@ void FighterGamepadInputSystem::update() {
   // Stick y is negative when pushed forward; stick x right means roll right (a negative roll).
   publish(std::clamp(throttle, -1.0f, 1.0f), stick(in.gamepadAxis(A::RightX), deadZone),
           -stick(in.gamepadAxis(A::LeftY), deadZone), -stick(in.gamepadAxis(A::LeftX), deadZone));
-  if (in.gamepadButtonDown(switchViewButton)) SafeEvent::Invoke(ChangeCameraViewEvent);
+  if (in.gamepadButtonDown(switchViewButton)) ChangeCameraViewEvent.invoke();
 }
 
 }  // namespace Korvane::FighterGame

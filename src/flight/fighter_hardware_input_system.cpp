@@ -12,7 +12,7 @@ void FighterHardwareInputSystem::update() {
   m_RollInputValue = UpdateAxisInput(rollAxis, m_RollInputValue);
   // The roll key L means "roll right", which is a negative roll in the plane's frame.
   publish(m_EngineInputValue, m_YawInputValue, m_PitchInputValue, -m_RollInputValue);
-  if (world().input().keyDown(switchViewButton)) SafeEvent::Invoke(ChangeCameraViewEvent);
+  if (world().input().keyDown(switchViewButton)) ChangeCameraViewEvent.invoke();
 }
 
 float FighterHardwareInputSystem::UpdateAxisInput(HardwareAxis& axis, float value) const {

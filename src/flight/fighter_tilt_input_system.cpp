@@ -59,7 +59,7 @@ void FighterTiltInputSystem::update() {
   const eng::Input& in = world().input();
   if (in.hasTilt() || !in.pointerHeld()) m_Steering = readSteering();
   const eng::Vec2 s = m_Steering;
-  publish(m_Engine, s.x, s.y, rollToHoldBank(transform(), -turnBankAngle * s.x));
+  publish(m_Engine, s.x, s.y, assistRoll(transform(), s.x, turnBankAngle, m_Levelling));
 }
 
 }  // namespace Korvane::FighterGame

@@ -38,6 +38,7 @@ class FighterTiltInputSystem : public FighterBaseInputSystem {
   eng::Vec2 m_NeutralPointer{0, 0};
   eng::Vec2 m_Steering{0, 0};  // turn and pitch of this frame
   float m_Engine = 0;
+  bool m_Levelling = false;  // a turn ended and the wings are not yet level
 };
 
 }  // namespace Korvane::FighterGame

@@ -20,12 +20,12 @@ void FighterTouchInputSystem::update() {
   // Pitch "up" raises the nose, which is a negative pitch input.
   m_Pitch = moveTowards(m_Pitch, live ? holdAxis(c->pitchDownHeld, c->pitchUpHeld) : 0.0f, step);
   // Turning right banks right: the right wing goes down, a negative bank.
-  const float roll = rollToHoldBank(transform(), -turnBankAngle * m_Turn);
+  const float roll = assistRoll(transform(), m_Turn, turnBankAngle, m_Levelling);
   publish(m_Engine, m_Turn, m_Pitch, roll);
   // The view button serves every scheme; this provider always runs, so it takes the request.
   if (c && c->viewRequested) {
     c->viewRequested = false;
-    SafeEvent::Invoke(ChangeCameraViewEvent);
+    ChangeCameraViewEvent.invoke();
   }
 }
 

@@ -16,6 +16,7 @@ class FighterTouchInputSystem : public FighterBaseInputSystem {
 
  private:
   float m_Engine = 0, m_Turn = 0, m_Pitch = 0;
+  bool m_Levelling = false;  // a turn ended and the wings are not yet level
 };
 
 }  // namespace Korvane::FighterGame

@@ -14,8 +14,6 @@
 
 class FighterHUDSystem : public eng::Component {
  public:
-  static constexpr float MPS_To_KMPH = 3.6f;
-
   struct VectorHUDInfo {
     eng::Ref<eng::ui::RectTransform> vector;       // the flight-path marker
     eng::Ref<eng::ui::RectTransform> vectorPanel;  // the marker is placed in its local space
@@ -64,7 +62,8 @@ class FighterHUDSystem : public eng::Component {
   float m_Heading = 0;
 };
 
-// Hides the object tagged "Vector" (the flight-path marker) when the scene starts.
+// Hides the object tagged "Vector" when the scene starts (in the HUD content, the marker's empty
+// layout guide; the marker itself stays shown).
 class HUDVector : public eng::Component {
  public:
   eng::Ref<eng::GameObject> vector;

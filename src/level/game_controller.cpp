@@ -6,6 +6,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/platform_info.h"
+#include "engine/platform/services.h"
 #include "src/app/sound_manager.h"
 #include "src/data/data_manager.h"
 #include "src/flight/controls_manager.h"
@@ -17,6 +19,7 @@
 #include "src/level/planar_shadow.h"
 #include "src/level/player_controller.h"
 #include "src/level/radar.h"
+#include "src/level/spawn_manager.h"
 #include "src/level/tutorial_manager.h"
 #include "src/level/vehicle_container.h"
 #include "src/menus/level_selection.h"
@@ -24,6 +27,7 @@
 #include "src/menus/notification_manager.h"
 #include "src/menus/pause.h"
 #include "src/menus/rate.h"
+#include "src/menus/settings.h"
 #include "src/services/ad_manager.h"
 #include "src/services/stub_manager.h"
 
@@ -52,6 +56,10 @@ void setHighPerformance(bool value) {
   if (auto* gm = GameManager::instance.get()) gm->setHighPerformance(value);
 }
 
+void endTutorial() {
+  if (auto* t = TutorialManager::instance.get()) t->end();
+}
+
 void closeScreenWithoutSound() {
   if (auto* v = view()) v->close(false);
 }
@@ -61,6 +69,36 @@ void showLevelSelection() {
 }
 
 }  // namespace
+
+bool GameController::canPause() const {
+  if (!accepting() || world().sceneLoadPending()) return false;
+  // An advertisement on screen already holds the game; a pause dialog under it would resume
+  // time behind the advertisement when closed.
+  if (auto* sm = StubManager::instance.get())
+    if (auto* ads = sm->ads.get(); ads && ads->holdsGame()) return false;
+  const GameView* v = GameView::instance.get();
+  return v && v->isVisible && v->uncovered();
+}
+
+void GameController::update() {
+  // On Android the back key belongs to the quit dialog; on a desktop Escape stands for the
+  // pause button, and pressed again it resumes.
+  if (!world().input().backKeyDown() || eng::platform::services().info().isAndroid()) return;
+  Pause* p = Pause::instance.get();
+  if (!p) return;
+  if (p->isVisible) {
+    // Settings opened over the dialog take Escape themselves.
+    if (auto* s = Settings::instance.get(); s && s->isVisible) return;
+    p->close(true, true);
+  } else if (canPause()) {
+    p->show();
+  }
+}
+
+void GameController::onApplicationPause(bool paused) {
+  if (!paused || !canPause()) return;
+  if (auto* p = Pause::instance.get()) p->show();
+}
 
 void GameController::onFirstFrame() {
   isTimerPaused = false;
@@ -79,6 +117,11 @@ void GameController::onFirstFrame() {
 
 void GameController::start() {
   abandonEndings();
+  // A countdown left behind (a tutorial that ended after its attempt, an attempt left without
+  // stop()) would tick beside this attempt's own.
+  cancelInvokes();
+  // A restart during the tutorial begins it again from its first panel.
+  endTutorial();
   m_attempt = true;
   // A revival offer that ran out (or was refused) leaves the timer paused; the next attempt's
   // countdown must count.
@@ -119,7 +162,7 @@ void GameController::startCallback() {
   if (auto* gm = GameManager::instance.get()) gm->postCaliberationCallback();
   if (v) v->showControls(true);
   if (auto* c = ControlsManager::instance.get()) c->start();
-  // Traffic (SpawnManager) joins here once the level scenes carry it.
+  if (auto* sm = SpawnManager::instance.get()) sm->start();
   if (auto* cm = CheckpointManager::instance.get()) cm->start();
   const Level& level = playedLevel();
   if (level.type == LevelType::Normal) {
@@ -136,9 +179,12 @@ void GameController::postCaliberationCallback() {
 }
 
 void GameController::postTutorial() {
+  // A tutorial only finishes the start of the attempt it belongs to.
+  if (!accepting()) return;
   if (auto* c = CameraSystem::instance.get()) c->show(true);
   if (auto* c = CameraRotater::instance.get()) c->show(false);
   if (auto* v = view()) v->postTutorial();
+  if (auto* sm = SpawnManager::instance.get()) sm->start();
   if (auto* cm = CheckpointManager::instance.get()) cm->start();
   const Level& level = playedLevel();
   if (level.type == LevelType::Normal) {
@@ -159,6 +205,8 @@ void GameController::enableLegend() {
 // Countdown
 
 void GameController::startTimer(float delay) {
+  // One countdown: a second start replaces the first rather than ticking beside it.
+  cancelInvokes();
   invokeRepeating([this] { tick(); }, delay, 1.0f);
 }
 
@@ -184,6 +232,8 @@ eng::Routine GameController::completionRoutine() {
   if (!accepting()) co_return;
   eng::analytics::customEvent("GameController -- Level = " + unlockedLevelNumber() + "Complete");
   state = LevelState::Completed;
+  m_completionPending = true;
+  leavePlaying(state);
   co_await eng::seconds(1.0f);
 
   stop();
@@ -192,9 +242,8 @@ eng::Routine GameController::completionRoutine() {
   co_await eng::seconds(4.0f);
 
   if (auto* v = view()) v->levelComplete(false);
-  if (auto* dm = DataManager::instance.get()) dm->Save();
   closeScreenWithoutSound();
-  if (Data* d = liveData()) d->levelUp();
+  payCompletion();
   closing();
   showLevelSelection();
   co_await eng::seconds(1.0f);
@@ -205,11 +254,26 @@ eng::Routine GameController::completionRoutine() {
     if (auto* r = Rate::instance.get()) r->show();
 }
 
+void GameController::payCompletion() {
+  if (!m_completionPending) return;
+  m_completionPending = false;
+  if (auto* dm = DataManager::instance.get()) dm->Save();
+  if (Data* d = liveData()) d->levelUp();
+  // levelUp saves what it unlocks; a replay's reward is saved here.
+  if (auto* dm = DataManager::instance.get()) dm->Save();
+}
+
+void GameController::leavePlaying(LevelState ending) {
+  state = ending;
+  if (auto* v = view()) v->showPauseButton(false);
+  endTutorial();
+}
+
 void GameController::_levelFailed() {
   cancelInvokes();
   if (!accepting()) return;
   eng::analytics::customEvent("GameController -- Timeout for Level = " + unlockedLevelNumber());
-  state = LevelState::Failed;
+  leavePlaying(LevelState::Failed);
   startRoutine(failureRoutine());
 }
 
@@ -228,7 +292,7 @@ eng::Routine GameController::failureRoutine() {
 void GameController::wasted() {
   if (!accepting()) return;
   eng::analytics::customEvent("GameController -- Wasted for Level = " + unlockedLevelNumber());
-  state = LevelState::Wasted;
+  leavePlaying(LevelState::Wasted);
   startRoutine(wastedRoutine());
 }
 
@@ -294,18 +358,19 @@ void GameController::revive() {
   isTimerPaused = false;
   if (auto* p = PlayerController::instance.get()) p->respawn();
   state = LevelState::Playing;
+  if (auto* v = view()) v->showPauseButton(true);
 }
 
 void GameController::reviveFailed() {
   if (!m_attempt || state != LevelState::Wasted) return;
   cancelInvokes();
-  state = LevelState::Failed;
+  leavePlaying(LevelState::Failed);
   startRoutine(failureRoutine());
 }
 
 void GameController::outOfArea() {
   if (!accepting()) return;
-  state = LevelState::OutOfArea;
+  leavePlaying(LevelState::OutOfArea);
   startRoutine(outOfAreaRoutine());
 }
 
@@ -321,6 +386,18 @@ eng::Routine GameController::outOfAreaRoutine() {
 // Leaving
 
 void GameController::restartLevel() {
+  // Restarting in the second after the last gate keeps the completion: it is paid first, and
+  // the same level is played again.
+  if (m_completionPending) {
+    abandonEndings();
+    const Level played = playedLevel();
+    payCompletion();
+    if (Data* d = liveData()) {
+      d->tempLevel = played;
+      if (auto* dm = DataManager::instance.get()) dm->Save();
+    }
+  }
+  endTutorial();
   stop();
   closing();
   world().reloadScene();
@@ -329,6 +406,8 @@ void GameController::restartLevel() {
 
 void GameController::home() {
   abandonEndings();
+  payCompletion();  // leaving in the second after the last gate still pays
+  endTutorial();
   m_attempt = false;
   stop();
   if (auto* v = view()) v->close(true);

@@ -27,6 +27,8 @@ class GameController : public eng::Component {
 
   // Lifecycle: the first activation wires the screen's buttons and freezes everything.
   void onFirstFrame() override;
+  void update() override;                         // desktop: Escape pauses and resumes play
+  void onApplicationPause(bool paused) override;  // focus lost or sent away: the game pauses
 
   void start();          // begin an attempt at Data.tempLevel
   void startCallback();  // the in-level screen has been uncovered
@@ -57,6 +59,11 @@ class GameController : public eng::Component {
   // Whether an attempt was started and not left through home(); endings arriving outside an
   // attempt are ignored.
   bool attemptRunning() const { return m_attempt; }
+  // Whether the player may pause now: the attempt is playing and the screen is uncovered (not
+  // during the loading cover, the fade or an ending).
+  bool canPause() const;
+  // A completion whose reward is not yet paid (the second after the last gate and the panel).
+  bool completionPending() const { return m_completionPending; }
 
  private:
   eng::Routine completionRoutine();
@@ -66,7 +73,10 @@ class GameController : public eng::Component {
   eng::Routine tutorialRoutine();
   bool accepting() const { return m_attempt && state == LevelState::Playing; }
   void leaveToLevelSelection();
-  void abandonEndings();  // ends the routines of a previous attempt
+  void abandonEndings();                 // ends the routines of a previous attempt
+  void leavePlaying(LevelState ending);  // every ending: no pause button, no tutorial
+  void payCompletion();                  // save, levelUp, save: once per completion
 
   bool m_attempt = false;
+  bool m_completionPending = false;
 };

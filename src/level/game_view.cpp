@@ -1,5 +1,6 @@
 #include "src/level/game_view.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -29,7 +30,7 @@ void write(const eng::Ref<eng::ui::Text>& label, const std::string& text) {
 
 void GameView::initialise() {
   for (auto* p : {&loadingPanel, &fadingPanel, &levelCompletePanel, &levelFailedPanel, &wastedPanel, &outOfAreaPanel,
-                  &legendPanel, &touchControlsPanel})
+                  &legendPanel, &touchControlsPanel, &areaWarningPanel})
     setShown(*p, false);
   close(false);
 }
@@ -66,6 +67,7 @@ void GameView::start() {
     isVisible = true;
     refresh();
   }
+  m_uncovered = false;
   updateTime(playedLevel().time);
   setShown(loadingPanel, true);
   setShown(fadingPanel, true);
@@ -85,6 +87,7 @@ eng::Routine GameView::uncover() {
     fade -= world().time().deltaTime;
   }
   setShown(fadingPanel, false);
+  m_uncovered = true;
   if (auto* gm = GameManager::instance.get())
     if (auto* gc = gm->controller.get()) gc->startCallback();
 }
@@ -123,10 +126,28 @@ void GameView::levelComplete(bool value) {
 void GameView::levelFailed(bool value) { setShown(levelFailedPanel, value); }
 void GameView::wasted(bool value) { setShown(wastedPanel, value); }
 void GameView::wastedRevivable(bool value) { setShown(wastedPanelRevivable, value); }
-void GameView::outOfArea(bool value) { setShown(outOfAreaPanel, value); }
+void GameView::outOfArea(bool value) {
+  if (value) areaWarning(false, 0, 0);  // the ending's own panel takes over
+  setShown(outOfAreaPanel, value);
+}
+
+void GameView::areaWarning(bool value, float metres, float arrowDegrees) {
+  setShown(areaWarningPanel, value);
+  if (!value) return;
+  // Whole tens of metres: the figure changes calmly while the plane closes in.
+  const int tens = static_cast<int>(std::ceil(std::max(0.0f, metres) / 10.0f)) * 10;
+  const bool down = arrowDegrees >= 179.0f;
+  if (auto* t = areaWarningText.get()) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, down ? "TOO HIGH! DESCEND: %d M LEFT" : "TURN BACK! %d M TO THE EDGE", tens);
+    if (t->text != buf) t->text = buf;
+  }
+  if (auto* a = areaWarningArrow.get()) a->transform().setLocalRotation(eng::math::euler(0, 0, arrowDegrees));
+}
 
 void GameView::stop() {
   setFade(1.0f);
+  areaWarning(false, 0, 0);
   if (auto* c = ControlsManager::instance.get()) c->stop();
 }
 

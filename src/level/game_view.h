@@ -19,11 +19,12 @@ class GameView : public Manager<GameView> {
 
   // Panels, texts and buttons: content.
   eng::Ref<eng::GameObject> loadingPanel, fadingPanel, levelCompletePanel, levelFailedPanel, wastedPanel,
-      wastedPanelRevivable, outOfAreaPanel, legendPanel, touchControlsPanel;
-  eng::Ref<eng::ui::Image> fadingImage;  // the full-screen image of fadingPanel
+      wastedPanelRevivable, outOfAreaPanel, legendPanel, touchControlsPanel, areaWarningPanel;
+  eng::Ref<eng::GameObject> areaWarningArrow;  // turned to point the way back
+  eng::Ref<eng::ui::Image> fadingImage;        // the full-screen image of fadingPanel
   eng::Ref<eng::ui::Button> pauseButton, reviveButton;
-  eng::Ref<eng::ui::Text> checkpoints, time, kmhText, levelCompletionReward, levelNumberA, levelNumberB;
-
+  eng::Ref<eng::ui::Text> checkpoints, time, kmhText, levelCompletionReward, levelNumberA, levelNumberB,
+      areaWarningText;
 
   void refresh();  // active = isVisible; level name written
   void show();
@@ -41,12 +42,18 @@ class GameView : public Manager<GameView> {
   void wasted(bool value);
   void wastedRevivable(bool value);
   void outOfArea(bool value);
+  // Near the play area's edge: metres left and the way back (screen degrees, counter-clockwise
+  // from straight up).
+  void areaWarning(bool value, float metres, float arrowDegrees);
   void stop();                      // opaque black fade colour, controls off
   void postCaliberationCallback();  // legend from level 2 on; "-/-" in free mode
   void postTutorial();              // controls and pause button back
   void closing();                   // legend hidden
   void revive() { wastedRevivable(false); }
   void reviveFailed() { wastedRevivable(false); }
+
+  // Whether the cover and the fade of the current attempt are over.
+  bool uncovered() const { return m_uncovered; }
 
   // "mm:ss" of a number of seconds, at least two digits each (6000 -> "100:00").
   static std::string formatTime(int seconds);
@@ -58,4 +65,5 @@ class GameView : public Manager<GameView> {
   eng::Routine uncover();
   static void setShown(const eng::Ref<eng::GameObject>& panel, bool on);
   void setFade(float alpha);
+  bool m_uncovered = false;
 };

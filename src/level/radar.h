@@ -17,10 +17,11 @@ class Radar : public eng::Component {
   eng::Ref<eng::GameObject> canvas;     // the radar's screen canvas, authored
   eng::Ref<eng::Component> navigation;  // the drawing component, authored (may be none)
 
-  void awake() override;      // registers, then stop()
+  void awake() override;  // registers, then stop()
   void start();
   void stop();
   bool isOn() const { return m_on; }
+  void describe(nlohmann::ordered_json& out) const override { out["radarOn"] = m_on; }
 
  private:
   bool m_on = false;

@@ -67,6 +67,14 @@ eng::Routine TutorialManager::autoClose() {
   co_await eng::seconds(4.0f);
 }
 
+void TutorialManager::end() {
+  stopAllRoutines();
+  for (auto& p : panels)
+    if (auto* go = p.get()) go->setActive(false);
+  close();
+  currentPanelIndex = -1;
+}
+
 void TutorialManager::autoClosePermanent() { startRoutine(closeAfter(5.0f)); }
 
 eng::Routine TutorialManager::closeAfter(float seconds) {

@@ -24,6 +24,9 @@ class TutorialManager : public Manager<TutorialManager> {
   void close();     // hide the tutorial screen
   void close(bool playSound, bool isNext);
   void autoClosePermanent();  // closes the whole screen after 5 s
+  // Ends a running tutorial without finishing its attempt's start: its attempt ended (an
+  // ending, home) or is being replaced (restart). Nothing when none runs.
+  void end();
 
  protected:
   void initialise() override;

@@ -54,12 +54,12 @@ void Pause::timeResume() {
 }
 
 void Pause::close(bool playSound, bool isGameplay) {
-  // Only the sound path unfreezes time; every button passes it.
-  if (playSound)
-    if (auto* s = SoundManager::instance.get()) {
-      timeResume();
-      s->tap();
-    }
+  // Only the sound path unfreezes time; every button passes it. Time comes back whether or not
+  // a sound manager is there to play the tap: a restart or home must never start frozen.
+  if (playSound) {
+    timeResume();
+    if (auto* s = SoundManager::instance.get()) s->tap();
+  }
   isVisible = false;
   refresh();
   if (isGameplay)

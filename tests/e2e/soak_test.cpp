@@ -1,9 +1,12 @@
 // The soak: one game session, many attempts across every level and the free mode, flown by the
-// autopilot or by random keys, with random presses of the in-level pause button and of the
-// pause dialog's resume, restart and home buttons, all through the real UI. After every frame:
-// money never negative, every long-lived manager and screen exactly once, and whenever the save
-// file changes it reads back as a record equal to the live one. Under the sanitizer build the
-// same run also finds memory faults and leaks.
+// autopilot or by random keys, with random presses of the in-level pause button, Escape and
+// focus losses (at any moment: the cover, the fade, the tutorial, an ending) and of the pause
+// dialog's resume, restart and home buttons, all through the real UI. After every frame: money
+// never negative, every long-lived manager and screen exactly once, whenever the save file
+// changes it reads back as a record equal to the live one, no completion paid twice or lost,
+// time frozen only under the pause dialog (or an alert or advertisement that freezes it), and
+// the countdown never ticking twice within a second. Under the sanitizer build the same run
+// also finds memory faults and leaks.
 //
 //   ZINDREL_SOAK_ATTEMPTS=50 build/tests/test_e2e --gtest_filter='Soak*'   (default 200, and 20 in
 //                                                                         the sanitizer build)
@@ -16,6 +19,7 @@
 #include <random>
 #include <string>
 
+#include "engine/core/analytics.h"
 #include "engine/core/log.h"
 #include "engine/core/sanitizer.h"
 #include "engine/core/world.h"
@@ -94,6 +98,7 @@ class Soak : public testing::Test {
   void frame() {
     s.world().tick(kDt);
     ++frames;
+    checkPlay();
     if (s.data().totalCoins < 0) ADD_FAILURE() << "money went negative: " << s.data().totalCoins;
     if (frames % 30 == 0) {
       const std::string twice =
@@ -103,6 +108,87 @@ class Soak : public testing::Test {
       if (!twice.empty()) ADD_FAILURE() << "managers not exactly once: " << twice;
     }
     checkSave();
+  }
+
+  static bool adHoldsTheGame() {
+    auto* sm = StubManager::instance.get();
+    auto* ads = sm ? sm->ads.get() : nullptr;
+    return ads && ads->holdsGame();
+  }
+
+  // Completions against payments, frozen time, and one countdown.
+  void checkPlay() {
+    const auto& events = eng::analytics::events();
+    for (; scannedEvents < events.size(); ++scannedEvents) {
+      const std::string& e = events[scannedEvents];
+      if (e.rfind("GameController -- Level = ", 0) == 0 && e.size() > 8 && e.compare(e.size() - 8, 8, "Complete") == 0)
+        ++completions;
+    }
+    const auto& lines = log.lines();
+    for (; scannedLines < lines.size(); ++scannedLines)
+      if (lines[scannedLines].text == "levelUp") ++payments;
+    if (payments > completions) ADD_FAILURE() << "paid " << payments << " times for " << completions << " completions";
+    GameController* gc = controller();
+    if (gc && !gc->completionPending() && gc->state != LevelState::Completed && payments != completions)
+      ADD_FAILURE() << "a completion was lost: " << completions << " completions, " << payments << " paid";
+
+    if (s.world().time().timeScale == 0.0f) {
+      const bool frozenByAScreen = (Pause::instance && Pause::instance->isVisible) ||
+                                   (CustomMessage::instance && CustomMessage::instance->gameObject().activeSelf()) ||
+                                   (AdOverlay::instance && AdOverlay::instance->gameObject().activeSelf()) ||
+                                   adHoldsTheGame();
+      if (!frozenByAScreen) ADD_FAILURE() << "time frozen with no pause dialog (frame " << frames << ")";
+    }
+
+    // The countdown: a tick a second, never two within one (a tick left behind by an earlier
+    // attempt would count beside the new one).
+    if (gc) {
+      const double now = s.world().time().time;
+      if (gc->time > lastCountdown) {
+        lastTickAt = -1;  // a new countdown (or a revival's time)
+      } else if (gc->time < lastCountdown) {
+        // A fall of more than one is the next attempt's countdown starting lower.
+        if (lastCountdown - gc->time > 1)
+          lastTickAt = -1;
+        else if (lastTickAt >= 0 && now - lastTickAt < 0.9)
+          ADD_FAILURE() << "two countdown ticks within " << now - lastTickAt << " s";
+        lastTickAt = now;
+      }
+      lastCountdown = gc->time;
+    }
+  }
+
+  // Escape or a focus loss at a random moment; a pause dialog that opens is left after a
+  // while with Escape again (or the focus coming back leaves it up, as it should).
+  void poke() {
+    const bool focus = unit01(rng) < 0.4f;
+    const bool wasShown = Pause::instance && Pause::instance->isVisible;
+    if (focus) {
+      s.world().applicationPause(true);
+      ++focusLosses;
+    } else {
+      s.world().input().postKey(eng::Key::Escape, true);
+      ++escapes;
+    }
+    frame();
+    if (focus)
+      s.world().applicationPause(false);
+    else
+      s.world().input().postKey(eng::Key::Escape, false);
+    frame();
+    Pause* pause = Pause::instance.get();
+    if (!pause || !pause->isVisible || wasShown) return;
+    const int wait = static_cast<int>(unit01(rng) * 60.0f);
+    for (int i = 0; i < wait; ++i) frame();
+    s.world().input().postKey(eng::Key::Escape, true);
+    frame();
+    s.world().input().postKey(eng::Key::Escape, false);
+    frame();
+    if (pause->isVisible) ADD_FAILURE() << "Escape did not resume from the pause dialog";
+  }
+  // Now and then, whatever the game is doing.
+  void maybePoke() {
+    if (unit01(rng) < 0.002f) poke();
   }
 
   void checkSave() {
@@ -146,16 +232,21 @@ class Soak : public testing::Test {
     s.world().input().postKey(k, !s.world().input().key(k));
   }
 
+  eng::LogCapture log;
   e2e::Session s;
   std::mt19937 rng{static_cast<unsigned>(envNumber("ZINDREL_SOAK_SEED", 2024))};
   long frames = 0;
   int saves = 0;
   std::filesystem::file_time_type lastStamp{};
   std::uintmax_t lastSize = 0;
+  std::uniform_real_distribution<float> unit01{0.0f, 1.0f};
+  size_t scannedEvents = 0, scannedLines = 0;
+  int completions = 0, payments = 0, escapes = 0, focusLosses = 0;
+  int lastCountdown = 0;
+  double lastTickAt = -1;
 };
 
 TEST_F(Soak, RandomAttemptsAcrossEveryLevelKeepTheRecordAndTheManagersSound) {
-  eng::LogCapture quiet;
   const long attempts = envNumber("ZINDREL_SOAK_ATTEMPTS", kDefaultAttempts);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   std::uniform_int_distribution<int> levelPick(0, 10);  // 0: free mode
@@ -168,7 +259,10 @@ TEST_F(Soak, RandomAttemptsAcrossEveryLevelKeepTheRecordAndTheManagersSound) {
     ASSERT_TRUE(inMenu()) << "never back in the menus before attempt " << a;
     const int level = levelPick(rng);
     eng::Ref<tools::CommandLineLevelStarter> starter(tools::addLevelStarter(s.world(), level));
-    for (int i = 0; i < 60 * 20 && (starter || !playing()); ++i) frame();
+    for (int i = 0; i < 60 * 20 && (starter || !playing()); ++i) {
+      frame();
+      maybePoke();  // the loading cover and the fade
+    }
     ASSERT_TRUE(playing()) << "level " << level << " never started (attempt " << a << ")";
     ++started;
     if (std::getenv("ZINDREL_SOAK_VERBOSE")) std::fprintf(stderr, "soak: attempt %d, level %d\n", a, level);
@@ -195,7 +289,10 @@ TEST_F(Soak, RandomAttemptsAcrossEveryLevelKeepTheRecordAndTheManagersSound) {
         if (gc->state != LevelState::Playing) ++counts[static_cast<int>(gc->state)];
         // The game ends it: level selection (or, out of the area, the same level again).
         const LevelState ended = gc->state;
-        for (int i = 0; i < 60 * 15 && !(inMenu() || (ended == LevelState::OutOfArea && playing())); ++i) frame();
+        for (int i = 0; i < 60 * 15 && !(inMenu() || (ended == LevelState::OutOfArea && playing())); ++i) {
+          frame();
+          maybePoke();  // an ending under way
+        }
         ASSERT_TRUE(inMenu() || playing()) << "attempt " << a << " ended " << static_cast<int>(ended) << " and stuck";
         ++a;
         if (playing()) continue;  // restarted after leaving the area: a new attempt goes on
@@ -203,6 +300,7 @@ TEST_F(Soak, RandomAttemptsAcrossEveryLevelKeepTheRecordAndTheManagersSound) {
         break;
       }
       dismissPopups();
+      maybePoke();  // play, the tutorial, the second after the last gate
       if (autopilot && !pilot)
         if ((pilot = tools::engageAutopilot(s.world()))) pilot->tuning.loiter = loiter;
       if (!autopilot && unit(rng) < 0.05f) randomKeys();
@@ -214,9 +312,32 @@ TEST_F(Soak, RandomAttemptsAcrossEveryLevelKeepTheRecordAndTheManagersSound) {
       if (!timeUp && unit(rng) > pausesPerFrame) continue;
       // Pause through the in-level screen's button, then one of the dialog's buttons.
       GameView* view = GameView::instance.get();
-      if (!view || !click(view->pauseButton.get())) continue;
+      if (!view) continue;
+      // The pause button mostly; Escape or the window losing focus now and then.
+      const float how = unit(rng);
+      if (how < 0.7f) {
+        if (!click(view->pauseButton.get())) continue;
+      } else {
+        // Only where the player could also reach the button (no advertisement over the view).
+        if (!gc->canPause() || !eng::ui::clickProblem(s.world(), &view->pauseButton->gameObject()).empty()) continue;
+        if (how < 0.85f) {
+          s.world().input().postKey(eng::Key::Escape, true);
+          frame();
+          s.world().input().postKey(eng::Key::Escape, false);
+          ++escapes;
+        } else {
+          s.world().applicationPause(true);
+          frame();
+          s.world().applicationPause(false);
+          ++focusLosses;
+        }
+        frame();
+      }
       ++pauses;
-      EXPECT_TRUE(Pause::instance && Pause::instance->isVisible);
+      EXPECT_TRUE(Pause::instance && Pause::instance->isVisible) << "paused by "
+                                                                 << (how < 0.7f    ? "button"
+                                                                     : how < 0.85f ? "Escape"
+                                                                                   : "focus loss");
       const int wait = static_cast<int>(unit(rng) * 90.0f);
       for (int i = 0; i < wait; ++i) frame();
       const float choice = timeUp ? 1.0f : unit(rng);
@@ -245,8 +366,9 @@ TEST_F(Soak, RandomAttemptsAcrossEveryLevelKeepTheRecordAndTheManagersSound) {
   }
   std::printf(
       "soak: %d launches, %ld attempts; completed %d, failed %d, wasted %d, out of area %d; %d pauses, %d restarts, "
-      "%d homes; %d saves checked; %ld frames\n",
-      started, attempts, counts[1], counts[2], counts[3], counts[4], pauses, restarts, homes, saves, frames);
+      "%d homes; %d Escapes, %d focus losses; %d completions paid; %d saves checked; %ld frames\n",
+      started, attempts, counts[1], counts[2], counts[3], counts[4], pauses, restarts, homes, escapes, focusLosses,
+      payments, saves, frames);
   EXPECT_GT(saves, 0);
 }
 

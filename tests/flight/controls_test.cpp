@@ -137,10 +137,10 @@ TEST_F(HubTest, ViewButtonServesBothSchemes) {
 
 TEST_F(HubTest, UnsubscribesFromItsProvidersWhenDestroyed) {
   auto* keyboard = hub->m_FighterInputSystem.get();
-  ASSERT_EQ(keyboard->ChangeCameraViewEvent.subscriberCount(), 1u);
+  ASSERT_EQ(keyboard->ChangeCameraViewEvent.listenerCount(), 1);
   world().destroy(hub);
   frames(1);
-  EXPECT_FALSE(keyboard->ChangeCameraViewEvent.hasSubscribers());
+  EXPECT_FALSE(keyboard->ChangeCameraViewEvent.hasListeners());
   key(eng::Key::V, true);
   frames(1);  // raising it now reaches nobody
 }
@@ -287,9 +287,9 @@ class LoudnessTest : public ControlsManagerTest, public ::testing::WithParamInte
 
 TEST_P(LoudnessTest, LoopVolumeFollowsTheSpeed) {
   manager->start();
-  flyAt(GetParam().kmh);
+  flyAt(GetParam().kmh, 4);
   source->setVolume(GetParam().before);
-  frames(1);
+  flyAt(GetParam().kmh, 1);
   EXPECT_NEAR(source->volume(), GetParam().volume, 1e-4f);
 }
 
@@ -313,5 +313,32 @@ TEST_F(ControlsManagerTest, LeavingTheLevelGivesTheSoundItsVolumeBack) {
   frames(1);
   EXPECT_EQ(source->volume(), 1.0f);  // as it was when the level's controls were made
 }
+
+}  // namespace
+
+namespace {
+
+// The keyboard's roll is not held back by the chosen scheme's provider at rest: holding L
+// rolls on at the flight model's full rate, in either scheme.
+class RollThroughTheScheme : public flighttest::FlightScene, public ::testing::WithParamInterface<ControlType> {};
+
+TEST_P(RollThroughTheScheme, HoldingLFor4sRollsPast360Degrees) {
+  ControlsManager::instance->start();
+  setScheme(GetParam());
+  key(eng::Key::L, true);
+  float rolled = 0, last = Korvane::FighterGame::bankAngle(plane->transform());
+  for (int i = 0; i < 200; ++i) {  // 4 s
+    frames(1);
+    const float now = Korvane::FighterGame::bankAngle(plane->transform());
+    rolled += eng::math::deltaAngle(last, now);
+    last = now;
+  }
+  EXPECT_LT(rolled, -360.0f);  // right wing down, all the way round and more
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemes, RollThroughTheScheme, ::testing::Values(ControlType::Touch, ControlType::Tilt),
+                         [](const auto& i) {
+                           return i.param == ControlType::Touch ? std::string("Touch") : std::string("Tilt");
+                         });
 
 }  // namespace

@@ -134,9 +134,27 @@ TEST_F(HudTest, CockpitPanelShowsOnlyInTheCockpitViewWhileTheReadoutsKeepGoing) 
   EXPECT_EQ(hud->speedAndAltInfo.altText->text, "77");
 }
 
-TEST_F(HudTest, StartsTheFlightPathMarkerHidden) {
-  EXPECT_FALSE(hud->vectorHUDInfo.vector->gameObject().activeSelf());
-  EXPECT_EQ(hudRoot->getComponent<HUDVector>()->vector.get(), &hud->vectorHUDInfo.vector->gameObject());
+TEST_F(HudTest, FlightPathMarkerIsShownAndTracksTheFlightPath) {
+  // HUDVector hides the object tagged "Vector", which is not the marker.
+  eng::GameObject* hidden = hudRoot->getComponent<HUDVector>()->vector.get();
+  ASSERT_NE(hidden, nullptr);
+  EXPECT_FALSE(hidden->activeSelf());
+  eng::GameObject& marker = hud->vectorHUDInfo.vector->gameObject();
+  EXPECT_NE(hidden, &marker);
+  EXPECT_TRUE(marker.activeInHierarchy());
+  auto step = [&](eng::Vec3 move) {
+    plane->transform().setPosition(plane->transform().position() + move);
+    world.tick(kStep);
+    return hud->vectorHUDInfo.vector->anchoredPosition();
+  };
+  const eng::Vec2 ahead = step({0, 0, 3});
+  EXPECT_NEAR(ahead.x, 0.0f, 0.5f);
+  EXPECT_NEAR(ahead.y, 0.0f, 0.5f);
+  const eng::Vec2 right = step({1, 0, 3});
+  EXPECT_GT(right.x, 10.0f);  // drift to the right moves the marker right
+  EXPECT_NEAR(right.y, 0.0f, 0.5f);
+  const eng::Vec2 up = step({0, 1, 3});
+  EXPECT_GT(up.y, 10.0f);
 }
 
 TEST(HudWithoutPlaneTest, SwitchesItselfOff) {

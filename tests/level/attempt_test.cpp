@@ -82,6 +82,10 @@ TEST_F(AttemptTest, TheEngineNeverStartsAnAttemptByItself) {
   EXPECT_FALSE(GameManager::instance->gameObject().activeInHierarchy());
 }
 
+// A completion's interstitial: the 2 s cover, then the test double's advertisement watched to
+// its end after 5 s; the game's time stands still meanwhile.
+constexpr double kInterstitial = 2.0 + 5.0;
+
 TEST_F(AttemptTest, CompletingTheCurrentLevelPaysUnlocksAndSavesWhileAReplayOnlyPays) {
   Level first = lr.data().levels[0];
   first.name = "One Gate";
@@ -103,8 +107,9 @@ TEST_F(AttemptTest, CompletingTheCurrentLevelPaysUnlocksAndSavesWhileAReplayOnly
   EXPECT_EQ(saved["qlx stub"]["currentLevel"], 1);
   EXPECT_DOUBLE_EQ(saved["qlx stub"]["totalCoins"].get<double>(), lr.data().totalCoins);
 
-  // Replaying level 1 now pays again and unlocks nothing.
-  lr.advance(1.5);
+  // Replaying level 1 now pays again and unlocks nothing (once the completion's interstitial,
+  // which freezes the game while it runs, has ended).
+  lr.advance(kInterstitial + 1.5);
   const double afterFirst = lr.data().totalCoins;
   lr.play(first);
   lr.untilTutorialEnds();
@@ -126,6 +131,8 @@ TEST_F(AttemptTest, TheRatingIsOfferedOneSecondAfterLevelSelectionFollowingLevel
     passGate(0);
     lr.advance(5.05);  // 1 s, then the 4 s panel: level selection opens
     ASSERT_TRUE(LevelSelection::instance->isVisible);
+    EXPECT_FALSE(Rate::instance->isVisible);
+    lr.advance(kInterstitial);  // the game stands still under the completion's advertisement
     EXPECT_FALSE(Rate::instance->isVisible);
     lr.advance(1.05);
     // After level 1 currentLevel is 1 (odd): no offer; after level 2 it is 2 and tempLevel is 4.

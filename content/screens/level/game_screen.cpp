@@ -8,6 +8,8 @@
 // result cards in the middle. The middle of the screen stays clear for the plane and the gates
 // ahead. Nothing sits in the outer 24 units, so 20:9 phones with rounded corners keep every
 // control.
+#include <tuple>
+
 #include "content/boot/boot_templates.h"
 #include "content/screens/layers.h"
 #include "content/screens/level/level_screen_layout.h"
@@ -24,7 +26,7 @@ using namespace levelui;
 
 namespace {
 
-// The map legend: a compact two-by-two key in the top bar, between the level's name and the
+// The map legend: a compact key in the top bar, between the level's name and the
 // clock, so that nothing hangs down into the sky ahead where the gates come into view.
 eng::GameObject* legend(eng::GameObject* parent) {
   auto* panel = &ui::panel(parent, "LegendPanel", ui::at(ui::anchor::TopLeft, {250, -20}, {274, 80}), ui::theme().panel)
@@ -36,10 +38,10 @@ eng::GameObject* legend(eng::GameObject* parent) {
     bool hollow;
     eng::Vec2 at;
   };
-  const Row rows[] = {{"You", "YOU", {1, 1, 1, 1}, false, {10, -8}},
-                      {"Mine", "MINE", danger(), false, {10, -44}},
-                      {"Current", "CURRENT GATE", yellow(), false, {92, -8}},
-                      {"Next", "NEXT GATE", {1, 1, 1, 1}, true, {92, -44}}};
+  // What the player meets in the world (no radar marks: the levels carry no radar yet).
+  const Row rows[] = {{"Current", "CURRENT GATE", yellow(), false, {10, -8}},
+                      {"Next", "NEXT GATE", {1, 1, 1, 1}, true, {10, -44}},
+                      {"Mine", "MINE", danger(), false, {172, -8}}};
   for (const Row& r : rows) {
     auto* row = ui::node(panel, r.name, ui::at(ui::anchor::TopLeft, r.at, {176, 28}));
     auto* swatch = ui::panel(row, "Swatch", ui::at(ui::anchor::Left, {0, 0}, {20, 20}), r.colour);
@@ -48,6 +50,28 @@ eng::GameObject* legend(eng::GameObject* parent) {
               ui::TextAnchor::MiddleLeft);
   }
   return panel;
+}
+
+// Near the play area's edge: a red-edged banner above the speed, clear of the gates ahead, with
+// the distance left and an arrow that turns to point the way back.
+eng::GameObject* areaWarning(eng::GameObject* parent, GameView& view) {
+  auto* frame = ui::panel(parent, "AreaWarningPanel", ui::at(ui::anchor::Bottom, {0, 100}, {580, 96}), danger());
+  frame->raycastTarget = false;
+  auto* inner = ui::panel(&frame->gameObject(), "Inner", ui::centered({572, 88}), {0.06f, 0.03f, 0.03f, 0.9f});
+  inner->raycastTarget = false;
+  view.areaWarningText =
+      ui::label(&inner->gameObject(), "Text", "TURN BACK!", ui::at(ui::anchor::Left, {100, 0}, {460, 80}), 26,
+                {1, 1, 1, 1}, ui::TextAnchor::MiddleLeft);
+  auto* arrow = ui::node(&inner->gameObject(), "Arrow", ui::centered({70, 70}, {-236, 0}));
+  for (auto [name, size, pos, deg] : {std::tuple{"Shaft", eng::Vec2{10, 46}, eng::Vec2{0, -8}, 0.0f},
+                                      std::tuple{"Head L", eng::Vec2{10, 30}, eng::Vec2{-9, 14}, -40.0f},
+                                      std::tuple{"Head R", eng::Vec2{10, 30}, eng::Vec2{9, 14}, 40.0f}}) {
+    auto* bar = ui::panel(arrow, name, ui::centered(size, pos), danger());
+    bar->raycastTarget = false;
+    bar->gameObject().transform().setLocalRotation(eng::math::euler(0, 0, deg));
+  }
+  view.areaWarningArrow = arrow;
+  return &frame->gameObject();
 }
 
 eng::GameObject* loadingCover(eng::GameObject* parent, GameView& view) {
@@ -113,6 +137,8 @@ eng::GameObject* makeGameManagerTemplate(eng::World& w) {
   view->outOfAreaPanel =
       resultCard(screen, "OutOfAreaPanel", "OUT OF AREA", danger(), "You left the flight zone. The level restarts.")
           .root;
+
+  view->areaWarningPanel = areaWarning(screen, *view);
 
   // Covers, last so that they are drawn over everything.
   auto* fading = ui::panel(screen, "FadingPanel", ui::fill(), eng::Color::black());

@@ -1,8 +1,7 @@
 // The tutorial's template: one card at the bottom of the view per step, in the order of the
-// TutorialState steps (turning, the gates, the radar, the legend, the first gate). The second
-// card comes with the radar switched on and the third with the legend, so each card talks
-// about what has just appeared. Cards change by themselves every 4 seconds; a bar along each
-// card's bottom edge shows the time left.
+// TutorialState steps (turning, the gates, which gate, the legend, the first gate). The second
+// card comes with the radar switched on (where a level has one) and the third with the legend. Cards change by
+// themselves every 4 seconds; a bar along each card's bottom edge shows the time left.
 #include "content/boot/boot_templates.h"
 #include "content/screens/layers.h"
 #include "content/screens/level/level_screen_layout.h"
@@ -25,15 +24,21 @@ eng::GameObject* makeTutorialTemplate(eng::World& w) {
     const char* text;
     TutorialPicture picture;
   };
+  // Each card names only what the level shows: the gates in the world, the counter and the
+  // clock, the legend. (A radar card belongs here once the levels carry a radar.)
   const Step steps[] = {
-      {"Turns", "TURNING", "Hold LEFT or RIGHT to turn, UP or DOWN to climb and dive. On a keyboard: A, D, W and S.",
+      {"Turns", "FLYING",
+       "Hold LEFT or RIGHT to turn, UP or DOWN to climb and dive. Keyboard: A and D turn, K climbs, I dives, "
+       "J and L roll, W and S set the speed.",
        TutorialPicture::Turns},
       {"Checkpoints", "FLY THROUGH THE GATES",
-       "Fly through every gate in order before the clock runs out. They show on your radar.", TutorialPicture::Gates},
-      {"Radar", "YOUR RADAR", "The radar shows the gates around you. The legend on the left tells its marks apart.",
-       TutorialPicture::Radar},
+       "Fly through every gate in order before the clock runs out. The counter at the top shows your progress.",
+       TutorialPicture::Gates},
+      {"Gates", "WHICH GATE",
+       "The gate to fly through now is the solid yellow ring with arrows. The dashed ring is the one after it.",
+       TutorialPicture::FirstGate},
       {"Legend", "THE LEGEND",
-       "Solid yellow: the gate to fly through now. Hollow white: the one after it. Red: a mine.",
+       "The legend on the left names what you meet: solid yellow the gate now, dashed white the next, red a mine.",
        TutorialPicture::Legend},
       {"CP1", "YOUR FIRST GATE", "Your first gate is straight ahead. Steer for the solid yellow ring!",
        TutorialPicture::FirstGate},

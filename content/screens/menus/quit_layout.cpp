@@ -11,8 +11,9 @@ using menus::Corner;
 eng::GameObject* makeQuitTemplate(eng::World& w) {
   auto parts = menus::popup(w, "Quit", layers::kQuit, "QUIT GAME?");
   menus::message(parts.panel, "Leave Zindrel now?");
-  auto* cancel = menus::cornerButton(parts.panel, "Cancel", "CANCEL", Corner::BottomCenter);
-  parts.root->addComponent<Quit>()->closeButton = cancel;
+  auto* quit = parts.root->addComponent<Quit>();
+  quit->cancelButton = menus::cornerButton(parts.panel, "Cancel", "CANCEL", Corner::BottomLeft);
+  quit->okButton = menus::cornerButton(parts.panel, "Quit", "QUIT", Corner::BottomRight);
   return parts.root;
 }
 
