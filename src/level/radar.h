@@ -21,7 +21,7 @@ class Radar : public eng::Component {
   void start();
   void stop();
   bool isOn() const { return m_on; }
-  void describe(nlohmann::ordered_json& out) const override { out["radarOn"] = m_on; }
+  void describe(nlohmann::ordered_json& out) const override;
 
  private:
   bool m_on = false;
