@@ -1,6 +1,7 @@
 #include "engine/window/drawn_poses.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -60,6 +61,11 @@ DrawnPoses::DrawnPoses(World& world) {
     }
   for (Rigidbody* rb : list) {
     Transform& t = rb->transform();
+    // A body the game has put somewhere else since the last step (a restart) is drawn there.
+    const auto last = rb->currentPose();
+    if (glm::length(t.position() - last.position) > 1e-3f ||
+        std::fabs(glm::dot(t.rotation(), last.rotation)) < 0.99999f)
+      continue;
     const auto pose = rb->interpolatedPose(alpha);
     kept.push_back({&t, t.localPosition(), t.localRotation()});
     t.setPosition(pose.position);

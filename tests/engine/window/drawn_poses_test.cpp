@@ -60,6 +60,12 @@ TEST(DrawnPosesTest, MovingBodiesAndStepCamerasAreDrawnAtTheBlendOfTheirLastTwoS
     between += alpha > 0.05f && alpha < 0.95f;
   }
   EXPECT_GT(between, 10);  // most 60 Hz frames fall between two 50 Hz steps
+
+  // Put back to the start by the game between two steps (a restart): drawn where it now is.
+  while (world.fixedStepFraction() < 0.3f) world.tick(1.0f / 60.0f);
+  plane->transform().setPosition({0, 0, 0});
+  const eng::window::DrawnPoses drawn(world);
+  EXPECT_EQ(plane->transform().position(), Vec3(0, 0, 0));
 }
 
 }  // namespace
