@@ -171,6 +171,8 @@ const PlaneDesign kPlanes[] = {
 
 int planeCount() { return static_cast<int>(std::size(kPlanes)); }
 
+const PlaneDesign& planeDesign(int index) { return kPlanes[std::clamp(index, 0, planeCount() - 1)]; }
+
 eng::GameObject* makePlane(eng::World& world, int index) {
   index = std::clamp(index, 0, planeCount() - 1);
   return assemblePlane(world, kPlanes[index], Korvane::FighterGame::flightEnvelope(index));

@@ -34,7 +34,10 @@ class GameObject;
 
 namespace content {
 
+struct PlaneDesign;
+
 int planeCount();                                          // 5
 eng::GameObject* makePlane(eng::World& world, int index);  // index 0..planeCount()-1; clamped
+const PlaneDesign& planeDesign(int index);                 // proportions and paint; clamped
 
 }  // namespace content

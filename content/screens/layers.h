@@ -5,7 +5,6 @@
 
 namespace content::layers {
 
-inline constexpr int kBackdrop = -10;     // the menu scene's sky
 inline constexpr int kCockpitHud = 2;     // speed, altitude, ladder, heading
 inline constexpr int kRadar = 3;          // the radar, top right
 inline constexpr int kControls = 5;       // the on-screen flight controls

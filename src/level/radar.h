@@ -3,6 +3,8 @@
 // shows its canvas and enables that component. A scene object.
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
