@@ -2,12 +2,12 @@
 // run, and below it the in-level screen (GameManager and GameView on its canvas, shown only
 // while a level is on screen).
 //
-// Layout, at the 1280x720 reference: the level's name top left with the map legend beside it,
-// the countdown top centre, the gate counter and the pause button top right (the notifications
-// come under them, notifications.cpp), the speed between the flight controls at the bottom;
-// result cards in the middle. The middle of the screen stays clear for the plane and the gates
-// ahead. Nothing sits in the outer 24 units, so 20:9 phones with rounded corners keep every
-// control.
+// Layout, at the 1280x720 reference: the level's name top left with the map legend beside it
+// and the notifications under it (notifications.cpp), the countdown top centre, the gate
+// counter and the pause button top right with the radar under them, the speed between the
+// flight controls at the bottom; result cards in the middle. The middle of the screen stays
+// clear for the plane and the gates ahead. Nothing sits in the outer 24 units, so 20:9 phones
+// with rounded corners keep every control.
 #include <tuple>
 
 #include "content/boot/boot_templates.h"
@@ -41,7 +41,7 @@ eng::GameObject* legend(eng::GameObject* parent) {
   // What the player meets in the world (no radar marks: the levels carry no radar yet).
   const Row rows[] = {{"Current", "CURRENT GATE", yellow(), false, {10, -8}},
                       {"Next", "NEXT GATE", {1, 1, 1, 1}, true, {10, -44}},
-                      {"Mine", "MINE", danger(), false, {172, -8}}};
+                      {"Mine", "MINE", danger(), false, {184, -8}}};
   for (const Row& r : rows) {
     auto* row = ui::node(panel, r.name, ui::at(ui::anchor::TopLeft, r.at, {176, 28}));
     auto* swatch = ui::panel(row, "Swatch", ui::at(ui::anchor::Left, {0, 0}, {20, 20}), r.colour);

@@ -12,9 +12,9 @@ namespace ui = eng::ui;
 eng::GameObject* makeNotificationCanvas(eng::World& w) {
   w.beginBatch();
   auto* root = ui::canvas(w, "Notifications", layers::kNotifications);
-  // Top right, under the gate counter: the middle of the screen is where the plane flies to,
-  // and the next gate's beam rises from it to the top edge.
-  auto* content = ui::node(root, "Content", ui::at(ui::anchor::TopRight, {-24, -116}, {340, 110}));
+  // Top left, under the level's name: the middle of the screen is where the plane flies to,
+  // and the next gate's beam rises from it to the top edge; the radar has the top right.
+  auto* content = ui::node(root, "Content", ui::at(ui::anchor::TopLeft, {24, -116}, {340, 110}));
   std::vector<eng::Ref<Notification>> slots;
   for (int i = 0; i < 2; ++i) {
     // Rest colours: black background, white label, both at alpha 0.78 (what clearAll resets to).
