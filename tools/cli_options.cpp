@@ -50,6 +50,8 @@ std::string usage() {
          "  --script FILE           run a scenario script, then exit (without --headless: in a hidden window)\n"
          "  --level N|free          start level N (1-10) or the free mode after boot\n"
          "  --autopilot             fly the level with the autopilot (headless: and report the result)\n"
+         "  --replay FILE           with --headless: fly a recorded run (a best_run_level_NN.bin) again from its\n"
+         "                          inputs and check that it ends where the recording did\n"
          "  --screenshot FILE       render to a PNG file after --at seconds, then exit\n"
          "  --at SECONDS            game time before the screenshot (default 3)\n"
          "  --platform NAME         desktop (default) or android behaviour\n"
@@ -98,6 +100,8 @@ CliResult parseCli(const std::vector<std::string>& args) {
       if (!value(o.scene)) return fail("--scene needs a name");
     } else if (a == "--script") {
       if (!value(o.script)) return fail("--script needs a file");
+    } else if (a == "--replay") {
+      if (!value(o.replay)) return fail("--replay needs a file");
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return fail("--screenshot needs a file");
     } else if (a == "--window") {
@@ -142,6 +146,9 @@ CliResult parseCli(const std::vector<std::string>& args) {
     }
   }
   if (o.autopilot && !o.level) return fail("--autopilot needs --level");
+  if (!o.replay.empty() && !o.headless) return fail("--replay needs --headless");
+  if (!o.replay.empty() && (o.level || o.autopilot || !o.script.empty() || o.seed))
+    return fail("--replay takes its level, plane and seed from the file: no --level, --autopilot, --script or --seed");
   if (!o.script.empty() && !o.screenshot.empty())
     return fail("--script and --screenshot do not go together: use `shot FILE` in the script");
   return r;

@@ -15,6 +15,7 @@ struct CliOptions {
   std::string script;            // scenario file
   std::optional<int> level;      // 1..10, or 0 for the free mode
   bool autopilot = false;
+  std::string replay;                // a recorded run to fly again (with --headless)
   std::string screenshot;            // PNG file
   double at = 3.0;                   // seconds of game time before the screenshot
   std::string platform = "desktop";  // "desktop" or "android"

@@ -164,7 +164,10 @@ void LevelSelection::applyRecord() {
     else
       lockedThumb(*thumb);
     if (auto* b = thumb->getComponent<eng::ui::Button>()) b->interactable = i <= d->currentLevel;
-    if (auto* tp = thumb->getComponent<LevelThumbPanel>()) tp->giveRewardedText(i);
+    if (auto* tp = thumb->getComponent<LevelThumbPanel>()) {
+      tp->giveRewardedText(i);
+      tp->showBestTime(i);
+    }
   }
 }
 
