@@ -2,10 +2,12 @@
 // run, and below it the in-level screen (GameManager and GameView on its canvas, shown only
 // while a level is on screen).
 //
-// Layout, at the 1280x720 reference: the level's name top left, the countdown top centre, the
-// gate counter and the pause button top right, the map legend on the left, the speed between
-// the flight controls at the bottom; result cards in the middle. Nothing sits in the outer 24
-// units, so 20:9 phones with rounded corners keep every control.
+// Layout, at the 1280x720 reference: the level's name top left with the map legend beside it
+// and the notifications under it (notifications.cpp), the countdown top centre, the gate
+// counter and the pause button top right with the radar under them, the speed between the
+// flight controls at the bottom; result cards in the middle. The middle of the screen stays
+// clear for the plane and the gates ahead. Nothing sits in the outer 24 units, so 20:9 phones
+// with rounded corners keep every control.
 #include <tuple>
 
 #include "content/boot/boot_templates.h"
@@ -25,29 +27,28 @@ using namespace levelui;
 
 namespace {
 
+// The map legend: a compact key in the top bar, between the level's name and the
+// clock, so that nothing hangs down into the sky ahead where the gates come into view.
 eng::GameObject* legend(eng::GameObject* parent) {
-  auto* panel =
-      &ui::panel(parent, "LegendPanel", ui::at(ui::anchor::TopLeft, {24, -116}, {250, 160}), ui::theme().panel)
-           ->gameObject();
-  ui::label(panel, "Title", "LEGEND", ui::at(ui::anchor::Top, {0, -8}, {230, 30}), 22, yellow());
+  auto* panel = &ui::panel(parent, "LegendPanel", ui::at(ui::anchor::TopLeft, {250, -20}, {274, 80}), ui::theme().panel)
+                     ->gameObject();
   struct Row {
     const char* name;
     const char* text;
     eng::Color colour;
     bool hollow;
+    eng::Vec2 at;
   };
   // What the player meets in the world (no radar marks: the levels carry no radar yet).
-  const Row rows[] = {{"Current", "CURRENT GATE", yellow(), false},
-                      {"Next", "NEXT GATE", {1, 1, 1, 1}, true},
-                      {"Mine", "MINE", danger(), false}};
-  float y = -48;
+  const Row rows[] = {{"Current", "CURRENT GATE", yellow(), false, {10, -8}},
+                      {"Next", "NEXT GATE", {1, 1, 1, 1}, true, {10, -44}},
+                      {"Mine", "MINE", danger(), false, {184, -8}}};
   for (const Row& r : rows) {
-    auto* row = ui::node(panel, r.name, ui::at(ui::anchor::Top, {0, y}, {230, 34}));
-    auto* swatch = ui::panel(row, "Swatch", ui::at(ui::anchor::Left, {8, 0}, {24, 24}), r.colour);
-    if (r.hollow) ui::panel(&swatch->gameObject(), "Hole", ui::centered({14, 14}), {0.04f, 0.05f, 0.08f, 1});
-    ui::label(row, "Text", r.text, ui::at(ui::anchor::Left, {44, 0}, {180, 30}), 20, {1, 1, 1, 1},
+    auto* row = ui::node(panel, r.name, ui::at(ui::anchor::TopLeft, r.at, {176, 28}));
+    auto* swatch = ui::panel(row, "Swatch", ui::at(ui::anchor::Left, {0, 0}, {20, 20}), r.colour);
+    if (r.hollow) ui::panel(&swatch->gameObject(), "Hole", ui::centered({12, 12}), {0.04f, 0.05f, 0.08f, 1});
+    ui::label(row, "Text", r.text, ui::at(ui::anchor::Left, {28, 0}, {148, 28}), 17, {1, 1, 1, 1},
               ui::TextAnchor::MiddleLeft);
-    y -= 36;
   }
   return panel;
 }
