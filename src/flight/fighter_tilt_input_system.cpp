@@ -5,15 +5,18 @@
 
 #include "engine/core/world.h"
 #include "src/flight/bank_assist.h"
+#include "src/flight/input_tuning.h"
 #include "src/flight/my_controls.h"
 
 namespace Korvane::FighterGame {
 namespace {
-// Maps a deflection to -1..1 with a dead zone that does not make a step at its edge.
-float shape(float v, float deadZone, float full) {
+// Maps a deflection to -1..1 with a dead zone that does not make a step at its edge, then the
+// response curve: an exponent above 1 is gentle near neutral and still reaches full at the end.
+float shape(float v, float deadZone, float full, float curve) {
   const float a = std::abs(v);
   if (a <= deadZone) return 0.0f;
-  return std::copysign(std::min(1.0f, (a - deadZone) / (full - deadZone)), v);
+  const float t = std::min(1.0f, (a - deadZone) / std::max(1e-3f, full - deadZone));
+  return std::copysign(std::pow(t, curve), v);
 }
 }  // namespace
 
@@ -35,18 +38,25 @@ void FighterTiltInputSystem::calibrate() {
   m_NeutralPointer = in.pointerPosition();
 }
 
+// The player's calibration (controls page), when taken, replaces the neutral captured at the
+// start of the attempt and sets the dead zone and curve; the mouse stand-in takes the same dead
+// zone, as the same share of full deflection, and the same curve.
 eng::Vec2 FighterTiltInputSystem::readSteering() const {
   const eng::Input& in = world().input();
+  const TiltCalibration& cal = Preferences::of(world()).values().tilt;
+  const float dead = cal.deadZone;
   if (in.hasTilt()) {
     const eng::Vec2 a = deviceAngles();
-    const eng::Vec2 n = m_CalibratedWithTilt ? m_NeutralAngles : eng::Vec2(0, 0);
-    return {shape(eng::math::deltaAngle(n.x, a.x), deadZoneAngle, fullTiltAngle),
-            shape(eng::math::deltaAngle(n.y, a.y), deadZoneAngle, fullTiltAngle)};
+    const eng::Vec2 n = cal.captured ? cal.neutral : m_CalibratedWithTilt ? m_NeutralAngles : eng::Vec2(0, 0);
+    return {shape(eng::math::deltaAngle(n.x, a.x), dead, fullTiltAngle, cal.curve),
+            shape(eng::math::deltaAngle(n.y, a.y), dead, fullTiltAngle, cal.curve)};
   }
   const float half = std::max(1.0f, in.screenSize().y * 0.5f);
-  const eng::Vec2 d = (in.pointerPosition() - m_NeutralPointer) / half;
+  const eng::Vec2 neutral = cal.captured ? cal.neutralPointer * in.screenSize() : m_NeutralPointer;
+  const eng::Vec2 d = (in.pointerPosition() - neutral) / half;
+  const float mouseDead = mouseFullOffset * dead / fullTiltAngle;
   // Pointer up (smaller y) lowers the nose, as pushing a stick forward would.
-  return {shape(d.x, mouseDeadZone, mouseFullOffset), shape(-d.y, mouseDeadZone, mouseFullOffset)};
+  return {shape(d.x, mouseDead, mouseFullOffset, cal.curve), shape(-d.y, mouseDead, mouseFullOffset, cal.curve)};
 }
 
 void FighterTiltInputSystem::update() {
@@ -58,8 +68,9 @@ void FighterTiltInputSystem::update() {
   // steering stays where it was, so reaching for the throttle does not throw the plane around.
   const eng::Input& in = world().input();
   if (in.hasTilt() || !in.pointerHeld()) m_Steering = readSteering();
-  const eng::Vec2 s = m_Steering;
-  publish(m_Engine, s.x, s.y, assistRoll(transform(), s.x, turnBankAngle, m_Levelling));
+  const eng::Vec2 raw = m_Steering;
+  const Steering s = tuned({raw.x, raw.y, 0}, Preferences::of(world()).tuning(InputScheme::Tilt));
+  publish(m_Engine, s.yaw, s.pitch, assistRoll(transform(), s.yaw, turnBankAngle, m_Levelling));
 }
 
 }  // namespace Korvane::FighterGame

@@ -7,7 +7,8 @@
 //
 // calibrate() takes the current reading as neutral; it runs when the provider starts and at
 // the start of every attempt (ControlsManager::start), so the player flies from however the
-// device is held.
+// device is held, unless the player took a neutral on the controls page's calibration, which
+// then holds (with its dead zone and response curve) until taken again.
 #pragma once
 
 #include "engine/core/math.h"
@@ -18,9 +19,7 @@ namespace Korvane::FighterGame {
 class FighterTiltInputSystem : public FighterBaseInputSystem {
  public:
   float fullTiltAngle = 25;      // degrees of device tilt for full deflection
-  float deadZoneAngle = 3;       // degrees ignored around neutral
   float mouseFullOffset = 0.4f;  // pointer offset for full deflection, in half screen heights
-  float mouseDeadZone = 0.03f;   // same unit
   float turnBankAngle = 35;      // bank held at full turn
   float sensitive = 3;           // throttle buttons move as fast as the keyboard's
 
@@ -30,6 +29,7 @@ class FighterTiltInputSystem : public FighterBaseInputSystem {
 
   // The two readings as turn and pitch values in -1..1 (exposed for tests).
   eng::Vec2 readSteering() const;
+  eng::Vec2 deviceAnglesNow() const { return deviceAngles(); }  // for the calibration screen
 
  private:
   eng::Vec2 deviceAngles() const;  // (right tilt, forward tilt) in degrees, absolute
