@@ -109,6 +109,7 @@ eng::GameObject* makeGameManagerTemplate(eng::World& w) {
   view->checkpoints =
       readout(screen, "Gates", "GATES", "0/0", ui::at(ui::anchor::TopRight, {-120, -20}, {160, 80}), 40);
   view->pauseButton = ui::button(screen, "PauseButton", "II", ui::at(ui::anchor::TopRight, {-24, -20}, {80, 80}));
+  view->pauseButton->navigable = false;  // Escape and the gamepad's Start pause; no focus rests on it in flight
 
   view->legendPanel = legend(screen);
 

@@ -18,6 +18,7 @@ eng::GameObject* makeMainMenuTemplate(eng::World& w) {
   auto* play = ui::button(root, "Play", "PLAY", ui::at(ui::anchor::Bottom, {0, 110}, {320, 84}));
   auto* menu = root->addComponent<MainMenu>();
   menu->playButton = play;
+  menus::keyboardUse(root, nullptr, play);
   return root;
 }
 

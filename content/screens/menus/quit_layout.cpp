@@ -14,6 +14,7 @@ eng::GameObject* makeQuitTemplate(eng::World& w) {
   auto* quit = parts.root->addComponent<Quit>();
   quit->cancelButton = menus::cornerButton(parts.panel, "Cancel", "CANCEL", Corner::BottomLeft);
   quit->okButton = menus::cornerButton(parts.panel, "Quit", "QUIT", Corner::BottomRight);
+  menus::keyboardUse(parts.root, quit->cancelButton.get(), quit->cancelButton.get());
   return parts.root;
 }
 

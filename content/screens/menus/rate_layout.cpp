@@ -13,6 +13,7 @@ eng::GameObject* makeRateTemplate(eng::World& w) {
   menus::message(parts.panel, "Enjoying Zindrel? Tell others in the store!");
   auto* later = menus::cornerButton(parts.panel, "Later", "LATER", Corner::BottomCenter);
   parts.root->addComponent<Rate>()->laterButton = later;
+  menus::keyboardUse(parts.root, later);
   return parts.root;
 }
 

@@ -79,6 +79,7 @@ eng::GameObject* makeSettingsTemplate(eng::World& w) {
       ui::button(parts.panel, "Rate", "RATE", ui::at(ui::anchor::BottomLeft, {kEdge, 32}, {330, 64}));
   settings->closeButton =
       ui::button(parts.panel, "Close", "CLOSE", ui::at(ui::anchor::BottomRight, {-kEdge, 32}, {330, 64}));
+  menus::keyboardUse(parts.root, settings->closeButton.get(), sound);
   return parts.root;
 }
 
