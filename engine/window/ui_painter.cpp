@@ -285,7 +285,7 @@ void drawFocusMark(ImDrawList* dl, const ui::UiSystem& ui, float screenH) {
   Rect r;
   const ui::FocusNavigator& nav = ui.navigation();
   if (!nav.markRect(r)) return;
-  const float t = std::max(3.0f, screenH / 180.0f);
+  const float t = std::max(4.0f, screenH / 120.0f);
   const ImVec2 a(r.x - t, r.y - t), b(r.x + r.width + t, r.y + r.height + t);
   dl->PushClipRectFullScreen();
   dl->AddRect(ImVec2(a.x - t * 0.5f, a.y - t * 0.5f), ImVec2(b.x + t * 0.5f, b.y + t * 0.5f), toU32(nav.markShadow),

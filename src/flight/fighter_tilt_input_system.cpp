@@ -7,29 +7,12 @@
 #include "src/flight/bank_assist.h"
 #include "src/flight/input_tuning.h"
 #include "src/flight/my_controls.h"
+#include "src/flight/tilt_response.h"
 
 namespace Korvane::FighterGame {
-namespace {
-// Maps a deflection to -1..1 with a dead zone that does not make a step at its edge, then the
-// response curve: an exponent above 1 is gentle near neutral and still reaches full at the end.
-float shape(float v, float deadZone, float full, float curve) {
-  const float a = std::abs(v);
-  if (a <= deadZone) return 0.0f;
-  const float t = std::min(1.0f, (a - deadZone) / std::max(1e-3f, full - deadZone));
-  return std::copysign(std::pow(t, curve), v);
-}
-}  // namespace
-
 void FighterTiltInputSystem::onFirstFrame() { calibrate(); }
 
-// Gravity is read in the screen's axes as the player holds it: x to the right, y up the
-// screen, z out of the screen. Turning the device clockwise moves gravity towards +x; tipping
-// its top edge away moves gravity towards -z. The forward tilt is gravity's elevation out of
-// the screen plane, so turning the device like a wheel does not change it.
-eng::Vec2 FighterTiltInputSystem::deviceAngles() const {
-  const eng::Vec3 g = world().input().tilt();
-  return {std::atan2(g.x, -g.y) * eng::math::kRad2Deg, std::atan2(-g.z, std::hypot(g.x, g.y)) * eng::math::kRad2Deg};
-}
+eng::Vec2 FighterTiltInputSystem::deviceAngles() const { return tiltAngles(world().input().tilt()); }
 
 void FighterTiltInputSystem::calibrate() {
   const eng::Input& in = world().input();
@@ -48,15 +31,16 @@ eng::Vec2 FighterTiltInputSystem::readSteering() const {
   if (in.hasTilt()) {
     const eng::Vec2 a = deviceAngles();
     const eng::Vec2 n = cal.captured ? cal.neutral : m_CalibratedWithTilt ? m_NeutralAngles : eng::Vec2(0, 0);
-    return {shape(eng::math::deltaAngle(n.x, a.x), dead, fullTiltAngle, cal.curve),
-            shape(eng::math::deltaAngle(n.y, a.y), dead, fullTiltAngle, cal.curve)};
+    return {tiltResponse(eng::math::deltaAngle(n.x, a.x), dead, fullTiltAngle, cal.curve),
+            tiltResponse(eng::math::deltaAngle(n.y, a.y), dead, fullTiltAngle, cal.curve)};
   }
   const float half = std::max(1.0f, in.screenSize().y * 0.5f);
   const eng::Vec2 neutral = cal.captured ? cal.neutralPointer * in.screenSize() : m_NeutralPointer;
   const eng::Vec2 d = (in.pointerPosition() - neutral) / half;
   const float mouseDead = mouseFullOffset * dead / fullTiltAngle;
   // Pointer up (smaller y) lowers the nose, as pushing a stick forward would.
-  return {shape(d.x, mouseDead, mouseFullOffset, cal.curve), shape(-d.y, mouseDead, mouseFullOffset, cal.curve)};
+  return {tiltResponse(d.x, mouseDead, mouseFullOffset, cal.curve),
+          tiltResponse(-d.y, mouseDead, mouseFullOffset, cal.curve)};
 }
 
 void FighterTiltInputSystem::update() {

@@ -13,15 +13,16 @@
 
 #include "engine/core/math.h"
 #include "src/flight/fighter_base_input_system.h"
+#include "src/flight/tilt_response.h"
 
 namespace Korvane::FighterGame {
 
 class FighterTiltInputSystem : public FighterBaseInputSystem {
  public:
-  float fullTiltAngle = 25;      // degrees of device tilt for full deflection
-  float mouseFullOffset = 0.4f;  // pointer offset for full deflection, in half screen heights
-  float turnBankAngle = 35;      // bank held at full turn
-  float sensitive = 3;           // throttle buttons move as fast as the keyboard's
+  float fullTiltAngle = kFullTiltAngle;      // degrees of device tilt for full deflection
+  float mouseFullOffset = kMouseFullOffset;  // pointer offset for full deflection, in half screen heights
+  float turnBankAngle = 35;                  // bank held at full turn
+  float sensitive = 3;                       // throttle buttons move as fast as the keyboard's
 
   void onFirstFrame() override;
   void update() override;
@@ -29,7 +30,6 @@ class FighterTiltInputSystem : public FighterBaseInputSystem {
 
   // The two readings as turn and pitch values in -1..1 (exposed for tests).
   eng::Vec2 readSteering() const;
-  eng::Vec2 deviceAnglesNow() const { return deviceAngles(); }  // for the calibration screen
 
  private:
   eng::Vec2 deviceAngles() const;  // (right tilt, forward tilt) in degrees, absolute

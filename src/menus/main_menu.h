@@ -9,6 +9,6 @@ class MainMenu : public Screen<MainMenu> {
   eng::Ref<eng::ui::Button> playButton;  // set with the content
 
   void onFirstFrame() override;  // first activation: binds the buttons
-  void show() override;   // the UI layer becomes Main
-  void play();            // tap, close with a second tap, plane selection
+  void show() override;          // the UI layer becomes Main
+  void play();                   // tap, close with a second tap, plane selection
 };

@@ -10,7 +10,7 @@ class Pause : public Screen<Pause> {
   eng::Ref<eng::ui::Button> settingsButton, restartButton, homeButton, closeButton;  // content
 
   void onFirstFrame() override;  // first activation: binds the buttons
-  void show() override;   // tap, show, low power, freeze
+  void show() override;          // tap, show, low power, freeze
   void close(bool playSound) override { close(playSound, false); }
   void close(bool playSound, bool isGameplay);  // with sound: unfreeze and tap
   void timePause();

@@ -8,7 +8,7 @@ class Rate : public Screen<Rate> {
  public:
   eng::Ref<eng::ui::Button> laterButton;  // set with the content
 
-  void onFirstFrame() override;                // first activation: later -> close(true)
+  void onFirstFrame() override;         // first activation: later -> close(true)
   void show() override;                 // nothing once the game is rated
   void close(bool playSound) override;  // with sound: the refusal event and a tap
 };

@@ -11,7 +11,7 @@ class VehicleSelection : public Screen<VehicleSelection> {
   std::int32_t tempVehicleIndex = 0;                   // the plane being shown; kept while closed
   eng::Ref<eng::ui::Button> selectButton, backButton;  // set with the content
 
-  void onFirstFrame() override;          // first activation: binds the buttons
+  void onFirstFrame() override;   // first activation: binds the buttons
   void show() override;           // the UI layer becomes VehicleSelection
   void select();                  // choose the shown plane, save, level selection
   void showRewardedVideo();       // asks for a rewarded advertisement
