@@ -12,6 +12,7 @@
 #include "content/screens/layers.h"
 #include "content/screens/level/level_screen_layout.h"
 #include "engine/core/world.h"
+#include "src/hud/hud_scale.h"
 #include "src/level/game_controller.h"
 #include "src/level/game_manager.h"
 #include "src/level/game_view.h"
@@ -97,6 +98,7 @@ eng::GameObject* makeGameManagerTemplate(eng::World& w) {
   // Above the flight controls (5) and the notifications (6): a result card covers the controls.
   auto* screen = ui::canvas(w, "GameView", layers::kGameView);
   screen->transform().setParent(&root->transform(), false);
+  screen->addComponent<HudScaler>();  // the player's HUD size
   // GameManager before GameView: the view closes its own object while it registers.
   auto* manager = screen->addComponent<GameManager>();
   auto* view = screen->addComponent<GameView>();
