@@ -63,6 +63,7 @@ enum class HudScale : int { Small, Normal, Large };
 struct SchemeTuning {
   bool invertPitch = false;
   float sensitivity = 1.0f;  // 0.5 .. 2, a gain on the steering axes
+  bool operator==(const SchemeTuning&) const = default;
 };
 
 struct TiltCalibration {
@@ -71,6 +72,7 @@ struct TiltCalibration {
   eng::Vec2 neutralPointer{0.5f, 0.5f};  // the mouse stand-in's neutral, in screen fractions
   float deadZone = 3.0f;                 // degrees ignored around neutral (1 .. 10)
   float curve = 1.0f;                    // response exponent: 1 linear .. 3 gentle near neutral
+  bool operator==(const TiltCalibration&) const = default;
 };
 
 struct PreferenceValues {
