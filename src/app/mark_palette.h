@@ -2,7 +2,7 @@
 // on the gates, the radar and its legend. Shape carries the meaning in every palette (a player
 // who cannot tell the colours apart still can tell the marks apart); the palette only chooses
 // the colours: the standard one, or one kept apart under the common colour-vision deficiencies
-// (orange, sky blue and reddish purple from the Okabe-Ito set, apart in lightness too).
+// (orange and sky blue from the Okabe-Ito set and a dark red, apart in lightness too).
 #pragma once
 
 #include "engine/core/math.h"
@@ -32,5 +32,5 @@ inline MarkStyle markStyle(MarkPalette palette, MarkKind kind) {
     case MarkKind::Count:
       break;
   }
-  return {MarkShape::Cross, safe ? eng::Color{0.80f, 0.47f, 0.65f, 1} : eng::Color{0.90f, 0.12f, 0.10f, 1}};
+  return {MarkShape::Cross, safe ? eng::Color{0.55f, 0.05f, 0.20f, 1} : eng::Color{0.90f, 0.12f, 0.10f, 1}};
 }

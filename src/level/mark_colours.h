@@ -12,8 +12,7 @@ class MarkColours : public eng::Component {
   eng::MaterialPtr currentGate;  // the ring of the gate to fly through now
   eng::MaterialPtr nextGate;     // the dashed ring of the gate after it
 
-  void awake() override { apply(); }
-  void update() override;  // re-colours when the preferences changed
+  void update() override;  // colours at the first frame, then again when the preferences change
   void apply();
 
  private:
