@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test through CTest: first an optimised
-# build, then a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, checks that every C++ file is formatted, builds, and runs every
+# test through CTest: first an optimised build, then a Debug build with AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 #   ./test.sh               both builds
 #   ./test.sh --fast        the optimised build only
 #   ./test.sh -R Pattern    pass a filter on to ctest
@@ -18,6 +19,18 @@ while [ $# -gt 0 ]; do
 done
 
 ./scripts/install-deps.sh
+
+# Every tracked C++ file is formatted with the checked-in .clang-format (clang-format -i FILE).
+echo "== format"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  if ! git ls-files -z -- '*.cpp' '*.h' '*.hpp' '*.cc' | xargs -0 clang-format --dry-run --Werror; then
+    echo "error: the files above are not formatted; run clang-format -i on them" >&2
+    exit 1
+  fi
+else
+  echo "not a git checkout: format check skipped"
+fi
+
 jobs=$(nproc 2>/dev/null || echo 2)
 generator=()
 command -v ninja >/dev/null 2>&1 && generator=(-G Ninja)

@@ -45,12 +45,17 @@ class GameFlight {
   static constexpr float kFrame = 1.0f / 60.0f;
   static constexpr int kMenusOnly = -1;
 
-  // level: 1..10, 0 for the free mode, or kMenusOnly.
-  explicit GameFlight(int level, int plane = 0, float frameDt = kFrame) : dt(frameDt) {
+  // level: 1..10, 0 for the free mode, or kMenusOnly. Without `traffic` the level's "Traffic"
+  // object (spawners, bridge cars, parked cars) is taken out as the scene loads.
+  explicit GameFlight(int level, int plane = 0, float frameDt = kFrame, bool traffic = true) : dt(frameDt) {
     eng::log::setConsoleLevel(eng::LogLevel::Warning);
     eng::paths::setDataDir(dir.path);
     eng::random::seed(7);
     content::registerScenes(world);
+    if (!traffic)
+      world.addSceneLoadedListener([this](const std::string&) {
+        if (eng::GameObject* t = world.find("Traffic")) world.destroy(t);
+      });
     world.loadScene("Loader");
     world.advance(2.5, dt);
     if (DataManager* dm = DataManager::instance.get()) {

@@ -49,30 +49,37 @@ BENCHMARK(BM_LevelLoad)->DenseRange(0, 10)->Iterations(3)->UseManualTime()->Unit
 // first gates, with the HUD, cameras, effects, sound mixing and menus behind it. Heap
 // allocations per frame (operator new and Bullet's) are the figure to watch (aim: none).
 void BM_SteadyFlightFrame(benchmark::State& state) {
-  bench::GameFlight g(10);
+  bench::GameFlight g(10, 0, bench::GameFlight::kFrame, state.range(0) != 0);  // arg: with traffic
   g.untilCourse();
   for (int i = 0; i < 60 * 5 && g.playing(); ++i) g.frame();  // settle: pools and vectors grown
   std::uint64_t allocs = 0;
-  long frames = 0, allocating = 0;
+  long frames = 0, allocating = 0, firstSight = 0, lostSight = 0;
+  const eng::PhysicsStats& ps = g.world.subsystem<eng::PhysicsWorld>().stats();
   for (auto _ : state) {
     if (!g.playing()) {
       state.SkipWithError("the attempt ended before the measurement did");
       break;
     }
     const std::uint64_t before = bench::allocationsSoFar();
+    const int bodies = ps.bodies;
     g.frame();
     const std::uint64_t n = bench::allocationsSoFar() - before;
     allocs += n;
     allocating += n > 0;
+    firstSight += n > 0 && ps.bodies > bodies;
+    lostSight += n > 0 && ps.bodies < bodies;
     ++frames;
   }
   // Frames that allocate are the ones with an event in them (a gate passed: its children
-  // switched, the notification made); the others allocate nothing.
+  // switched, the notification made; a car seen for the first time: its body made); the others
+  // allocate nothing.
   state.counters["allocs/frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
   state.counters["allocating_frames"] = static_cast<double>(allocating);
+  state.counters["first_sight_frames"] = static_cast<double>(firstSight);  // of those, a car got its body
+  state.counters["lost_sight_frames"] = static_cast<double>(lostSight);    // ... or a car went out of view
   state.counters["frames"] = static_cast<double>(frames);
 }
-BENCHMARK(BM_SteadyFlightFrame)->Iterations(60 * 30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SteadyFlightFrame)->Arg(1)->Arg(0)->Iterations(60 * 30)->Unit(benchmark::kMicrosecond);
 
 // The game's physics step on level 10 (changes and sync in, Bullet, reading contacts back,
 // delivering events to the game) against the Bullet step inside it, over 30 s of flight.

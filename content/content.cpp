@@ -5,6 +5,7 @@ namespace content {
 void registerScenes(eng::World& world) {
   registerBootScenes(world);
   registerLevelScenes(world);
+  registerStubTestScene(world);
 }
 
 }  // namespace content

@@ -11,7 +11,8 @@ namespace content {
 // scenes, "FREE MODE" and "Stub Test".
 void registerScenes(eng::World& world);
 
-void registerBootScenes(eng::World& world);   // "Loader", "Menu" (content/boot)
-void registerLevelScenes(eng::World& world);  // "LEVEL 1" ... "LEVEL 10", "FREE MODE" (content/levels)
+void registerBootScenes(eng::World& world);     // "Loader", "Menu" (content/boot)
+void registerLevelScenes(eng::World& world);    // "LEVEL 1" ... "LEVEL 10", "FREE MODE" (content/levels)
+void registerStubTestScene(eng::World& world);  // "Stub Test" (content/screens/services)
 
 }  // namespace content

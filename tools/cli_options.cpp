@@ -55,6 +55,7 @@ std::string usage() {
          "  --platform NAME         desktop (default) or android behaviour\n"
          "  --ads ready|never|delay:SECONDS   advertising stand-in readiness\n"
          "  --store ask|confirm|cancel|fail   store stand-in answer\n"
+         "  --test-mode gameplay|stub_test|test_bed   start-up target (default: the build's)\n"
          "  --frame-dt SECONDS      headless frame length (default 1/60)\n"
          "  --seed N                seed the random generator\n"
          "  --window WxH            window and screenshot size in pixels (default 1280x720)\n"
@@ -129,6 +130,9 @@ CliResult parseCli(const std::vector<std::string>& args) {
     } else if (a == "--store") {
       if (!value(o.store) || (o.store != "ask" && o.store != "confirm" && o.store != "cancel" && o.store != "fail"))
         return fail("--store needs ask, confirm, cancel or fail");
+    } else if (a == "--test-mode") {
+      if (!value(o.testMode) || (o.testMode != "gameplay" && o.testMode != "stub_test" && o.testMode != "test_bed"))
+        return fail("--test-mode needs gameplay, stub_test or test_bed");
     } else if (a == "--seed") {
       long long n = 0;
       if (!value(v) || !parseInt(v, n) || n < 0) return fail("--seed needs a non-negative integer");

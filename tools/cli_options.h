@@ -20,6 +20,7 @@ struct CliOptions {
   std::string platform = "desktop";  // "desktop" or "android"
   std::string ads;                   // advertising stand-in readiness: ready | never | delay:S
   std::string store;                 // store stand-in answer: ask | confirm | cancel | fail
+  std::string testMode;              // start-up target: gameplay | stub_test | test_bed (empty: the build's)
   float frameDt = 1.0f / 60.0f;      // headless frame length
   std::optional<unsigned long long> seed;
   bool fullscreen = false;

@@ -16,6 +16,7 @@
 #include "engine/window/ui_painter.h"
 #include "engine/window/window.h"
 #include "src/app/ui_manager.h"
+#include "src/data/static_data.h"
 #include "tools/autopilot/autopilot_run.h"
 #include "tools/dev_status.h"
 #include "tools/level_starter.h"
@@ -33,6 +34,9 @@ void bootWorld(eng::World& world, const CliOptions& o) {
   eng::platform::installServices(eng::platform::makeDesktopServices(playerWindow));
   eng::analytics::setFile(eng::paths::dataFile("analytics.jsonl"));
   if (o.seed) eng::random::seed(*o.seed);
+  if (o.testMode == "gameplay") StaticData::setStartTarget(TESTMODE::GAMEPLAY);
+  if (o.testMode == "stub_test") StaticData::setStartTarget(TESTMODE::STUB_TEST);
+  if (o.testMode == "test_bed") StaticData::setStartTarget(TESTMODE::TEST_BED);
   eng::log::setConsoleLevel(o.verbose ? eng::LogLevel::Debug : eng::LogLevel::Info);
   world.input().setScreenSize({static_cast<float>(o.windowWidth), static_cast<float>(o.windowHeight)});
   content::registerScenes(world);

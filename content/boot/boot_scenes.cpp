@@ -1,14 +1,17 @@
 // The boot scene "Loader" and the menu scene "Menu".
-#include <cstdint>
-#include <vector>
+#include <cmath>
 
 #include "content/boot/boot_templates.h"
 #include "content/content.h"
 #include "content/screens/layers.h"
+#include "content/screens/menus/menu_stage.h"
+#include "content/screens/menus/top_bar_layout.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
-#include "engine/ui/layout.h"
+#include "engine/render/light.h"
+#include "engine/render/render_scene.h"
 #include "src/app/loader.h"
+#include "src/menus/vehicle_selection_parts.h"
 
 namespace content {
 namespace {
@@ -37,47 +40,35 @@ void buildLoader(eng::World& w) {
   l->shop = makeShopTemplate;
 }
 
-// A dusk sky over a dark horizon, drawn behind every menu screen.
-eng::SpritePtr backdropSprite() {
-  constexpr int kW = 2, kH = 256;
-  std::vector<std::uint8_t> px(static_cast<size_t>(kW * kH * 4));
-  const auto mix = [](float a, float b, float t) { return a + (b - a) * t; };
-  for (int y = 0; y < kH; ++y) {
-    const float t = static_cast<float>(y) / (kH - 1);  // 0 at the top
-    float r, g, b;
-    if (t < 0.72f) {
-      const float k = t / 0.72f;
-      r = mix(14, 236, k * k);
-      g = mix(28, 140, k * k);
-      b = mix(66, 86, k);
-    } else {
-      const float k = (t - 0.72f) / 0.28f;
-      r = mix(40, 10, k);
-      g = mix(44, 14, k);
-      b = mix(52, 20, k);
-    }
-    for (int x = 0; x < kW; ++x) {
-      auto* p = &px[static_cast<size_t>((y * kW + x) * 4)];
-      p[0] = static_cast<std::uint8_t>(r);
-      p[1] = static_cast<std::uint8_t>(g);
-      p[2] = static_cast<std::uint8_t>(b);
-      p[3] = 255;
-    }
-  }
-  return eng::Sprite::fromPixels("MenuBackdrop", kW, kH, std::move(px));
-}
-
+// The menu's 3D stage: a dusk sky that is the camera's own background (no canvas covers the
+// view, so the plane-selection models are seen), a low sun that lights them from the front
+// left, and the top bar.
 void buildMenu(eng::World& w) {
+  namespace stage = menus::stage;
+  eng::RenderSettings& rs = eng::RenderScene::of(w).settings;
+  rs.skyTopColor = {0.02f, 0.06f, 0.34f, 1.0f};
+  rs.skyHorizonColor = {0.96f, 0.62f, 0.38f, 1.0f};
+  rs.groundColor = {0.11f, 0.11f, 0.19f, 1.0f};
+  rs.ambientLight = {0.42f, 0.42f, 0.50f, 1.0f};
+  rs.fog = false;
+
   auto* cam = w.createObject("Main Camera");
   cam->setTag("MainCamera");
-  cam->transform().setPosition({0, 2, -10});
+  const float up = stage::kModelElevation * 3.14159265f / 180.0f;
+  cam->transform().setPosition(stage::kModelCentre - eng::Vec3(0, std::sin(up), std::cos(up)) * stage::kDistance);
+  cam->transform().setRotation(eng::math::euler(stage::kCameraPitch, 0, 0));
   auto* camera = cam->addComponent<eng::Camera>();
-  camera->clearFlags = eng::CameraClearFlags::SolidColor;
-  camera->backgroundColor = {0.05f, 0.07f, 0.12f, 1.0f};
+  camera->clearFlags = eng::CameraClearFlags::Skybox;
+  camera->fieldOfView = stage::kFieldOfView;
+  camera->cullingMask = ~eng::layers::mask(eng::layers::kUI);
+  cam->addComponent<SelectionCamera>();
 
-  auto* backdrop = eng::ui::canvas(w, "Backdrop", layers::kBackdrop);
-  auto* sky = eng::ui::image(backdrop, "Sky", eng::ui::fill(), backdropSprite());
-  sky->preserveAspect = false;  // the gradient stretches over the whole view
+  auto* sun = w.createObject("Sun");
+  sun->transform().setRotation(eng::math::euler(35.0f, 40.0f, 0));
+  auto* light = sun->addComponent<eng::Light>();
+  light->color = {1.0f, 0.92f, 0.82f, 1.0f};
+
+  makeTopBar(w);
 }
 
 }  // namespace

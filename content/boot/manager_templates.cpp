@@ -42,6 +42,9 @@ eng::GameObject* makeIapManagerTemplate(eng::World& w) {
 eng::GameObject* makeStubManagerTemplate(eng::World& w) {
   auto* go = w.createObject("StubManager");
   auto* stub = go->addComponent<StubManager>();
+  // The daily reminder a player away for more than a day finds on the device.
+  stub->repeatSubtitle = "Back to the skies";
+  stub->repeatMessage = "Your jet is fuelled and the gates are lit. Take off!";
   stub->adsTemplate = makeAdManagerTemplate;
   stub->iapTemplate = makeIapManagerTemplate;
   return go;

@@ -103,13 +103,6 @@ static void colourMarks(eng::GameObject* go, const GateArt& art) {
   colours->nextGate = art.previewMaterial;
 }
 
-eng::GameObject* buildGate(eng::World& w, const GatePose& pose, float ringRadius, int number) {
-  const GateArt art = makeArt(ringRadius);
-  eng::GameObject* gate = gateWithArt(w, pose, ringRadius, number, art);
-  colourMarks(gate, art);
-  return gate;
-}
-
 eng::GameObject* buildCourse(eng::World& w, const std::vector<GatePose>& poses, float ringRadius) {
   auto* root = w.createObject("Checkpoints");
   auto* course = root->addComponent<CheckpointManager>();

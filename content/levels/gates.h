@@ -23,7 +23,4 @@ namespace content::levels {
 // Builds the course object with its CheckpointManager and one gate per pose, in flying order.
 eng::GameObject* buildCourse(eng::World& w, const std::vector<GatePose>& poses, float ringRadius);
 
-// One gate (used by buildCourse; tests build small courses with it).
-eng::GameObject* buildGate(eng::World& w, const GatePose& pose, float ringRadius, int number);
-
 }  // namespace content::levels

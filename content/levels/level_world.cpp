@@ -8,8 +8,10 @@
 #include "content/levels/landscape.h"
 #include "content/levels/plane_slots.h"
 #include "content/levels/scenery.h"
+#include "content/levels/traffic.h"
 #include "content/levels/world_rng.h"
 #include "content/screens/level/notifications.h"
+#include "content/screens/level/radar_screen.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
@@ -168,6 +170,7 @@ void buildLevelScene(eng::World& w, int n) {
   if (!obstacles.mastBases.empty()) buildMasts(w, obstacles.mastBases, obstacles.mastHeights, mats);
   if (!obstacles.mines.empty()) buildMines(w, obstacles.mines, mats);
   if (n >= 1) buildCourse(w, gatePoses(course), course.gateRadius);
+  buildTraffic(w, land, n);
 
   buildPlaneContainer(w, course.start, course.startHeading);
   w.createObject("Plane Shadow")->addComponent<PlanarShadow>();
@@ -176,6 +179,8 @@ void buildLevelScene(eng::World& w, int n) {
   makeCockpitHud(w);
   makeControlsCanvas(w);
   makeNotificationCanvas(w);
+  makeRadar(w);
+  makeGatePointer(w);
   listener(w, course.start);
 }
 

@@ -171,7 +171,7 @@ const PlaneDesign kPlanes[] = {
 
 int planeCount() { return static_cast<int>(std::size(kPlanes)); }
 
-const char* planeName(int index) { return kPlanes[std::clamp(index, 0, planeCount() - 1)].name; }
+const PlaneDesign& planeDesign(int index) { return kPlanes[std::clamp(index, 0, planeCount() - 1)]; }
 
 eng::GameObject* makePlane(eng::World& world, int index) {
   index = std::clamp(index, 0, planeCount() - 1);

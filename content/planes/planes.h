@@ -34,8 +34,10 @@ class GameObject;
 
 namespace content {
 
+struct PlaneDesign;
+
 int planeCount();                                          // 5
-const char* planeName(int index);                          // display / object name of plane i
 eng::GameObject* makePlane(eng::World& world, int index);  // index 0..planeCount()-1; clamped
+const PlaneDesign& planeDesign(int index);                 // proportions and paint; clamped
 
 }  // namespace content

@@ -5,12 +5,13 @@
 
 namespace content::layers {
 
-inline constexpr int kBackdrop = -10;     // the menu scene's sky
 inline constexpr int kCockpitHud = 2;     // speed, altitude, ladder, heading
+inline constexpr int kRadar = 3;          // the radar, top right
 inline constexpr int kControls = 5;       // the on-screen flight controls
 inline constexpr int kNotifications = 6;  // "Checkpoint Complete" toasts
 inline constexpr int kGameView = 7;       // the in-level screen
 inline constexpr int kTutorial = 8;       // level 1's tutorial panels
+inline constexpr int kGatePointer = 9;    // the arrow to an off-screen gate, over the controls
 inline constexpr int kMenuScreen = 10;    // main menu, plane selection, level selection
 inline constexpr int kTopBar = 15;        // money, level, back and settings
 inline constexpr int kProfile = 20;

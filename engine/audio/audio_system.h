@@ -32,6 +32,7 @@ class AudioListener;
 
 class AudioSystem : public Subsystem {
  public:
+  static constexpr SubsystemOrder kFrameOrder = SubsystemOrder::Audio;
   explicit AudioSystem(World& world);
   ~AudioSystem() override;
 

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <nlohmann/json.hpp>
+
+#include "engine/core/durable_file.h"
+#include "engine/core/log.h"
 
 namespace eng::analytics {
 namespace {
 struct State {
   std::vector<std::string> events;
-  std::ofstream file;
+  AppendFile file;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 State& state() {
@@ -21,13 +23,16 @@ State& state() {
 void customEvent(std::string_view name) {
   State& s = state();
   s.events.emplace_back(name);
-  if (s.file.is_open()) {
+  if (s.file.isOpen()) {
     const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - s.start).count();
     nlohmann::ordered_json j;
     j["t"] = t;
     j["event"] = std::string(name);
-    s.file << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    s.file.flush();
+    if (const WriteResult r = s.file.append(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n');
+        !r) {
+      log::error("Analytics: " + r.error + "; no more events are written to the file");
+      s.file.close();
+    }
   }
 }
 
@@ -36,8 +41,9 @@ void clear() { state().events.clear(); }
 
 void setFile(const std::string& path) {
   State& s = state();
-  if (s.file.is_open()) s.file.close();
-  if (!path.empty()) s.file.open(path, std::ios::app);
+  s.file.close();
+  if (path.empty()) return;
+  if (const WriteResult r = s.file.open(path); !r) log::error("Analytics: " + r.error);
 }
 
 bool sent(std::string_view name) { return count(name) > 0; }

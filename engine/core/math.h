@@ -36,6 +36,9 @@ namespace math {
 
 constexpr float kDeg2Rad = 0.017453292f;
 constexpr float kRad2Deg = 57.29578f;
+// Speeds: the game shows and tunes km/h, the physics runs in m/s.
+constexpr float kMpsToKmh = 3.6f;
+constexpr float kKmhToMps = 0.2777778f;  // the float nearest 1/3.6, as the flight tuning uses it
 
 Quat euler(float x, float y, float z);  // degrees, applied z, x, y
 inline Quat euler(const Vec3& e) { return euler(e.x, e.y, e.z); }

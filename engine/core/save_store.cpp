@@ -1,14 +1,8 @@
 #include "engine/core/save_store.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "engine/core/durable_file.h"
 #include "engine/core/log.h"
 
 namespace eng {
@@ -19,10 +13,8 @@ SaveStore::SaveStore(std::string path) : m_path(std::move(path)) { load(); }
 void SaveStore::load() {
   std::error_code ec;
   if (!fs::exists(m_path, ec)) return;
-  std::ifstream in(m_path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  Json doc = Json::parse(ss.str(), nullptr, false);
+  const auto text = readWholeFile(m_path);
+  Json doc = Json::parse(text.value_or(std::string()), nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     keepFileAside(doc.is_discarded() ? "not valid JSON" : "not a JSON object");
     m_doc = Json::object();
@@ -32,16 +24,10 @@ void SaveStore::load() {
 }
 
 std::string SaveStore::keepFileAside(const std::string& reason) {
-  const auto stamp =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-          .count();
-  std::string aside = m_path + ".corrupt-" + std::to_string(stamp);
-  for (int n = 1; fs::exists(aside); ++n)
-    aside = m_path + ".corrupt-" + std::to_string(stamp) + "-" + std::to_string(n);
-  std::error_code ec;
-  fs::rename(m_path, aside, ec);
-  if (ec) {
-    log::error("SaveStore: could not keep " + m_path + " aside: " + ec.message());
+  std::string why;
+  const std::string aside = moveAside(m_path, &why);
+  if (aside.empty()) {
+    log::error("SaveStore: could not keep " + m_path + " aside: " + why);
     return {};
   }
   log::error("SaveStore: " + m_path + " is unreadable (" + reason + "); kept aside as " + aside +
@@ -68,39 +54,9 @@ void SaveStore::remove(const std::string& key) {
 }
 
 bool SaveStore::write() {
-  const std::string text = m_doc.dump(2);
-  const std::string tmp = m_path + ".tmp";
-  std::error_code ec;
-  fs::create_directories(fs::path(m_path).parent_path(), ec);
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    log::error("SaveStore: cannot write " + tmp);
-    return false;
-  }
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) {
-      ::close(fd);
-      log::error("SaveStore: write to " + tmp + " failed");
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  ::fsync(fd);
-  ::close(fd);
-  if (std::rename(tmp.c_str(), m_path.c_str()) != 0) {
-    log::error("SaveStore: cannot replace " + m_path);
-    return false;
-  }
-  // Make the rename itself durable.
-  const std::string dir = fs::path(m_path).parent_path().string();
-  const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return true;
+  const WriteResult r = writeFileDurably(m_path, m_doc.dump(2));
+  if (!r) log::error("SaveStore: could not save " + m_path + " (" + r.error + "); the old file is kept");
+  return r.ok;
 }
 
 }  // namespace eng

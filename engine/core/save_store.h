@@ -1,8 +1,9 @@
 // The keyed save facility: one JSON document of keyed values (save.json in the data folder).
 //
 // Values keep their property order (ordered JSON). Every set/remove writes the whole document
-// atomically: a temporary file beside it, flushed to disk, then renamed over the old one, so a
-// crash mid-write leaves either the old or the new document. A file that cannot be read (not
+// through writeFileDurably (engine/core/durable_file.h), so a crash, a full disk or an unwritable
+// folder leaves either the old or the new document; a failed write is logged and the values stay
+// in memory. A file that cannot be read (not
 // JSON, or not an object) is moved aside as "save.json.corrupt-<time>" and never overwritten;
 // the store then starts empty and logs an error line.
 #pragma once

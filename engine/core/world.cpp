@@ -36,6 +36,35 @@ World& World::current() {
 World* World::currentOrNull() { return s_current; }
 
 // ---------------------------------------------------------------------------------------------
+// Subsystems
+
+void World::addSubsystem(std::unique_ptr<Subsystem> s, SubsystemOrder order) {
+  size_t at = m_subsystems.size();
+  while (at > 0 && m_subsystems[at - 1].order > order) --at;
+  m_subsystems.insert(m_subsystems.begin() + static_cast<long>(at), SubsystemEntry{std::move(s), order});
+  // A walk under way keeps its place: one made before its position is skipped by it (it takes
+  // part from the next walk), one made after is reached.
+  for (size_t* pos : m_subsystemWalks)
+    if (at <= *pos) ++*pos;
+}
+
+// By position, not by iterator: a hook may make a subsystem on first use (a click in the UI's
+// afterLateUpdate that opens a store dialog).
+template <class F>
+void World::eachSubsystem(F&& hook) {
+  size_t i = 0;
+  m_subsystemWalks.push_back(&i);
+  for (; i < m_subsystems.size(); ++i) hook(*m_subsystems[i].system);
+  m_subsystemWalks.pop_back();
+}
+
+std::vector<Subsystem*> World::subsystemsInFrameOrder() const {
+  std::vector<Subsystem*> out;
+  for (const auto& e : m_subsystems) out.push_back(e.system.get());
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Frame loop
 
 void World::tick(float unscaledDt) {
@@ -56,7 +85,7 @@ void World::tick(float unscaledDt) {
     m_time.inFixedStep = true;
     m_time.deltaTime = Time::kFixedDeltaTime;
     runPhase(1);
-    for (size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i]->fixedStep(Time::kFixedDeltaTime);
+    eachSubsystem([](Subsystem& s) { s.fixedStep(Time::kFixedDeltaTime); });
     ++m_time.fixedTicks;
     m_accumulator -= Time::kFixedDeltaTime;
     ++steps;
@@ -70,8 +99,7 @@ void World::tick(float unscaledDt) {
   runInvokes();
   runRoutines();
   runPhase(2);
-  // By index: a subsystem may be made on first use from inside another one's hook.
-  for (size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i]->afterLateUpdate();
+  eachSubsystem([](Subsystem& s) { s.afterLateUpdate(); });
   endOfFrame();
 }
 
@@ -233,7 +261,7 @@ void World::applyActivation(GameObject& go, bool parentActive) {
         stopRoutines(c);
       }
     }
-    for (size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i]->onObjectActivation(go, now);
+    eachSubsystem([&](Subsystem& s) { s.onObjectActivation(go, now); });
   }
   // Children follow the state this object has now (an awake above may have changed it). The
   // list is copied: the callbacks below may re-parent or add children.
@@ -375,7 +403,7 @@ void World::finishDestroy() {
 }
 
 void World::endOfFrame() {
-  for (size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i]->endOfFrame();
+  eachSubsystem([](Subsystem& s) { s.endOfFrame(); });
   finishDestroy();
   if (!m_pendingScene.empty()) {
     std::string name;

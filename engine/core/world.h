@@ -14,10 +14,30 @@
 //   7. invokes      delayed and repeating calls that are due, in the order they fall due
 //   8. routines     resumed when their wait is over, in the order they were started
 //   9. lateUpdate
-//  10. subsystems' afterLateUpdate (visibility callbacks against every enabled camera)
-//  11. end of frame destroyed objects and components removed (onDisable, onDestroy, freed);
-//                   then a requested scene load: every object not kept across loads is
-//                   destroyed, the new scene is built, sceneLoaded listeners run
+//  10. subsystems' afterLateUpdate, in subsystem order (below)
+//  11. end of frame subsystems' endOfFrame in subsystem order (physics delivers the contacts
+//                   of objects destroyed between steps); destroyed objects and components
+//                   removed (onDisable, onDestroy, freed); then a requested scene load: every
+//                   object not kept across loads is destroyed, the new scene is built,
+//                   sceneLoaded listeners run
+//
+// Subsystem order. Every subsystem hook (fixedStep, afterLateUpdate, endOfFrame,
+// onObjectActivation) visits the subsystems in this fixed order, whichever was made first (a
+// booted game and a bare test world make them in different orders):
+//   1. platform     services pumped: ad, store and alert results of this frame delivered
+//   2. UI           canvases laid out, the pointer routed, clicks and typed text delivered
+//   3. audio        sources and the listener follow their objects, the mixer is fed
+//   4. visibility   onBecameVisible / onBecameInvisible against every enabled camera
+//   5. physics      (its fixedStep and endOfFrame)
+//   6. game         the game's own subsystems (data only), in the order they were made
+// So a click's handler runs before this frame's visibility callbacks, and a sound it starts is
+// heard from this frame on.
+//
+// Components of one phase (onFirstFrame, fixedUpdate, update, lateUpdate) are called in the
+// order in which they last became active and enabled (the order of their onEnable calls); one
+// that is disabled and enabled again moves to the end. Within a hierarchy built in a batch
+// (scene builder, template), that is the order of the objects' creation, and on one object the
+// order its components were added.
 //
 // Rendering happens after tick() returns. Objects and components added during a phase take
 // part from the next phase that begins after them. A scene load asked for during a frame takes
@@ -37,6 +57,11 @@
 #include "engine/core/time.h"
 
 namespace eng {
+
+// The place of a subsystem in the frame, see "Subsystem order" above. A subsystem class names
+// its place with `static constexpr SubsystemOrder kFrameOrder`; one that names none is a game
+// subsystem.
+enum class SubsystemOrder : int { Platform, Ui, Audio, Visibility, Physics, Game };
 
 // Engine modules that take part in the frame (physics, visibility, audio ...).
 class Subsystem {
@@ -110,7 +135,8 @@ class World {
   void beginBatch() { ++m_batchDepth; }
   void endBatch();
 
-  // Subsystems, made on first use and kept for the world's life.
+  // Subsystems, made on first use and kept for the world's life; their hooks run in subsystem
+  // order (above), not in the order they were made.
   template <class T>
   T& subsystem() {
     auto it = m_subsystemIndex.find(typeid(T));
@@ -118,9 +144,17 @@ class World {
     auto s = std::make_unique<T>(*this);
     T* raw = s.get();
     m_subsystemIndex[typeid(T)] = raw;
-    m_subsystems.push_back(std::move(s));
+    addSubsystem(std::move(s), frameOrderOf<T>());
     return *raw;
   }
+  template <class T>
+  static constexpr SubsystemOrder frameOrderOf() {
+    if constexpr (requires { T::kFrameOrder; })
+      return T::kFrameOrder;
+    else
+      return SubsystemOrder::Game;
+  }
+  std::vector<Subsystem*> subsystemsInFrameOrder() const;
   template <class T>
   T* findSubsystem() const {
     auto it = m_subsystemIndex.find(typeid(T));
@@ -168,6 +202,9 @@ class World {
     bool dead;
   };
 
+  void addSubsystem(std::unique_ptr<Subsystem> s, SubsystemOrder order);
+  template <class F>
+  void eachSubsystem(F&& hook);
   void runStarts();
   void runPhase(int phase);
   void runInvokes();
@@ -213,8 +250,15 @@ class World {
   int m_sceneSerial = 1;
   std::vector<std::function<void(const std::string&)>> m_sceneLoaded;
 
-  std::vector<std::unique_ptr<Subsystem>> m_subsystems;
+  struct SubsystemEntry {
+    std::unique_ptr<Subsystem> system;
+    SubsystemOrder order;
+  };
+  std::vector<SubsystemEntry> m_subsystems;  // in subsystem order
   std::map<std::type_index, Subsystem*> m_subsystemIndex;
+  // The positions of the walks over m_subsystems under way (a hook may start another walk, or
+  // make a subsystem, which shifts the ones after its place).
+  std::vector<size_t*> m_subsystemWalks;
   bool m_quitRequested = false;
   bool m_applicationPaused = false;
 

@@ -96,6 +96,7 @@ struct PhysicsStats {
 
 class PhysicsWorld : public Subsystem {
  public:
+  static constexpr SubsystemOrder kFrameOrder = SubsystemOrder::Physics;
   explicit PhysicsWorld(World& world);
   ~PhysicsWorld() override;
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/platform/signal.h"
+#include "engine/core/event.h"
 
 namespace eng::platform {
 
@@ -39,9 +39,9 @@ class AdProvider {
   virtual bool isShowing() const = 0;
   virtual void update(float /*unscaledDt*/) {}  // pumped once a frame by the platform frame
 
-  Signal<const AdEvent&> completed;  // watched to the end
-  Signal<const AdEvent&> skipped;    // closed before the end
-  Signal<const AdEvent&> failed;     // could not be shown
+  Event<const AdEvent&> completed;  // watched to the end
+  Event<const AdEvent&> skipped;    // closed before the end
+  Event<const AdEvent&> failed;     // could not be shown
 };
 
 class DesktopAds : public AdProvider {

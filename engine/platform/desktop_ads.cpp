@@ -94,7 +94,7 @@ void DesktopAds::update(float unscaledDt) {
   if (m_queue.empty()) return;
   auto due = std::move(m_queue);
   m_queue.clear();
-  for (const auto& [kind, e] : due) (kind == 0 ? completed : kind == 1 ? skipped : failed).emit(e);
+  for (const auto& [kind, e] : due) (kind == 0 ? completed : kind == 1 ? skipped : failed).invoke(e);
 }
 
 // -------------------------------------------------------------------------------------------
@@ -119,19 +119,19 @@ void ScriptedAds::update(float unscaledDt) {
   }
   auto due = std::move(m_failures);
   m_failures.clear();
-  for (const auto& e : due) failed.emit(e);
+  for (const auto& e : due) failed.invoke(e);
 }
 
 void ScriptedAds::complete() {
   if (!m_showing) return;
   m_showing = false;
-  completed.emit(AdEvent{m_kind, "Scripted", placementOf(m_kind), {}});
+  completed.invoke(AdEvent{m_kind, "Scripted", placementOf(m_kind), {}});
 }
 
 void ScriptedAds::skipShown() {
   if (!m_showing) return;
   m_showing = false;
-  skipped.emit(AdEvent{m_kind, "Scripted", placementOf(m_kind), {}});
+  skipped.invoke(AdEvent{m_kind, "Scripted", placementOf(m_kind), {}});
 }
 
 }  // namespace eng::platform

@@ -15,10 +15,7 @@ std::vector<HeldRequest>& held() {
 const std::vector<HeldRequest>& heldRequests() { return held(); }
 
 bool HeldLinks::openUrl(const std::string& url) {
-  if (!isAllowedUrl(url)) {
-    log::warning("Links: refused to open '" + url + "' (only http, https and market links are opened)");
-    return false;
-  }
+  if (!allowedOrLogged(url)) return false;
   log::info("Links: not opened without a window: " + url);
   held().push_back({"link", url});
   return false;

@@ -16,12 +16,20 @@ bool isAllowedUrl(std::string_view url) {
   if (sep == std::string_view::npos || sep + 3 >= url.size()) return false;
   std::string scheme;
   for (char c : url.substr(0, sep)) scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (scheme != "http" && scheme != "https" && scheme != "market") return false;
+  // Only https: every address the game opens is a web or store page over TLS, and any other
+  // scheme (plain http, store or file handlers) could hand the address to something else.
+  if (scheme != "https") return false;
   // Blanks and control characters never belong in an address; refusing them keeps a crafted
   // address from looking like more than one argument to anything downstream.
   for (char c : url)
     if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
   return true;
+}
+
+bool allowedOrLogged(const std::string& url) {
+  if (isAllowedUrl(url)) return true;
+  log::warning("Links: refused to open '" + url + "' (only https links are opened)");
+  return false;
 }
 
 namespace {
@@ -52,10 +60,7 @@ Spawner posixSpawner() {
 }
 
 bool DesktopLinks::openUrl(const std::string& url) {
-  if (!isAllowedUrl(url)) {
-    log::warning("Links: refused to open '" + url + "' (only http, https and market links are opened)");
-    return false;
-  }
+  if (!allowedOrLogged(url)) return false;
   log::info("Links: opening " + url);
   if (!m_spawn({"xdg-open", url})) {
     log::warning("Links: could not start xdg-open for " + url);
@@ -65,8 +70,7 @@ bool DesktopLinks::openUrl(const std::string& url) {
 }
 
 bool RecordingLinks::openUrl(const std::string& url) {
-  if (!isAllowedUrl(url)) {
-    log::warning("Links: refused to open '" + url + "' (only http, https and market links are opened)");
+  if (!allowedOrLogged(url)) {
     refused.push_back(url);
     return false;
   }

@@ -1,5 +1,5 @@
-// Opening outside links (store pages, social pages). Only http, https and the store's own
-// "market" scheme are opened; anything else is refused with a log line and nothing is run.
+// Opening outside links (store pages, social pages). Only https addresses are opened; anything
+// else is refused with a log line and nothing is run.
 // The desktop opens a link with xdg-open, spawned without a shell, the address as its one
 // argument, so no character of an address is ever interpreted.
 #pragma once
@@ -13,7 +13,8 @@
 
 namespace eng::platform {
 
-bool isAllowedUrl(std::string_view url);  // scheme http, https or market, no blanks or controls
+bool isAllowedUrl(std::string_view url);       // scheme https, no blanks or controls
+bool allowedOrLogged(const std::string& url);  // isAllowedUrl, with the refusal's log line when not
 
 class Links {
  public:

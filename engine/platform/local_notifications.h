@@ -4,7 +4,8 @@
 // NotificationCenter is the desktop implementation and, with no file and a manual clock, the
 // test double. The desktop keeps the pending list in the data folder (notifications.json,
 // written atomically) and, while the game runs, delivers what falls due through the log and
-// an in-game note; what fell due while the game was closed is delivered when it starts.
+// an in-game note; what fell due while the game was closed is delivered when it starts. A file
+// that is not such a list, in part or whole, is kept aside and the game starts with none.
 #pragma once
 
 #include <functional>
@@ -56,8 +57,9 @@ class NotificationCenter : public LocalNotifications {
   bool initialized() const { return m_initialized; }
 
  private:
-  void load();
+  void load();  // a file that cannot be read is kept aside: nothing pending
   void save() const;
+  int nextId();
   void deliver(const LocalNotification& n);
 
   std::string m_file;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/signal.h"
+#include "engine/core/event.h"
 
 namespace eng::platform {
 
@@ -62,10 +62,10 @@ class PurchaseProvider {
   virtual void restore() = 0;
   virtual void update(float /*unscaledDt*/) {}  // pumped once a frame by the platform frame
 
-  Signal<> initialized;
-  Signal<const std::string&> completed;                   // product id
-  Signal<const std::string&, const std::string&> failed;  // product id, reason
-  Signal<bool> restoreCompleted;                          // success
+  Event<> initialized;
+  Event<const std::string&> completed;                   // product id
+  Event<const std::string&, const std::string&> failed;  // product id, reason
+  Event<bool> restoreCompleted;                          // success
 };
 
 class SandboxStore : public PurchaseProvider {

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/durable_file.h"
 #include "engine/core/log.h"
-#include "engine/platform/atomic_file.h"
 #include "engine/platform/platform_settings.h"
 #include "engine/platform/purchasing.h"
 
@@ -122,18 +122,18 @@ void SandboxStore::update(float) {
     m_initDue = false;
     m_state = State::Ready;
     log::info("Store: purchasing initialised (sandbox), " + std::to_string(m_products.size()) + " products");
-    initialized.emit();
+    initialized.invoke();
   }
   if (m_queue.empty()) return;
   auto due = std::move(m_queue);
   m_queue.clear();
   for (const auto& p : due) {
     if (p.kind == 0)
-      completed.emit(p.id);
+      completed.invoke(p.id);
     else if (p.kind == 1)
-      failed.emit(p.id, p.reason);
+      failed.invoke(p.id, p.reason);
     else
-      restoreCompleted.emit(p.reason.empty());
+      restoreCompleted.invoke(p.reason.empty());
   }
 }
 
@@ -144,7 +144,9 @@ void SandboxStore::loadOwned() {
   if (!text) return;
   const auto doc = nlohmann::json::parse(*text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object() || !doc.contains("owned") || !doc["owned"].is_array()) {
-    keepAside(m_file, "not a list of owned products");
+    const std::string aside = moveAside(m_file);
+    log::error(m_file + " is unreadable (not a list of owned products); " +
+               (aside.empty() ? "could not move it aside" : "kept aside as " + aside) + ", starting afresh");
     return;
   }
   for (const auto& j : doc["owned"])
@@ -156,7 +158,8 @@ void SandboxStore::saveOwned() const {
   if (m_file.empty()) return;
   nlohmann::json doc;
   doc["owned"] = m_owned;
-  writeFileAtomically(m_file, doc.dump(2));
+  if (const WriteResult r = writeFileDurably(m_file, doc.dump(2)); !r)
+    log::error("Could not save " + m_file + " (" + r.error + "); the old file is kept");
 }
 
 // -------------------------------------------------------------------------------------------
@@ -182,14 +185,14 @@ void ScriptedStore::completeNext() {
   requests.erase(requests.begin());
   const Product* p = product(id);
   if (p && p->type == ProductType::NonConsumable && !isOwned(id)) owned.push_back(id);
-  completed.emit(id);
+  completed.invoke(id);
 }
 
 void ScriptedStore::failNext(const std::string& reason) {
   if (requests.empty()) return;
   const std::string id = requests.front();
   requests.erase(requests.begin());
-  failed.emit(id, reason);
+  failed.invoke(id, reason);
 }
 
 }  // namespace eng::platform

@@ -80,6 +80,7 @@ class ScopedServices {
 class OverlayViews;
 class PlatformFrame : public Subsystem {
  public:
+  static constexpr SubsystemOrder kFrameOrder = SubsystemOrder::Platform;
   explicit PlatformFrame(World& world) : m_world(world) {}
   ~PlatformFrame() override;
   void afterLateUpdate() override;

@@ -51,6 +51,7 @@ struct FrameStats {
 
 class RenderScene : public Subsystem {
  public:
+  static constexpr SubsystemOrder kFrameOrder = SubsystemOrder::Visibility;
   explicit RenderScene(World& world);
   ~RenderScene() override;
   static RenderScene& of(World& w) { return w.subsystem<RenderScene>(); }

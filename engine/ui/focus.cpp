@@ -117,10 +117,16 @@ const std::vector<Selectable*>& FocusNavigator::candidates(UiSystem& ui) const {
 FocusNavigator::Move FocusNavigator::readMove() {
   const Input& in = m_world.input();
   using B = GamepadButton;
-  if (in.keyDown(Key::Up) || in.gamepadButtonDown(B::DPadUp)) return Move::Up;
-  if (in.keyDown(Key::Down) || in.gamepadButtonDown(B::DPadDown)) return Move::Down;
-  if (in.keyDown(Key::Left) || in.gamepadButtonDown(B::DPadLeft)) return Move::Left;
-  if (in.keyDown(Key::Right) || in.gamepadButtonDown(B::DPadRight)) return Move::Right;
+  m_padMove = true;
+  if (in.gamepadButtonDown(B::DPadUp)) return Move::Up;
+  if (in.gamepadButtonDown(B::DPadDown)) return Move::Down;
+  if (in.gamepadButtonDown(B::DPadLeft)) return Move::Left;
+  if (in.gamepadButtonDown(B::DPadRight)) return Move::Right;
+  m_padMove = false;
+  if (in.keyDown(Key::Up)) return Move::Up;
+  if (in.keyDown(Key::Down)) return Move::Down;
+  if (in.keyDown(Key::Left)) return Move::Left;
+  if (in.keyDown(Key::Right)) return Move::Right;
   if (in.keyDown(Key::Tab)) return in.key(Key::LeftShift) || in.key(Key::RightShift) ? Move::Previous : Move::Next;
   if (!in.gamepadConnected()) {
     m_stickHeld = false;
@@ -134,6 +140,7 @@ FocusNavigator::Move FocusNavigator::readMove() {
   }
   if (reach < kStickPush) return Move::None;
   m_stickHeld = true;
+  m_padMove = true;
   if (std::abs(stick.x) > std::abs(stick.y)) return stick.x > 0 ? Move::Right : Move::Left;
   return stick.y > 0 ? Move::Down : Move::Up;  // stick y grows downwards, as the screen's
 }
@@ -264,8 +271,14 @@ void FocusNavigator::update(UiSystem& ui) {
     setFocus(pickDefault(ui, candidates(ui)));
   }
 
-  if (ui.focusedField()) return;  // typing: the keys are the field's
   const Move m = readMove();
+  if (ui.focusedField()) {
+    // Typing: the letters, Left and Right are the field's. Tab, Up, Down and anything from a
+    // gamepad (which has no letters) end the edit and go on as they would elsewhere.
+    const bool pad = in.gamepadButtonDown(GamepadButton::A) || in.gamepadButtonDown(GamepadButton::B) || m_padMove;
+    if (!pad && (m == Move::None || m == Move::Left || m == Move::Right)) return;
+    ui.focus(nullptr);
+  }
   if (m != Move::None) move(ui, m);
   if (in.keyDown(Key::Enter) || in.gamepadButtonDown(GamepadButton::A)) {
     in.consumeKeyDown(Key::Enter);  // a field the press opens must not end its edit at once

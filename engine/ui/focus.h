@@ -20,14 +20,15 @@
 //     is remembered and given back once the popup is gone.
 //   - The mark is shown from the first key or gamepad move and hidden again when the pointer is
 //     used; the window's painter draws it around the focused widget.
-// Nothing moves while a text field is being edited: its keys are its own.
+// While a text field is being edited its letters, Left and Right are its own; Tab, Up, Down and
+// the gamepad end the edit and move on.
 #pragma once
 
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/math.h"
-#include "engine/ui/event.h"
 #include "engine/ui/rect_transform.h"
 
 namespace eng {
@@ -80,6 +81,7 @@ class FocusNavigator {
   std::vector<Ref<Selectable>> m_covered;  // focus taken away by a popup, newest last
   bool m_visible = false;
   Vec2 m_lastPointer{-1, -1};
+  bool m_padMove = false;    // the last readMove() came from the gamepad
   bool m_stickHeld = false;  // the left stick is out of centre (one move per push)
   mutable std::vector<Selectable*> m_candidates;
   std::vector<Selectable*> m_onTop;

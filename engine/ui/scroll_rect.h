@@ -7,7 +7,7 @@
 // than the viewport reads 0 and stays at the start.
 #pragma once
 
-#include "engine/ui/event.h"
+#include "engine/core/event.h"
 #include "engine/ui/rect_transform.h"
 
 namespace eng::ui {

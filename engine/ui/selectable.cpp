@@ -1,5 +1,7 @@
 #include "engine/ui/selectable.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
 

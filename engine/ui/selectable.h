@@ -8,7 +8,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/ui/event.h"
+#include "engine/core/event.h"
 #include "engine/ui/graphic.h"
 
 namespace eng::ui {

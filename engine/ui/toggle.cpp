@@ -1,6 +1,7 @@
 #include "engine/ui/toggle.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.h"
 

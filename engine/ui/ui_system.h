@@ -58,6 +58,7 @@ struct DrawItem {
 
 class UiSystem : public Subsystem {
  public:
+  static constexpr SubsystemOrder kFrameOrder = SubsystemOrder::Ui;
   explicit UiSystem(World& world) : m_world(world), m_navigation(world) {}
 
   void afterLateUpdate() override;

@@ -20,7 +20,7 @@ class Loader : public eng::Component {
       tutorialMenu, welcomeBackMenu, vehicleSelectionMenu, levelSelectionMenu, customMessagePopup, ratePopup,
       settingsPopup, adOverlay, pause, quit, shop;
 
-  void awake() override;  // notes whether this is the first run
+  void awake() override;         // notes whether this is the first run
   void onFirstFrame() override;  // starts the boot sequence
 
  private:

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/durable_file.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
-#include "engine/platform/atomic_file.h"
 
 namespace {
 
@@ -92,20 +92,33 @@ Preferences::Preferences(eng::World&) : m_values(PreferenceValues::defaults()) {
 
 std::string Preferences::filePath() { return eng::paths::dataFile("preferences.json"); }
 
+namespace {
+
+// The one line for a file that cannot be used: where it went, and that the defaults fly.
+void keepAside(const std::string& path, const std::string& reason) {
+  std::string error;
+  const std::string aside = eng::moveAside(path, &error);
+  eng::log::error(path + " is unreadable (" + reason + "); " +
+                  (aside.empty() ? "could not move it aside (" + error + ")" : "kept aside as " + aside) +
+                  ", default controls used");
+}
+
+}  // namespace
+
 void Preferences::load() {
   const std::string path = filePath();
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return;
   const auto size = std::filesystem::file_size(path, ec);
   if (ec || size > kMaxFileBytes) {
-    eng::platform::keepAside(path, ec ? "cannot read its size" : "larger than a preferences file can be");
+    keepAside(path, ec ? "cannot read its size" : "larger than a preferences file can be");
     return;
   }
-  const auto text = eng::platform::readWholeFile(path);
+  const auto text = eng::readWholeFile(path);
   std::string notes;
   const auto parsed = text ? parse(*text, notes) : std::nullopt;
   if (!parsed) {
-    eng::platform::keepAside(path, notes.empty() ? "cannot be read" : notes);
+    keepAside(path, notes.empty() ? "cannot be read" : notes);
     return;
   }
   m_values = *parsed;
@@ -226,7 +239,9 @@ std::string Preferences::serialise(const PreferenceValues& v) {
 
 void Preferences::changed() {
   ++m_revision;
-  eng::platform::writeFileAtomically(filePath(), serialise(m_values));
+  const std::string path = filePath();
+  if (const eng::WriteResult r = eng::writeFileDurably(path, serialise(m_values)); !r)
+    eng::log::error("Preferences: cannot write " + path + " (" + r.error + "); the change holds until the game closes");
 }
 
 void Preferences::setInvertPitch(InputScheme s, bool on) {

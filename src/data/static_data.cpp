@@ -36,7 +36,12 @@ void StaticData::AddStaticData(Data& data) {
 
   data.currentLevel = 0;
   data.totalLevels = static_cast<std::int32_t>(data.levels.size());
-  // The build's target (GAMEPLAY unless the build chose another), so that a record created on
-  // the first run does not undo the build's choice.
-  testMode = kBuildTestMode;
+  // The run's target (GAMEPLAY unless the build or the command line chose another), so that a
+  // record created on the first run does not undo that choice.
+  testMode = startTarget;
+}
+
+void StaticData::setStartTarget(TESTMODE mode) {
+  startTarget = mode;
+  testMode = mode;
 }

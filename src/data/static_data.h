@@ -22,6 +22,12 @@ class StaticData {
  public:
   static inline TESTMODE testMode = kBuildTestMode;  // read by the boot sequence
 
+  // The start-up target this run was asked for: the build's, or the one given at run time
+  // (--test-mode). A record created on the first run restores testMode to it, so that
+  // creating the record does not undo the choice.
+  static inline TESTMODE startTarget = kBuildTestMode;
+  static void setStartTarget(TESTMODE mode);  // sets both
+
   // Money of the purchasable packs 1..6, in millions ($2M ... $50M).
   static constexpr std::array<float, 6> iapPacks{2.0f, 4.0f, 8.0f, 16.0f, 32.0f, 50.0f};
 

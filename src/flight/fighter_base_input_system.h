@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "src/flight/safe_event.h"
+#include "engine/core/event.h"
 
 namespace Korvane::FighterGame {
 
@@ -17,7 +17,7 @@ class FighterBaseInputSystem : public eng::Component {
   float YawInput = 0;
   float PitchInput = 0;
   float RollInput = 0;
-  Action<> ChangeCameraViewEvent;  // raised when the player asks for the other view
+  eng::Event<> ChangeCameraViewEvent;  // raised when the player asks for the other view
 
  protected:
   void publish(float speed, float yaw, float pitch, float roll) {

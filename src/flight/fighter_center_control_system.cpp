@@ -40,12 +40,12 @@ void FighterCenterControlSystem::onFirstFrame() {
 void FighterCenterControlSystem::subscribe(FighterBaseInputSystem* p) {
   if (!p || m_SubscriptionCount == 3) return;
   m_Subscriptions[m_SubscriptionCount++] = {
-      p, p->ChangeCameraViewEvent.subscribe([this] { FighterChangeView_EventFunction(); })};
+      p, p->ChangeCameraViewEvent.addListener([this] { FighterChangeView_EventFunction(); })};
 }
 
 void FighterCenterControlSystem::onDestroy() {
   for (int i = 0; i < m_SubscriptionCount; ++i)
-    if (auto* p = m_Subscriptions[i].provider.get()) p->ChangeCameraViewEvent.unsubscribe(m_Subscriptions[i].token);
+    if (auto* p = m_Subscriptions[i].provider.get()) p->ChangeCameraViewEvent.removeListener(m_Subscriptions[i].token);
   m_SubscriptionCount = 0;
 }
 

@@ -13,9 +13,9 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "src/data/enums.h"
-#include "src/flight/safe_event.h"
 
 class FighterHUDSystem;
 
@@ -71,7 +71,7 @@ class FighterCenterControlSystem : public eng::Component {
 
   struct Subscription {
     eng::Ref<FighterBaseInputSystem> provider;
-    Action<>::Token token;
+    int token;
   };
   Subscription m_Subscriptions[3];
   int m_SubscriptionCount = 0;

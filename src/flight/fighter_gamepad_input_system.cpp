@@ -80,7 +80,7 @@ void FighterGamepadInputSystem::update() {
   const bool view = reading(in, v) > 0.5f;
   bool pressed = view && !m_ViewHeld;
   if (const auto b = button(v)) pressed = in.gamepadButtonDown(*b);
-  if (pressed) SafeEvent::Invoke(ChangeCameraViewEvent);
+  if (pressed) ChangeCameraViewEvent.invoke();
   m_ViewHeld = view;
 }
 

@@ -37,7 +37,7 @@ void FighterHardwareInputSystem::update() {
   const Steering s = tuned({m_YawInputValue, m_PitchInputValue, -m_RollInputValue},
                            Preferences::of(world()).tuning(InputScheme::Keyboard));
   publish(m_EngineInputValue, s.yaw, s.pitch, s.roll);
-  if (world().input().keyDown(switchViewButton)) SafeEvent::Invoke(ChangeCameraViewEvent);
+  if (world().input().keyDown(switchViewButton)) ChangeCameraViewEvent.invoke();
 }
 
 float FighterHardwareInputSystem::UpdateAxisInput(HardwareAxis& axis, float value) const {

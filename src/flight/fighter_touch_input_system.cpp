@@ -25,7 +25,7 @@ void FighterTouchInputSystem::update() {
   // The view button serves every scheme; this provider always runs, so it takes the request.
   if (c && c->viewRequested) {
     c->viewRequested = false;
-    SafeEvent::Invoke(ChangeCameraViewEvent);
+    ChangeCameraViewEvent.invoke();
   }
 }
 

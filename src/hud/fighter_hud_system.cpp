@@ -61,7 +61,7 @@ void FighterHUDSystem::update() {
 void FighterHUDSystem::UpdateSpeedAndAlt() {
   const eng::Transform& jet = jetFighter->transform();
   // Only the part along the nose counts: sideways and vertical drift are not airspeed.
-  const float speed = jet.inverseTransformDirection(m_FighterVelocity).z * MPS_To_KMPH;
+  const float speed = jet.inverseTransformDirection(m_FighterVelocity).z * eng::math::kMpsToKmh;
   writeWhole(speedAndAltInfo.speedText.get(), roundAway(speed));
   writeWhole(speedAndAltInfo.altText.get(), roundAway(jet.position().y));
 }
@@ -76,7 +76,7 @@ void FighterHUDSystem::Update_FPV_HUD() {
   // The direction of travel in the plane's own frame, placed next to the canvas as if it were
   // a world direction: the HUD camera looks along world forward, so "straight along the nose"
   // lands on the middle of the canvas and drift right or up moves the marker right or up.
-  const eng::Vec3 d = eng::math::normalize(jet.inverseTransformDirection(m_FighterVelocity * MPS_To_KMPH));
+  const eng::Vec3 d = eng::math::normalize(jet.inverseTransformDirection(m_FighterVelocity * eng::math::kMpsToKmh));
   const eng::Vec3 p = canvas->transform().position() + d * vectorHUDInfo.vectorSensitive;
   const eng::Vec3 screen = cam->worldToScreenPoint(p);
   eng::Vec2 local;

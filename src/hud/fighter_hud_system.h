@@ -14,8 +14,6 @@
 
 class FighterHUDSystem : public eng::Component {
  public:
-  static constexpr float MPS_To_KMPH = 3.6f;
-
   struct VectorHUDInfo {
     eng::Ref<eng::ui::RectTransform> vector;       // the flight-path marker
     eng::Ref<eng::ui::RectTransform> vectorPanel;  // the marker is placed in its local space

@@ -19,6 +19,7 @@
 #include "src/level/planar_shadow.h"
 #include "src/level/player_controller.h"
 #include "src/level/radar.h"
+#include "src/level/spawn_manager.h"
 #include "src/level/tutorial_manager.h"
 #include "src/level/vehicle_container.h"
 #include "src/menus/level_selection.h"
@@ -170,7 +171,7 @@ void GameController::startCallback() {
   if (auto* gm = GameManager::instance.get()) gm->postCaliberationCallback();
   if (v) v->showControls(true);
   if (auto* c = ControlsManager::instance.get()) c->start();
-  // Traffic (SpawnManager) joins here once the level scenes carry it.
+  if (auto* sm = SpawnManager::instance.get()) sm->start();
   if (auto* cm = CheckpointManager::instance.get()) cm->start();
   const Level& level = playedLevel();
   if (level.type == LevelType::Normal) {
@@ -192,6 +193,7 @@ void GameController::postTutorial() {
   if (auto* c = CameraSystem::instance.get()) c->show(true);
   if (auto* c = CameraRotater::instance.get()) c->show(false);
   if (auto* v = view()) v->postTutorial();
+  if (auto* sm = SpawnManager::instance.get()) sm->start();
   if (auto* cm = CheckpointManager::instance.get()) cm->start();
   const Level& level = playedLevel();
   if (level.type == LevelType::Normal) {

@@ -7,11 +7,11 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 
 namespace eng {
-class GameObject;
 class MeshRenderer;
 }  // namespace eng
 

@@ -1,5 +1,7 @@
 #include "src/level/radar.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/game_object.h"
 
 void Radar::awake() {
@@ -18,3 +20,5 @@ void Radar::stop() {
   if (auto* c = canvas.get()) c->setActive(false);
   if (auto* n = navigation.get()) n->setEnabled(false);
 }
+
+void Radar::describe(nlohmann::ordered_json& out) const { out["radarOn"] = m_on; }

@@ -3,6 +3,8 @@
 // shows its canvas and enables that component. A scene object.
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
@@ -17,10 +19,11 @@ class Radar : public eng::Component {
   eng::Ref<eng::GameObject> canvas;     // the radar's screen canvas, authored
   eng::Ref<eng::Component> navigation;  // the drawing component, authored (may be none)
 
-  void awake() override;      // registers, then stop()
+  void awake() override;  // registers, then stop()
   void start();
   void stop();
   bool isOn() const { return m_on; }
+  void describe(nlohmann::ordered_json& out) const override;
 
  private:
   bool m_on = false;

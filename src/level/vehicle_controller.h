@@ -32,8 +32,8 @@ class VehicleController : public eng::Component {
   static constexpr float kStartDelay = 2.0f;
 
   void onFirstFrame() override;  // first run: look-ups, body held, the automatic release
-  void start();             // releases the body 2 s from now
-  void resetPosition();     // local (0, current height, 6600), no rotation
+  void start();                  // releases the body 2 s from now
+  void resetPosition();          // local (0, current height, 6600), no rotation
   void takeHit(int times);
   void hasDied();  // health 0, body stopped
 

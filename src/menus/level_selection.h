@@ -2,9 +2,13 @@
 // shown while a level starts. A long-lived screen; after a level attempt the attempt controller
 // shows it, and showing it from a level scene brings the game back to the "Menu" scene.
 //
-// Thumbnails are children of `contentPanel` in level order; each has at least five children
-// addressed by position: 0 completed marker, 1 current marker, 2 lock marker, and the first
-// child of 3 and of 4 are its number and reward texts.
+// Thumbnails are made from `levelThumbTemplate` as children of `contentPanel` in level order;
+// each has at least five children addressed by position: 0 completed marker, 1 current marker,
+// 2 lock marker, and the first child of 3 and of 4 are its number and reward texts.
+//
+// The strip is built once, at creation. Every show() applies the record to it again (looks,
+// which thumbnails can be pressed, reward texts, one thumbnail per level), so a record that was
+// reset or repaired since never leaves a stale strip.
 #pragma once
 
 #include "engine/core/routine.h"
@@ -26,7 +30,6 @@ class LevelSelection : public Screen<LevelSelection> {
   eng::Ref<eng::ui::Button> leftButton, rightButton, moreGames;
   eng::Ref<eng::ui::Button> freeModeLockedButton, freeModeUnlockedButton;
   eng::Ref<eng::ui::Text> freeModeUnlocksAt, freeModeReward;
-  eng::Ref<eng::ui::Button> backButton;  // back to plane selection
 
   float scrollPercent = 0;  // the strip position this screen last set, 0..1
   float totalWidth = 0;
@@ -35,11 +38,18 @@ class LevelSelection : public Screen<LevelSelection> {
 
   void show() override;                // loading cover on; back to "Menu" from a level
   void load(bool value);               // the loading cover
+  bool loading() const;                // the cover is up: a level is starting, taps wait
   eng::Routine delayedLoadingClose();  // cover off after 1 s of game time
+  void spawnLevels();                  // the thumbnails, once, at creation
   void updateFreeMode();
   void updateThumbs();
   void autoScroll();
   void unlockNextThumb(int completedIndex);  // called once Data.currentLevel has moved on
+  void scrollLeft();                         // one step towards the start, or the start itself
+  void scrollRight();                        // one step towards the end, or the end itself
+  void freeModeLocked();                     // the "LOCKED" alert
+  void freeModeUnlocked();                   // plays the free mode at once
+  void _moreGames();                         // the maker's store page
 
   void completedThumb(eng::GameObject& thumb);
   void currentThumb(eng::GameObject& thumb);
@@ -50,5 +60,6 @@ class LevelSelection : public Screen<LevelSelection> {
 
  private:
   eng::GameObject* thumbAt(int index) const;
-  void back();
+  void sizeStrip(int levels);
+  void applyRecord();  // looks, buttons and rewards of every thumbnail from the record
 };

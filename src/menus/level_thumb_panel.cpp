@@ -72,6 +72,9 @@ void closeMenuScreens() {
 }  // namespace
 
 void LevelThumbPanel::playLevel(int index) {
+  // While the cover is up a level is already on its way (or the screen has just opened): a
+  // second tap must not ask for a second scene.
+  if (auto* ls = LevelSelection::instance.get(); ls && ls->loading()) return;
   requestLevel(index);
   startRoutine(delayedSetup());
 }

@@ -6,6 +6,7 @@
 #include "src/data/data_manager.h"
 #include "src/flight/controls_manager.h"
 #include "src/services/iap_manager.h"
+#include "src/services/stub_manager.h"
 
 namespace {
 
@@ -54,9 +55,7 @@ void Settings::onFirstFrame() {
     });
   if (auto* b = rateButton.get())
     b->onClick.addListener([] {
-      // The press answers with the tap; StubManager::manualRate() (the store page and isRated)
-      // is called from here once the store-services manager offers it.
-      tap();
+      if (auto* stub = StubManager::instance.get()) stub->manualRate();  // its own tap, event and store page
     });
   if (auto* b = controlsButton.get()) b->onClick.addListener([this] { tempToggleControls(); });
   if (auto* b = closeButton.get()) b->onClick.addListener([this] { close(true); });

@@ -42,17 +42,17 @@ void AdManager::initialise() {
 
 void AdManager::onEnable() {
   m_subscribed = &provider();
-  m_skippedId = m_subscribed->skipped.connect([this](const eng::platform::AdEvent& e) { onFinished(e, 1); });
-  m_completedId = m_subscribed->completed.connect([this](const eng::platform::AdEvent& e) { onFinished(e, 0); });
-  m_failedId = m_subscribed->failed.connect([this](const eng::platform::AdEvent& e) { onFinished(e, 2); });
+  m_skippedId = m_subscribed->skipped.addListener([this](const eng::platform::AdEvent& e) { onFinished(e, 1); });
+  m_completedId = m_subscribed->completed.addListener([this](const eng::platform::AdEvent& e) { onFinished(e, 0); });
+  m_failedId = m_subscribed->failed.addListener([this](const eng::platform::AdEvent& e) { onFinished(e, 2); });
 }
 
 void AdManager::onDisable() {
   // Tests swap the service set; only the provider we listen to is told to let go.
   if (m_subscribed && m_subscribed == &provider()) {
-    m_subscribed->skipped.disconnect(m_skippedId);
-    m_subscribed->completed.disconnect(m_completedId);
-    m_subscribed->failed.disconnect(m_failedId);
+    m_subscribed->skipped.removeListener(m_skippedId);
+    m_subscribed->completed.removeListener(m_completedId);
+    m_subscribed->failed.removeListener(m_failedId);
   }
   m_subscribed = nullptr;
 }

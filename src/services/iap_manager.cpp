@@ -52,21 +52,21 @@ void IapManager::initialise() {
 
 void IapManager::onEnable() {
   m_subscribed = &store();
-  m_completedId = m_subscribed->completed.connect([this](const std::string& id) { OnPurchaseCompleted(id); });
-  m_failedId = m_subscribed->failed.connect(
+  m_completedId = m_subscribed->completed.addListener([this](const std::string& id) { OnPurchaseCompleted(id); });
+  m_failedId = m_subscribed->failed.addListener(
       [this](const std::string& id, const std::string& reason) { OnPurchaseFailed(id, reason); });
-  m_restoreId = m_subscribed->restoreCompleted.connect([this](bool ok) { OnRestoreCompleted(ok); });
+  m_restoreId = m_subscribed->restoreCompleted.addListener([this](bool ok) { OnRestoreCompleted(ok); });
   // A store that answers its initialisation late still has its ownership looked at.
-  m_initId = m_subscribed->initialized.connect([this] { checkOwnership(); });
+  m_initId = m_subscribed->initialized.addListener([this] { checkOwnership(); });
 }
 
 void IapManager::onDisable() {
   // Tests swap the service set; only the store we listen to is told to let go.
   if (m_subscribed && m_subscribed == &store()) {
-    m_subscribed->completed.disconnect(m_completedId);
-    m_subscribed->failed.disconnect(m_failedId);
-    m_subscribed->restoreCompleted.disconnect(m_restoreId);
-    m_subscribed->initialized.disconnect(m_initId);
+    m_subscribed->completed.removeListener(m_completedId);
+    m_subscribed->failed.removeListener(m_failedId);
+    m_subscribed->restoreCompleted.removeListener(m_restoreId);
+    m_subscribed->initialized.removeListener(m_initId);
   }
   m_subscribed = nullptr;
 }

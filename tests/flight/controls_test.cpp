@@ -137,10 +137,10 @@ TEST_F(HubTest, ViewButtonServesBothSchemes) {
 
 TEST_F(HubTest, UnsubscribesFromItsProvidersWhenDestroyed) {
   auto* keyboard = hub->m_FighterInputSystem.get();
-  ASSERT_EQ(keyboard->ChangeCameraViewEvent.subscriberCount(), 1u);
+  ASSERT_EQ(keyboard->ChangeCameraViewEvent.listenerCount(), 1);
   world().destroy(hub);
   frames(1);
-  EXPECT_FALSE(keyboard->ChangeCameraViewEvent.hasSubscribers());
+  EXPECT_FALSE(keyboard->ChangeCameraViewEvent.hasListeners());
   key(eng::Key::V, true);
   frames(1);  // raising it now reaches nobody
 }

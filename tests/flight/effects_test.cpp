@@ -171,7 +171,7 @@ TEST(PlaneEffectsContent, EveryPlaneCarriesAllFourEffects) {
     eng::GameObject* plane = content::makePlane(world, i);
     for (const char* mount : {"Effects/AfterburnerL", "Effects/AfterburnerR"}) {
       eng::Transform* t = plane->transform().find(mount);
-      ASSERT_TRUE(t) << content::planeName(i) << " " << mount;
+      ASSERT_TRUE(t) << "plane " << i << " " << mount;
       EXPECT_TRUE(t->gameObject().getComponent<Afterburner>());
       EXPECT_TRUE(t->gameObject().getComponent<eng::ParticleSystem>());
     }

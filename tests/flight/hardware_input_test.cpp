@@ -100,7 +100,7 @@ TEST_F(HardwareInputTest, ViewKeyRaisesTheEventOncePerPressAndIsSafeWithoutListe
   release(eng::Key::V);
   frames(1);
   int raised = 0;
-  input->ChangeCameraViewEvent.subscribe([&] { ++raised; });
+  input->ChangeCameraViewEvent.addListener([&] { ++raised; });
   press(eng::Key::V);
   frames(10);
   release(eng::Key::V);

@@ -149,7 +149,7 @@ TEST_F(BindingTest, GamepadControlsMoveBetweenSticksAndButtonsOnlyWhereTheySuit)
   world().input().postGamepadAxis(eng::GamepadAxis::RightY, -1.0f);
   world().input().postGamepadButton(eng::GamepadButton::RightShoulder, true);
   int views = 0;
-  pad()->ChangeCameraViewEvent.subscribe([&] { ++views; });
+  pad()->ChangeCameraViewEvent.addListener([&] { ++views; });
   world().input().postGamepadAxis(eng::GamepadAxis::TriggerRight, 1.0f);
   frames(3);
   EXPECT_EQ(pad()->PitchInput, 1.0f);

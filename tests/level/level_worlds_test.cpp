@@ -8,6 +8,7 @@
 #include "content/levels/course.h"
 #include "content/levels/landscape.h"
 #include "content/levels/level_world.h"
+#include "content/levels/traffic.h"
 #include "engine/physics/collider.h"
 #include "src/data/static_data.h"
 #include "src/level/checkpoint_manager.h"
@@ -15,7 +16,10 @@
 #include "src/level/game_view.h"
 #include "src/level/planar_shadow.h"
 #include "src/level/player_controller.h"
+#include "src/level/radar.h"
+#include "src/level/spawn_manager.h"
 #include "src/level/vehicle_container.h"
+#include "src/level/world_objects.h"
 #include "src/menus/level_selection.h"
 #include "src/menus/level_thumb_panel.h"
 #include "src/menus/notification_manager.h"
@@ -95,6 +99,19 @@ TEST_P(LevelSceneTest, TheSceneHoldsWhatPlayNeeds) {
   if (n >= 3) {
     EXPECT_FALSE(w.findAllWithTag("Landmine").empty());
   }
+  // Traffic: one spawner per road, cars on every bridge, parked cars tagged "AI"; the radar,
+  // off until play begins.
+  ASSERT_NE(SpawnManager::instance.get(), nullptr);
+  const Landscape land(landscapeStyle(n), course(n));
+  EXPECT_EQ(SpawnManager::instance->spawners.size(), land.roads().size());
+  for (auto& s : SpawnManager::instance->spawners) {
+    EXPECT_EQ(s->spawnCount, trafficPlan(n).spawnCount);
+    EXPECT_TRUE(s->spawned().empty());
+  }
+  EXPECT_EQ(w.findObjectsOfType<BridgeCar>().size(), 4 * land.bridges().size());
+  EXPECT_GE(w.findAllWithTag("AI").size(), 4u);
+  ASSERT_NE(Radar::instance.get(), nullptr);
+  EXPECT_FALSE(Radar::instance->isOn());
   // The plane starts in the air with the ground well below, its shadow following it.
   const eng::Vec3 p = PlayerController::instance->transform().position();
   EXPECT_GT(p.y, 150);

@@ -83,7 +83,7 @@ TEST_F(NoMouseTest, AGamepadAloneTakesAFirstRunIntoLevelOne) {
   run.world.input().setGamepadCount(1);
   run.boot(3.0);
   ASSERT_TRUE(Profile::instance->isVisible) << "the first run opens the profile";
-  ASSERT_TRUE(press(Profile::instance->closeButton.get()));
+  ASSERT_TRUE(press(Profile::instance->nextButton.get()));
   run.advance(0.5);
   ASSERT_TRUE(MainMenu::instance->isVisible);
   ASSERT_TRUE(press(MainMenu::instance->playButton.get()));
@@ -106,7 +106,8 @@ TEST_F(NoMouseTest, AGamepadAloneTakesAFirstRunIntoLevelOne) {
   ASSERT_NE(gc, nullptr);
   EXPECT_EQ(gc->state, LevelState::Playing) << "level 1 started";
   EXPECT_TRUE(GameView::instance && GameView::instance->isVisible);
-  // Start pauses it and B (the back key) resumes it.
+  // Once the tutorial's first panel is up and play can pause: Start pauses, B resumes.
+  run.advance(3.0);
   pad(GamepadButton::Start);
   EXPECT_TRUE(Pause::instance->isVisible);
   EXPECT_EQ(run.world.time().timeScale, 0.0f);

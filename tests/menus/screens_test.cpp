@@ -15,6 +15,7 @@
 #include "src/menus/rate.h"
 #include "src/menus/settings.h"
 #include "src/menus/shop.h"
+#include "src/menus/top_bar_hud.h"
 #include "src/menus/vehicle_selection.h"
 #include "src/menus/welcome_back.h"
 #include "src/services/ad_manager.h"
@@ -106,10 +107,10 @@ TEST_F(ScreensTest, PlayWalksFromTheMainMenuThroughPlaneSelectionToLevelSelectio
   EXPECT_TRUE(LevelSelection::instance->isVisible);
 
   run.world.tick(0.016f);
-  LevelSelection::instance->backButton->onClick.invoke();
+  Hud::instance->backButton->onClick.invoke();
   EXPECT_FALSE(LevelSelection::instance->isVisible);
   EXPECT_TRUE(VehicleSelection::instance->isVisible);
-  VehicleSelection::instance->backButton->onClick.invoke();
+  Hud::instance->backButton->onClick.invoke();
   EXPECT_TRUE(MainMenu::instance->isVisible);
 }
 

@@ -8,30 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/binary_run.h"
 #include "tests/support/gl_probe.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-struct Outcome {
-  int rc = -1;
-  std::string out;  // stdout and stderr
-};
+using testkit::Outcome;
 
 // Runs the binary with a fresh data folder; `script`, when given, is written and passed as --script.
 Outcome zindrel(const testkit::TempDir& dir, const std::string& args, const std::string& script = {}) {
-  // The audio driver is the game's own choice here, whatever the test run was given.
-  std::string cmd = "env -u SDL_AUDIODRIVER " + std::string(ZINDREL_BINARY) + " --data-dir " + dir.path() + " " + args;
-  if (!script.empty()) {
-    testkit::writeFile(dir.file("script.txt"), script);
-    cmd += " --script " + dir.file("script.txt");
-  }
-  cmd += " >" + dir.file("out.txt") + " 2>&1";
-  const int status = std::system(cmd.c_str());
-  Outcome r;
-  r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = testkit::readFile(dir.file("out.txt"));
-  return r;
+  return testkit::runZindrel(dir, args, script);
 }
 
 bool has(const Outcome& r, const std::string& text) { return r.out.find(text) != std::string::npos; }
@@ -81,8 +68,9 @@ TEST(BinaryScriptTest, UnknownSceneListsTheScenes) {
   EXPECT_TRUE(has(r, "\"LEVEL 1\"")) << r.out;
 }
 
-// The game has no text field on its first screens yet: `type` without a focused field is an
-// error of that line at run time, and the run goes on (the dump after it is printed).
+// One second into the boot no screen is open yet, so no field has the focus (the profile's name
+// entry takes it when the profile opens): `type` then is an error of that line at run time,
+// and the run goes on (the dump after it is printed).
 TEST(BinaryScriptTest, TypeWithoutAFocusedFieldIsAnErrorOfItsLine) {
   testkit::TempDir dir;
   const Outcome r = zindrel(dir, "--headless", "wait 1\ntype Ace Pilot\ndump\n");

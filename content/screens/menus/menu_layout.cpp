@@ -22,9 +22,9 @@ ScreenParts popup(eng::World& w, const std::string& name, int sortOrder, const s
   p.root = ui::canvas(w, name, sortOrder);
   // The dim layer catches taps meant for the screens below while the popup is up.
   ui::panel(p.root, "Dim", ui::fill(), {0, 0, 0, 0.55f});
-  // Nearly opaque, so the screen below does not read through the popup's own text.
+  // Opaque: neither the screen below nor the menu's 3D planes show through the popup.
   eng::Color panel = ui::theme().panel;
-  panel.a = 0.95f;
+  panel.a = 1.0f;
   p.panel = &ui::panel(p.root, "Panel", ui::centered(size), panel)->gameObject();
   p.title = ui::label(p.panel, "Title", title, ui::at(ui::anchor::Top, {0, -20}, {size.x - 40, 56}), 40, gameYellow());
   return p;

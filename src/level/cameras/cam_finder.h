@@ -7,5 +7,5 @@
 class CamFinder : public eng::Component {
  public:
   void onFirstFrame() override;  // attaches the canvas when it has no camera yet
-  void refresh();         // attach the canvas to the main camera now
+  void refresh();                // attach the canvas to the main camera now
 };

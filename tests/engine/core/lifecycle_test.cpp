@@ -113,6 +113,43 @@ TEST_F(LifecycleTest, DestroyedObjectReadsAbsentThroughEveryHandle) {
   EXPECT_FALSE(rgo);
 }
 
+// A game class's start() is a game action (start an attempt, a course): the engine never calls
+// it, however the component comes alive, and only the game's own call runs it.
+TEST_F(LifecycleTest, AGameStartNobodyCallsNeverRuns) {
+  struct GameAction : eng::Component {
+    int starts = 0;
+    int firstFrames = 0;
+    void start() { ++starts; }
+    void onFirstFrame() override { ++firstFrames; }
+    void update() override {}
+  };
+  struct PlainGameAction : eng::Component {  // no engine hook at all
+    int starts = 0;
+    void start() { ++starts; }
+  };
+  auto* active = world.createObject("active");
+  auto* a = active->addComponent<GameAction>();
+  auto* p = active->addComponent<PlainGameAction>();
+  auto* later = world.createObject("later");
+  later->setActive(false);
+  auto* b = later->addComponent<GameAction>();
+  world.tick(0.016f);
+  later->setActive(true);
+  world.tick(0.016f);
+  later->setActive(false);
+  later->setActive(true);
+  a->setEnabled(false);
+  a->setEnabled(true);
+  world.tick(0.016f);
+  EXPECT_EQ(a->starts, 0);
+  EXPECT_EQ(b->starts, 0);
+  EXPECT_EQ(p->starts, 0);
+  EXPECT_EQ(a->firstFrames, 1);
+  EXPECT_EQ(b->firstFrames, 1);
+  a->start();
+  EXPECT_EQ(a->starts, 1);
+}
+
 TEST_F(LifecycleTest, PerFrameWorkIsOptIn) {
   EXPECT_EQ(eng::detail::ticksOf<Quiet>(), 0u);
   EXPECT_EQ(eng::detail::ticksOf<Tracer>(), static_cast<unsigned>(eng::detail::kUpdate));

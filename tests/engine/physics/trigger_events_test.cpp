@@ -20,7 +20,7 @@ class GatePassTest : public PhysicsTest, public ::testing::WithParamInterface<Fl
 
 TEST_P(GatePassTest, OneEnterThenStaysThenOneExit) {
   const FlyThrough p = GetParam();
-  const float speed = p.kmh / 3.6f;
+  const float speed = p.kmh / eng::math::kMpsToKmh;
   const float perStep = speed * kStep;
   const float gateZ = 200.0f, gateThickness = 0.5f, planeLength = 1.0f;
   // The last pose before the gate ends 0.1 m short of touching it.
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Speeds, GatePassTest,
 
 // The fixture is sharp: without the sweep the same flight at 500 km/h never touches the gate.
 TEST_F(PhysicsTest, DiscreteFastBodySkipsThinGate) {
-  const float speed = 500 / 3.6f, perStep = speed * kStep;
+  const float speed = 500 / eng::math::kMpsToKmh, perStep = speed * kStep;
   const float startZ = 200.0f - 0.25f - 0.5f - 0.1f - 10 * perStep;
   auto* gate = box("Gate", {0, 0, 200}, {10, 10, 0.5f}, true);
   auto* gateLog = recorder(gate);
@@ -77,7 +77,7 @@ TEST_F(PhysicsTest, SweptPassCountsEveryGateOnTheWayOnce) {
   auto* g2 = box("G2", {0, 0, 103}, {10, 10, 0.3f}, true);
   auto* l1 = recorder(g1);
   auto* l2 = recorder(g2);
-  const float speed = 1000 / 3.6f;
+  const float speed = 1000 / eng::math::kMpsToKmh;
   auto* plane = box("Plane", {0, 0, 99.0f - 0.5f - 10 * speed * kStep}, {1, 1, 1});
   body(plane)->setCollisionDetection(eng::CollisionDetection::Continuous);
   plane->addComponent<VelocityDriver>()->velocity = {0, 0, speed};
@@ -310,7 +310,7 @@ TEST_F(PhysicsTest, RidingTriggerAndGateTriggerMeet) {
   auto* rb = body(plane, 1, false);
   rb->setCollisionDetection(eng::CollisionDetection::Continuous);
   box("Sensor", {0, 0, 0}, {1, 1, 1}, true, &plane->transform());
-  plane->addComponent<VelocityDriver>()->velocity = {0, 0, 500 / 3.6f};
+  plane->addComponent<VelocityDriver>()->velocity = {0, 0, 500 / eng::math::kMpsToKmh};
   steps(10);
   EXPECT_EQ(gateLog->shape(), "enter:Sensor stay:Sensor exit:Sensor");
 }

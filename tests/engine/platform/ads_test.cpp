@@ -16,10 +16,11 @@ class DesktopAdsTest : public platformtest::PlatformTest {
     PlatformTest::SetUp();
     settings().adLength = 5.0f;
     settings().adSkipAfter = 2.0f;
-    ads.completed.connect(
+    ads.completed.addListener(
         [this](const AdEvent& e) { events.push_back(std::string("completed ") + adKindName(e.kind)); });
-    ads.skipped.connect([this](const AdEvent& e) { events.push_back(std::string("skipped ") + adKindName(e.kind)); });
-    ads.failed.connect([this](const AdEvent& e) { events.push_back("failed " + e.reason); });
+    ads.skipped.addListener(
+        [this](const AdEvent& e) { events.push_back(std::string("skipped ") + adKindName(e.kind)); });
+    ads.failed.addListener([this](const AdEvent& e) { events.push_back("failed " + e.reason); });
   }
   void run(float seconds) {
     for (float t = 0; t < seconds - 1e-4f; t += 0.1f) ads.update(0.1f);
@@ -94,9 +95,9 @@ TEST_F(DesktopAdsTest, NotInitialisedMeansNotReady) {
 TEST(ScriptedAdsTest, TestDecidesReadinessAndOutcome) {
   eng::platform::ScriptedAds ads;
   std::vector<std::string> seen;
-  ads.completed.connect([&](const AdEvent&) { seen.push_back("completed"); });
-  ads.skipped.connect([&](const AdEvent&) { seen.push_back("skipped"); });
-  ads.failed.connect([&](const AdEvent& e) { seen.push_back(e.reason); });
+  ads.completed.addListener([&](const AdEvent&) { seen.push_back("completed"); });
+  ads.skipped.addListener([&](const AdEvent&) { seen.push_back("skipped"); });
+  ads.failed.addListener([&](const AdEvent& e) { seen.push_back(e.reason); });
   ads.show(AdKind::Rewarded);
   ads.complete();
   ads.show(AdKind::Rewarded);

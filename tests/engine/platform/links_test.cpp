@@ -1,4 +1,4 @@
-// Links are opened only for the allowed schemes, and never through a shell.
+// Links are opened only over https, and never through a shell.
 #include "engine/platform/links.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(Links, RefusedLinks,
                          ::testing::Values("file:///etc/passwd", "javascript:alert(1)", "; rm -rf ~", "", "http://",
                                            "ftp://example.com/", "https://example.com/a b",
                                            "https://example.com/\n--new-window", "market:details?id=x",
-                                           "-https://example.com"));
+                                           "-https://example.com", "http://example.com/",
+                                           "market://details?id=com.zindrel.jetfighter", "https://"));
 
 class AllowedLinks : public ::testing::TestWithParam<const char*> {};
 
@@ -49,8 +50,7 @@ TEST_P(AllowedLinks, RunXdgOpenWithTheAddressAsItsOnlyArgument) {
 
 INSTANTIATE_TEST_SUITE_P(Links, AllowedLinks,
                          ::testing::Values("https://play.google.com/store/apps/details?id=com.zindrel.jetfighter",
-                                           "http://example.com/?q=a;b&c=$(x)",
-                                           "market://details?id=com.zindrel.jetfighter", "HTTPS://EXAMPLE.COM/"));
+                                           "https://example.com/?q=a;b&c=$(x)", "HTTPS://EXAMPLE.COM/"));
 
 TEST(LinksSpawner, StartsARealProgramWithoutAShell) {
   // sh would expand the variable; a direct spawn passes it through untouched and exits 0.

@@ -1,4 +1,9 @@
 // Local notifications: scheduled, delivered while running, repeated daily, cancelled, kept.
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
 #include "engine/core/log.h"
 #include "engine/platform/services.h"
 #include "tests/engine/platform/platform_fixture.h"
@@ -73,6 +78,106 @@ TEST_F(NotificationsTest, NothingIsDeliveredBeforeInitialisation) {
   now += 10;
   center.update();
   EXPECT_TRUE(center.delivered().empty());
+}
+
+// A file that is not a whole, well-typed list is kept aside, nothing is pending, and the next
+// schedule writes a good file again. None of these may throw or hang.
+struct BadFile {
+  const char* label;
+  const char* text;
+};
+
+class UnreadableNotificationsFile : public NotificationsTest, public ::testing::WithParamInterface<BadFile> {
+ protected:
+  void write(const std::string& text) { std::ofstream(dir.file("notifications.json")) << text; }
+  int asideCount() {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      if (e.path().filename().string() != "notifications.json") ++n;
+    return n;
+  }
+};
+
+TEST_P(UnreadableNotificationsFile, IsKeptAsideAndTheGameGoesOn) {
+  write(GetParam().text);
+  auto center = make();
+  center.initialize();
+  EXPECT_TRUE(center.pending().empty());
+  EXPECT_TRUE(center.delivered().empty());
+  EXPECT_EQ(asideCount(), 1);
+  const int id = center.schedule("Zindrel", "again", "", 60, NotificationRepeat::Daily);
+  EXPECT_GE(id, 1);
+  auto reopened = make();
+  reopened.initialize();
+  ASSERT_EQ(reopened.pending().size(), 1u);
+  EXPECT_EQ(reopened.pending()[0].body, "again");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notifications, UnreadableNotificationsFile,
+    ::testing::Values(
+        BadFile{"NotJson", "{ pending: ["}, BadFile{"NotAnObject", "[1, 2, 3]"},
+        BadFile{"NoPendingKey", R"({"nextId": 3})"}, BadFile{"PendingNotAList", R"({"pending": {"id": 1}})"},
+        BadFile{"NextIdAString", R"({"nextId": "7", "pending": []})"},
+        BadFile{"NextIdPastTheIntRange", R"({"nextId": 4294967296, "pending": []})"},
+        BadFile{"NextIdNegative", R"({"nextId": -5, "pending": []})"},
+        BadFile{"EntryNotAnObject", R"({"pending": [3]})"},
+        BadFile{"EntryMissingATitle",
+                R"({"pending": [{"id": 1, "body": "b", "category": "", "fireAt": 1.0, "repeat": "daily"}]})"},
+        BadFile{
+            "EntryIdAString",
+            R"({"pending": [{"id": "1", "title": "t", "body": "b", "category": "", "fireAt": 1.0, "repeat": "none"}]})"},
+        BadFile{
+            "EntryIdZero",
+            R"({"pending": [{"id": 0, "title": "t", "body": "b", "category": "", "fireAt": 1.0, "repeat": "none"}]})"},
+        BadFile{
+            "EntryTitleANumber",
+            R"({"pending": [{"id": 1, "title": 5, "body": "b", "category": "", "fireAt": 1.0, "repeat": "none"}]})"},
+        BadFile{
+            "EntryTimeAString",
+            R"({"pending": [{"id": 1, "title": "t", "body": "b", "category": "", "fireAt": "soon", "repeat": "none"}]})"},
+        BadFile{
+            "EntryRepeatUnknown",
+            R"({"pending": [{"id": 1, "title": "t", "body": "b", "category": "", "fireAt": 1.0, "repeat": "hourly"}]})"}),
+    [](const ::testing::TestParamInfo<BadFile>& i) { return std::string(i.param.label); });
+
+TEST_F(NotificationsTest, AReminderMissedForAgesRollsForwardToTheNextDayAtOnce) {
+  // Far in the past: stepping a day at a time would take billions of steps.
+  std::ofstream(dir.file("notifications.json"))
+      << R"({"nextId": 2, "pending": [{"id": 1, "title": "Zindrel", "body": "b", "category": "", )"
+      << R"("fireAt": -1e300, "repeat": "daily"}]})";
+  auto center = make();
+  center.initialize();
+  ASSERT_EQ(center.delivered().size(), 1u);  // shown once, not once per missed day
+  ASSERT_EQ(center.pending().size(), 1u);
+  EXPECT_GT(center.pending()[0].fireAt, now);
+  EXPECT_LE(center.pending()[0].fireAt, now + 86400);
+}
+
+TEST_F(NotificationsTest, AMissedDailyReminderKeepsItsTimeOfDay) {
+  auto center = make();
+  center.initialize();
+  center.schedule("Zindrel", "daily", "", 100, NotificationRepeat::Daily);
+  now += 100 + 3.5 * 86400;  // three and a half days late
+  center.update();
+  ASSERT_EQ(center.delivered().size(), 1u);
+  EXPECT_DOUBLE_EQ(center.pending()[0].fireAt, 1000000.0 + 100 + 4 * 86400);
+}
+
+TEST_F(NotificationsTest, IdsNeverOverflowAndNeverNameTwoNotifications) {
+  std::ofstream(dir.file("notifications.json"))
+      << R"({"nextId": 2147483647, "pending": [{"id": 2147483646, "title": "t", "body": "b", "category": "", )"
+      << R"("fireAt": 2e6, "repeat": "daily"}, {"id": 1, "title": "t", "body": "b", "category": "", )"
+      << R"("fireAt": 2e6, "repeat": "daily"}]})";
+  auto center = make();
+  center.initialize();
+  ASSERT_EQ(center.pending().size(), 2u);
+  std::set<int> ids{1, 2147483646};
+  for (int i = 0; i < 5; ++i) {
+    const int id = center.schedule("Zindrel", "x", "", 60, NotificationRepeat::None);
+    EXPECT_GE(id, 1);
+    EXPECT_TRUE(ids.insert(id).second) << "id " << id << " given twice";
+  }
 }
 
 }  // namespace

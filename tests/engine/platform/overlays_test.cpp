@@ -42,8 +42,8 @@ class OverlayTest : public platformtest::PlatformTest {
 
 TEST_F(OverlayTest, AdvertisementCoversTheScreenAndIsSkippedWithItsButton) {
   std::vector<std::string> seen;
-  services().ads().skipped.connect([&](const AdEvent&) { seen.push_back("skipped"); });
-  services().ads().completed.connect([&](const AdEvent&) { seen.push_back("completed"); });
+  services().ads().skipped.addListener([&](const AdEvent&) { seen.push_back("skipped"); });
+  services().ads().completed.addListener([&](const AdEvent&) { seen.push_back("completed"); });
   services().ads().initialize();
   services().ads().show(AdKind::Rewarded);
   world.time().timeScale = 0.0f;  // the game froze its time: the advertisement still runs
@@ -60,7 +60,7 @@ TEST_F(OverlayTest, AdvertisementCoversTheScreenAndIsSkippedWithItsButton) {
 
 TEST_F(OverlayTest, AdvertisementWatchedToTheEndCompletes) {
   int completed = 0;
-  services().ads().completed.connect([&](const AdEvent&) { ++completed; });
+  services().ads().completed.addListener([&](const AdEvent&) { ++completed; });
   services().ads().initialize();
   services().ads().show(AdKind::Interstitial);
   world.advance(5.2);
@@ -73,8 +73,9 @@ class StoreDialog : public OverlayTest, public ::testing::WithParamInterface<con
 TEST_P(StoreDialog, ButtonAnswersThePurchase) {
   std::vector<std::string> seen;
   auto& store = services().purchases();
-  store.completed.connect([&](const std::string& id) { seen.push_back("completed " + id); });
-  store.failed.connect([&](const std::string& id, const std::string& r) { seen.push_back("failed " + id + " " + r); });
+  store.completed.addListener([&](const std::string& id) { seen.push_back("completed " + id); });
+  store.failed.addListener(
+      [&](const std::string& id, const std::string& r) { seen.push_back("failed " + id + " " + r); });
   store.initialize({{"Remove Ads", ProductType::NonConsumable, "Remove Ads", "$2.99", "No interstitials"}});
   world.tick(1.0f / 60.0f);
   store.purchase("Remove Ads");

@@ -69,7 +69,7 @@ TEST_F(PlatformTest, TheWorldPumpsTheStandInsOnceAFrameInUnscaledTime) {
   ads->ready[0] = false;
   ads->show(AdKind::Interstitial);
   std::vector<std::string> failures;
-  ads->failed.connect([&](const AdEvent& e) { failures.push_back(e.reason); });
+  ads->failed.addListener([&](const AdEvent& e) { failures.push_back(e.reason); });
   world.time().timeScale = 0.0f;  // the game is frozen; the platform is not
   world.tick(0.1f);
   EXPECT_EQ(failures, (std::vector<std::string>{"NotReady"}));

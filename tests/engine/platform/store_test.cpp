@@ -22,10 +22,10 @@ class StoreTest : public platformtest::PlatformTest {
  protected:
   std::unique_ptr<SandboxStore> open() {
     auto s = std::make_unique<SandboxStore>(dir.file("store.json"));
-    s->completed.connect([this](const std::string& id) { events.push_back("completed " + id); });
-    s->failed.connect(
+    s->completed.addListener([this](const std::string& id) { events.push_back("completed " + id); });
+    s->failed.addListener(
         [this](const std::string& id, const std::string& why) { events.push_back("failed " + id + " " + why); });
-    s->restoreCompleted.connect([this](bool ok) { events.push_back(ok ? "restored" : "restore failed"); });
+    s->restoreCompleted.addListener([this](bool ok) { events.push_back(ok ? "restored" : "restore failed"); });
     s->initialize(kCatalogue);
     s->update(0);
     return s;
@@ -38,7 +38,7 @@ class StoreTest : public platformtest::PlatformTest {
 TEST_F(StoreTest, InitialisationAnswersInTheNextFrameWithTheProductData) {
   SandboxStore store(dir.file("store.json"));
   int initialised = 0;
-  store.initialized.connect([&] { ++initialised; });
+  store.initialized.addListener([&] { ++initialised; });
   store.initialize(kCatalogue);
   EXPECT_FALSE(store.isInitialized());
   EXPECT_EQ(store.product("Pack1"), nullptr);
@@ -140,7 +140,7 @@ TEST_F(StoreTest, AnUnreadableFileIsKeptAsideAndNothingIsOwned) {
 TEST_F(StoreTest, RestoreBeforeInitialisationFails) {
   SandboxStore store(dir.file("store.json"));
   bool result = true;
-  store.restoreCompleted.connect([&](bool ok) { result = ok; });
+  store.restoreCompleted.addListener([&](bool ok) { result = ok; });
   store.restore();
   store.update(0);
   EXPECT_FALSE(result);
@@ -149,8 +149,9 @@ TEST_F(StoreTest, RestoreBeforeInitialisationFails) {
 TEST(ScriptedStoreTest, AnswersRequestsInOrder) {
   eng::platform::ScriptedStore store;
   std::vector<std::string> seen;
-  store.completed.connect([&](const std::string& id) { seen.push_back("completed " + id); });
-  store.failed.connect([&](const std::string& id, const std::string& r) { seen.push_back("failed " + id + " " + r); });
+  store.completed.addListener([&](const std::string& id) { seen.push_back("completed " + id); });
+  store.failed.addListener(
+      [&](const std::string& id, const std::string& r) { seen.push_back("failed " + id + " " + r); });
   store.initialize(kCatalogue);
   store.purchase("Remove Ads");
   store.purchase("Pack1");

@@ -1,0 +1,223 @@
+#include "content/screens/menus/menu_art.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace content::menus {
+namespace {
+
+constexpr float kScale = 2.0f;  // pixels per layout unit
+constexpr int kIcon = 128;      // icon size in pixels
+
+// Coverage painting: each shape gives, per pixel centre, a signed distance to its edge in
+// pixels (positive inside); blending that clamped to 0..1 gives a soft one-pixel edge.
+class Painter {
+ public:
+  Painter(int w, int h) : m_w(w), m_h(h), m_px(static_cast<size_t>(w * h * 4), 0) {}
+
+  template <class F>
+  void paint(F&& inside, eng::Color c) {
+    for (int y = 0; y < m_h; ++y)
+      for (int x = 0; x < m_w; ++x) blend(x, y, c, inside(x + 0.5f, y + 0.5f) + 0.5f);
+  }
+  // Rounded box centred at (cx, cy) with half sizes (hx, hy) and corner radius r.
+  static float box(float x, float y, float cx, float cy, float hx, float hy, float r) {
+    const float qx = std::fabs(x - cx) - (hx - r), qy = std::fabs(y - cy) - (hy - r);
+    const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f);
+    return r - outside;
+  }
+  static float disc(float x, float y, float cx, float cy, float r) { return r - std::hypot(x - cx, y - cy); }
+  static float segment(float x, float y, float x0, float y0, float x1, float y1, float w) {
+    const float dx = x1 - x0, dy = y1 - y0;
+    const float t = std::clamp(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return w * 0.5f - std::hypot(x - (x0 + t * dx), y - (y0 + t * dy));
+  }
+  // Convex polygon, corners in either winding.
+  static float polygon(float x, float y, const std::vector<eng::Vec2>& p) {
+    float area = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+      const eng::Vec2 a = p[i], b = p[(i + 1) % p.size()];
+      area += a.x * b.y - b.x * a.y;
+    }
+    float d = 1e9f;
+    for (size_t i = 0; i < p.size(); ++i) {
+      const eng::Vec2 a = p[i], b = p[(i + 1) % p.size()];
+      const float len = std::hypot(b.x - a.x, b.y - a.y);
+      const float e = ((b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x)) / len;
+      d = std::min(d, area > 0 ? e : -e);
+    }
+    return d;
+  }
+  eng::SpritePtr sprite(const std::string& name) { return eng::Sprite::fromPixels(name, m_w, m_h, std::move(m_px)); }
+
+ private:
+  void blend(int x, int y, eng::Color c, float cover) {
+    if (cover <= 0) return;
+    std::uint8_t* p = &m_px[(static_cast<size_t>(y) * m_w + static_cast<size_t>(x)) * 4];
+    const float a = std::clamp(cover, 0.0f, 1.0f) * c.a;
+    const float da = p[3] / 255.0f;
+    const float outA = a + da * (1 - a);
+    if (outA <= 0) return;
+    const auto mix = [&](float src, std::uint8_t dst) {
+      return static_cast<std::uint8_t>(std::lround((src * 255.0f * a + dst * da * (1 - a)) / outA));
+    };
+    p[0] = mix(c.r, p[0]);
+    p[1] = mix(c.g, p[1]);
+    p[2] = mix(c.b, p[2]);
+    p[3] = static_cast<std::uint8_t>(std::lround(outA * 255.0f));
+  }
+
+  int m_w, m_h;
+  std::vector<std::uint8_t> m_px;
+};
+
+using Key = std::tuple<int, int, float, float, float, float, float, float, float, float, float, float>;
+
+eng::SpritePtr paintIcon(Icon which) {
+  Painter p(kIcon, kIcon);
+  const eng::Color white = eng::Color::white();
+  const float s = static_cast<float>(kIcon);
+  switch (which) {
+    case Icon::Check:
+      p.paint([&](float x, float y) { return Painter::disc(x, y, s / 2, s / 2, s * 0.46f); },
+              eng::Color(0.97f, 1.0f, 0.0f, 1.0f));
+      p.paint(
+          [&](float x, float y) {
+            return std::max(Painter::segment(x, y, s * 0.27f, s * 0.52f, s * 0.44f, s * 0.69f, s * 0.12f),
+                            Painter::segment(x, y, s * 0.44f, s * 0.69f, s * 0.74f, s * 0.34f, s * 0.12f));
+          },
+          eng::Color(0.05f, 0.06f, 0.09f, 1.0f));
+      break;
+    case Icon::Padlock:
+      p.paint(
+          [&](float x, float y) {
+            const float ring = s * 0.055f - std::fabs(std::hypot(x - s / 2, y - s * 0.42f) - s * 0.2f);
+            return y < s * 0.48f ? ring : Painter::segment(x, y, s * 0.3f, s * 0.42f, s * 0.3f, s * 0.5f, s * 0.11f);
+          },
+          white);
+      p.paint(
+          [&](float x, float y) {
+            return std::max(Painter::box(x, y, s / 2, s * 0.66f, s * 0.3f, s * 0.22f, s * 0.06f),
+                            Painter::segment(x, y, s * 0.7f, s * 0.42f, s * 0.7f, s * 0.5f, s * 0.11f));
+          },
+          white);
+      p.paint([&](float x, float y) { return Painter::disc(x, y, s / 2, s * 0.63f, s * 0.055f); },
+              eng::Color(0.1f, 0.1f, 0.12f, 1.0f));
+      p.paint([&](float x, float y) { return Painter::segment(x, y, s / 2, s * 0.64f, s / 2, s * 0.74f, s * 0.05f); },
+              eng::Color(0.1f, 0.1f, 0.12f, 1.0f));
+      break;
+    case Icon::Coin:
+      p.paint([&](float x, float y) { return Painter::disc(x, y, s / 2, s / 2, s * 0.46f); },
+              eng::Color(1.0f, 0.78f, 0.1f, 1.0f));
+      p.paint([&](float x, float y) { return Painter::disc(x, y, s / 2, s / 2, s * 0.36f); },
+              eng::Color(1.0f, 0.88f, 0.3f, 1.0f));
+      p.paint(
+          [&](float x, float y) {
+            // An "S" of two arcs and a bar through it.
+            const float r = s * 0.12f, w = s * 0.07f;
+            const float top = w * 0.5f - std::fabs(std::hypot(x - s / 2, y - s * 0.4f) - r);
+            const float bottom = w * 0.5f - std::fabs(std::hypot(x - s / 2, y - s * 0.6f) - r);
+            const float a = (y < s * 0.4f || x < s / 2) && y < s * 0.5f ? top : -1.0f;
+            const float b = (y > s * 0.6f || x > s / 2) && y > s * 0.5f ? bottom : -1.0f;
+            const float bar = Painter::segment(x, y, s / 2, s * 0.2f, s / 2, s * 0.8f, w * 0.8f);
+            return std::max({a, b, bar});
+          },
+          eng::Color(0.55f, 0.36f, 0.0f, 1.0f));
+      break;
+    case Icon::Cog:
+      p.paint(
+          [&](float x, float y) {
+            const float dx = x - s / 2, dy = y - s / 2;
+            const float r = std::hypot(dx, dy), a = std::atan2(dy, dx);
+            const float tooth = std::cos(a * 8.0f) > 0.2f ? s * 0.46f : s * 0.36f;
+            const float outer = tooth - r;
+            const float hole = r - s * 0.15f;
+            return std::min(outer, hole);
+          },
+          white);
+      break;
+    case Icon::Back:
+    case Icon::Left:
+      p.paint(
+          [&](float x, float y) {
+            return std::max(Painter::segment(x, y, s * 0.62f, s * 0.2f, s * 0.34f, s * 0.5f, s * 0.14f),
+                            Painter::segment(x, y, s * 0.34f, s * 0.5f, s * 0.62f, s * 0.8f, s * 0.14f));
+          },
+          white);
+      break;
+    case Icon::Right:
+      p.paint(
+          [&](float x, float y) {
+            return std::max(Painter::segment(x, y, s * 0.38f, s * 0.2f, s * 0.66f, s * 0.5f, s * 0.14f),
+                            Painter::segment(x, y, s * 0.66f, s * 0.5f, s * 0.38f, s * 0.8f, s * 0.14f));
+          },
+          white);
+      break;
+    case Icon::Play:
+      p.paint([&](float x, float y) { return Painter::disc(x, y, s / 2, s / 2, s * 0.46f); }, white);
+      p.paint(
+          [&](float x, float y) {
+            return Painter::polygon(x, y, {{s * 0.4f, s * 0.3f}, {s * 0.72f, s * 0.5f}, {s * 0.4f, s * 0.7f}});
+          },
+          eng::Color(0.05f, 0.06f, 0.09f, 1.0f));
+      break;
+    case Icon::Plane:
+      p.paint(
+          [&](float x, float y) {
+            const float body = Painter::segment(x, y, s / 2, s * 0.1f, s / 2, s * 0.86f, s * 0.12f);
+            const float wing = Painter::polygon(x, y,
+                                                {{s / 2, s * 0.34f},
+                                                 {s * 0.92f, s * 0.62f},
+                                                 {s * 0.92f, s * 0.68f},
+                                                 {s * 0.08f, s * 0.68f},
+                                                 {s * 0.08f, s * 0.62f}});
+            const float tail =
+                Painter::polygon(x, y, {{s / 2, s * 0.7f}, {s * 0.7f, s * 0.88f}, {s * 0.3f, s * 0.88f}});
+            return std::max({body, wing, tail});
+          },
+          white);
+      break;
+  }
+  return p.sprite("icon");
+}
+
+}  // namespace
+
+eng::SpritePtr roundedTile(int w, int h, float radius, eng::Color fill, eng::Color border, float borderWidth) {
+  static std::map<Key, eng::SpritePtr> cache;
+  const Key key{w, h, radius, fill.r, fill.g, fill.b, fill.a, border.r, border.g, border.b, border.a, borderWidth};
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  const int pw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * kScale)));
+  const int ph = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * kScale)));
+  Painter p(pw, ph);
+  const float r = radius * kScale, bw = borderWidth * kScale;
+  const float cx = static_cast<float>(pw) / 2, cy = static_cast<float>(ph) / 2;
+  if (bw > 0 && border.a > 0) {
+    // The border as a ring, so a see-through fill does not show the border colour through it.
+    const auto inner = [&](float x, float y) {
+      return Painter::box(x, y, cx, cy, cx - bw, cy - bw, std::max(r - bw, 0.0f));
+    };
+    p.paint([&](float x, float y) { return std::min(Painter::box(x, y, cx, cy, cx, cy, r), -inner(x, y)); }, border);
+    p.paint(inner, fill);
+  } else {
+    p.paint([&](float x, float y) { return Painter::box(x, y, cx, cy, cx, cy, r); }, fill);
+  }
+  auto sprite = p.sprite("tile");
+  cache[key] = sprite;
+  return sprite;
+}
+
+eng::SpritePtr icon(Icon which) {
+  static std::map<Icon, eng::SpritePtr> cache;
+  if (auto it = cache.find(which); it != cache.end()) return it->second;
+  auto sprite = paintIcon(which);
+  cache[which] = sprite;
+  return sprite;
+}
+
+}  // namespace content::menus

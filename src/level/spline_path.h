@@ -1,0 +1,84 @@
+// The path following that traffic rides on: a path through authored points (SplineComputer)
+// and the follower that moves an object along it (SplineFollower).
+//
+// A path is measured by length, so a start position given as a fraction (0 = start, 1 = end)
+// is the same distance along the road whatever the spacing of its points. Positions lie on the
+// polyline itself (on the road that the landscape draws between the same points); the heading
+// is the direction across a short window around the position, so a car turns smoothly through
+// a bend instead of snapping at every point.
+//
+// The follower moves its object every physics step. Without a rigid body it writes the
+// transform. With one it keeps the body kinematic while following, so the body is carried along
+// the road exactly and pushes what it meets; switching the following off makes the body
+// dynamic with the velocity it had on the road, so a car knocked by the plane tumbles away
+// under gravity instead of stopping dead in the air.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/object.h"
+
+namespace eng {
+class Rigidbody;
+}
+
+class SplineComputer : public eng::Component {
+ public:
+  void setPoints(std::vector<eng::Vec3> points);  // fewer than two: a path of no length
+  const std::vector<eng::Vec3>& points() const { return m_points; }
+  bool valid() const { return m_length > 0; }
+  float length() const { return m_length; }  // metres
+
+  eng::Vec3 evaluatePosition(double percent) const;   // percent clamped to 0..1
+  eng::Vec3 evaluateDirection(double percent) const;  // unit tangent, forward along the path
+  // Both at once for a follower: `segment` is where the last search ended (any value is safe),
+  // so moving along the path costs a step or two instead of a search.
+  void evaluate(double percent, int& segment, eng::Vec3& position, eng::Vec3& direction) const;
+
+ private:
+  eng::Vec3 atDistance(float s) const;
+  eng::Vec3 atDistance(float s, int& segment) const;
+  std::vector<eng::Vec3> m_points;
+  std::vector<float> m_distance;  // from the start to each point
+  float m_length = 0;
+};
+
+enum class SplineWrap {
+  Loop,  // past the end, start again at the other end
+  Stop,  // stay at the end
+};
+
+class SplineFollower : public eng::Component {
+ public:
+  // Settings authored on the template.
+  float followSpeed = 20.0f;  // metres per second along the path
+  SplineWrap wrapMode = SplineWrap::Loop;
+  float laneOffset = 0.0f;    // metres to the right of the centre line, in travel direction
+  float heightOffset = 0.0f;  // metres above the path
+
+  void setSpline(SplineComputer* path);
+  SplineComputer* spline() const { return m_spline.get(); }
+  void setDirection(int direction);  // +1 forward, -1 backward
+  int direction() const { return m_direction; }
+  void setPercent(double percent);  // places the object there at once
+  double percent() const { return m_percent; }
+  void setFollow(bool on);
+  bool follow() const { return m_follow; }
+  eng::Vec3 velocity() const;  // along the path, while following
+
+  void fixedUpdate() override;
+  void describe(nlohmann::ordered_json& out) const override;
+
+ private:
+  void place();
+  eng::Rigidbody* body();
+
+  eng::Ref<SplineComputer> m_spline;
+  eng::Ref<eng::Rigidbody> m_body;
+  int m_segment = 1;
+  int m_direction = 1;
+  double m_percent = 0;
+  bool m_follow = true;
+};
