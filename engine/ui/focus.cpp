@@ -157,19 +157,24 @@ Selectable* FocusNavigator::pickDefault(UiSystem& ui, const std::vector<Selectab
     if (s && s->isActiveAndEnabled()) break;  // still covered: keep it for later
     m_covered.pop_back();
   }
-  // The top canvas with a candidate: its chosen first widget, else its first in reading order.
+  // A canvas's chosen first widget, from the top down (only reachable ones are candidates, so
+  // this never reaches under a popup; a bar over a screen leaves the screen its first choice);
+  // else the top canvas's first in reading order.
   const Canvas* top = nullptr;
-  for (Selectable* s : cands)
-    if (const RectTransform* rt = s->getComponent<RectTransform>()) top = rt->canvas();
+  const std::vector<Canvas*>& order = ui.drawOrder();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    if (Selectable* first = (*it)->firstSelected.get();
+        first && std::find(cands.begin(), cands.end(), first) != cands.end())
+      return first;
+    if (!top)
+      for (Selectable* s : cands)
+        if (const RectTransform* rt = s->getComponent<RectTransform>(); rt && rt->canvas() == *it) top = *it;
+  }
   std::vector<Selectable*>& onTop = m_onTop;
   onTop.clear();
   for (Selectable* s : cands)
     if (const RectTransform* rt = s->getComponent<RectTransform>(); rt && rt->canvas() == top) onTop.push_back(s);
-  if (top)
-    if (Selectable* first = top->firstSelected.get();
-        first && std::find(onTop.begin(), onTop.end(), first) != onTop.end())
-      return first;
-  (void)ui;
+  if (onTop.empty()) return nullptr;
   return *std::min_element(onTop.begin(), onTop.end(), readsBefore);
 }
 

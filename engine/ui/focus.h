@@ -15,8 +15,8 @@
 //     that is run (its button pressed, or its handler called), otherwise nothing happens.
 //     A key or button that game code has already taken this frame (Input::consumeKeyDown) is
 //     not seen.
-//   - With no focus yet, the first move focuses the top canvas's firstSelected (or its first
-//     candidate in reading order). A focus that becomes unreachable because a popup covered it
+//   - With no focus yet, the first move focuses the highest canvas's firstSelected that is a
+//     candidate (or the top canvas's first candidate in reading order). A focus that becomes unreachable because a popup covered it
 //     is remembered and given back once the popup is gone.
 //   - The mark is shown from the first key or gamepad move and hidden again when the pointer is
 //     used; the window's painter draws it around the focused widget.

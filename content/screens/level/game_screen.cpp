@@ -17,6 +17,7 @@
 #include "src/level/game_manager.h"
 #include "src/level/game_view.h"
 #include "src/level/loading_bar.h"
+#include "src/level/mark_colours.h"
 
 namespace content {
 
@@ -25,26 +26,55 @@ using namespace levelui;
 
 namespace {
 
+// A mark's shape for the legend, in its kind's colour (MarkColours keeps the palette's): a thick
+// solid ring for the gate now, a broken ring for the next, an X for a mine. Read by shape alone
+// as well as by colour.
+void markSwatch(eng::GameObject* row, MarkKind kind, MarkColours& colours) {
+  auto* box = ui::node(row, "Swatch", ui::at(ui::anchor::Left, {8, 0}, {26, 26}));
+  auto& list = colours.marks[static_cast<int>(kind)];
+  const auto part = [&](const char* name, const ui::Place& p) {
+    auto* img = ui::panel(box, name, p, {1, 1, 1, 1});
+    img->raycastTarget = false;
+    list.push_back(img);
+    return img;
+  };
+  switch (markStyle(MarkPalette::Standard, kind).shape) {
+    case MarkShape::SolidRingWithArrows:
+      part("Top", ui::at(ui::anchor::StretchTop, {0, 0}, {0, 7}));
+      part("Bottom", ui::at(ui::anchor::StretchBottom, {0, 0}, {0, 7}));
+      part("Left", ui::at(ui::anchor::StretchLeft, {0, 0}, {7, 0}));
+      part("Right", ui::at(ui::anchor::StretchRight, {0, 0}, {7, 0}));
+      break;
+    case MarkShape::DashedRing:
+      for (const auto& a : {ui::anchor::TopLeft, ui::anchor::TopRight, ui::anchor::BottomLeft, ui::anchor::BottomRight})
+        part("Dash", ui::at(a, {0, 0}, {8, 8}));
+      break;
+    case MarkShape::Cross:
+      for (float angle : {45.0f, -45.0f})
+        part("Bar", ui::centered({32, 7}))->gameObject().transform().setLocalEulerAngles({0, 0, angle});
+      break;
+  }
+}
+
 eng::GameObject* legend(eng::GameObject* parent) {
   auto* panel =
       &ui::panel(parent, "LegendPanel", ui::at(ui::anchor::TopLeft, {24, -116}, {250, 160}), ui::theme().panel)
            ->gameObject();
   ui::label(panel, "Title", "LEGEND", ui::at(ui::anchor::Top, {0, -8}, {230, 30}), 22, yellow());
+  auto* colours = panel->addComponent<MarkColours>();
   struct Row {
     const char* name;
     const char* text;
-    eng::Color colour;
-    bool hollow;
+    MarkKind kind;
   };
   // What the player meets in the world (no radar marks: the levels carry no radar yet).
-  const Row rows[] = {{"Current", "CURRENT GATE", yellow(), false},
-                      {"Next", "NEXT GATE", {1, 1, 1, 1}, true},
-                      {"Mine", "MINE", danger(), false}};
+  const Row rows[] = {{"Current", "CURRENT GATE", MarkKind::Current},
+                      {"Next", "NEXT GATE", MarkKind::Next},
+                      {"Mine", "MINE", MarkKind::Mine}};
   float y = -48;
   for (const Row& r : rows) {
     auto* row = ui::node(panel, r.name, ui::at(ui::anchor::Top, {0, y}, {230, 34}));
-    auto* swatch = ui::panel(row, "Swatch", ui::at(ui::anchor::Left, {8, 0}, {24, 24}), r.colour);
-    if (r.hollow) ui::panel(&swatch->gameObject(), "Hole", ui::centered({14, 14}), {0.04f, 0.05f, 0.08f, 1});
+    markSwatch(row, r.kind, *colours);
     ui::label(row, "Text", r.text, ui::at(ui::anchor::Left, {44, 0}, {180, 30}), 20, {1, 1, 1, 1},
               ui::TextAnchor::MiddleLeft);
     y -= 36;
