@@ -5,6 +5,7 @@
 
 #include "tools/cli_options.h"
 #include "tools/game_runner.h"
+#include "tools/replay/replay_run.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     std::cerr << "zindrel: " << e << "\n" << tools::usage();
     return 2;
   }
+  if (o.headless && !o.replay.empty()) return tools::runReplay(o, std::cout, std::cerr);
   if (o.headless) {
     if (!o.runFor && o.script.empty() && !o.autopilot) {
       std::cerr << "zindrel: --headless needs --run-for, --script or --autopilot\n" << tools::usage();

@@ -2,6 +2,8 @@
 # Installs the Debian packages the game needs to build, run and test, and only those that are
 # missing. Uses sudo only when not already root. Safe to run again: it does nothing when all
 # packages are present.
+#   scripts/install-deps.sh          what the game, its tests and benchmarks need
+#   scripts/install-deps.sh --fuzz   and clang with libFuzzer, for scripts/fuzz.sh
 set -euo pipefail
 
 PACKAGES=(
@@ -10,6 +12,9 @@ PACKAGES=(
   nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0
 )
+if [ "${1:-}" = "--fuzz" ]; then
+  PACKAGES+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,7 +1,10 @@
 #include "tools/cli_options.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
 namespace tools {
 namespace {
@@ -39,6 +42,27 @@ bool parseSize(const std::string& s, int& w, int& h) {
   return true;
 }
 
+// The bounds of every number a flag takes, and the flags that cannot go together: a run that
+// cannot do what it was asked is refused before it starts, never run as something else.
+std::string checkOptions(const CliOptions& o) {
+  const auto secs = [](double v) { return std::to_string(static_cast<long long>(v)); };
+  if (o.runFor && *o.runFor > kMaxRunSeconds) return "--run-for needs 0-" + secs(kMaxRunSeconds) + " seconds";
+  if (o.at > kMaxRunSeconds) return "--at needs 0-" + secs(kMaxRunSeconds) + " seconds";
+  // A frame shorter than a millisecond turns any run into millions of frames; one that rounds
+  // to zero in single precision would run none.
+  if (!(o.frameDt >= kMinFrameDt)) return "--frame-dt needs seconds in [0.001, 0.25]";
+  double delay = 0;
+  if (o.ads.rfind("delay:", 0) == 0 && parseDouble(o.ads.substr(6), delay) && delay > kMaxRunSeconds)
+    return "--ads delay:SECONDS needs 0-" + secs(kMaxRunSeconds) + " seconds";
+  if (o.level && !o.scene.empty())
+    return "--level starts from the boot scene and the menu; it does not go with --scene";
+  if (o.headless && !o.screenshot.empty()) return "--screenshot needs a window; it does not go with --headless";
+  if (o.headless && o.fullscreen) return "--fullscreen needs a window; it does not go with --headless";
+  if (o.headless && o.devOverlay) return "--dev-overlay needs a window; it does not go with --headless";
+  if (o.atGiven && o.screenshot.empty()) return "--at goes with --screenshot";
+  return {};
+}
+
 }  // namespace
 
 std::string usage() {
@@ -46,23 +70,35 @@ std::string usage() {
          "  --headless              run without a window or sound device\n"
          "  --data-dir DIR          folder for the save, analytics and store files\n"
          "  --scene NAME            start in this scene instead of the boot scene\n"
-         "  --run-for SECONDS       advance this much game time, then exit\n"
+         "  --run-for SECONDS       advance this much game time (0-3600), then exit\n"
          "  --script FILE           run a scenario script, then exit (without --headless: in a hidden window)\n"
          "  --level N|free          start level N (1-10) or the free mode after boot\n"
          "  --autopilot             fly the level with the autopilot (headless: and report the result)\n"
+         "  --replay FILE           with --headless: fly a recorded run (a best_run_level_NN.bin) again from its\n"
+         "                          inputs and check that it ends where the recording did\n"
          "  --screenshot FILE       render to a PNG file after --at seconds, then exit\n"
-         "  --at SECONDS            game time before the screenshot (default 3)\n"
+         "  --at SECONDS            game time before the screenshot, 0-3600 (default 3)\n"
          "  --platform NAME         desktop (default) or android behaviour\n"
          "  --ads ready|never|delay:SECONDS   advertising stand-in readiness\n"
          "  --store ask|confirm|cancel|fail   store stand-in answer\n"
          "  --test-mode gameplay|stub_test|test_bed   start-up target (default: the build's)\n"
-         "  --frame-dt SECONDS      headless frame length (default 1/60)\n"
+         "  --frame-dt SECONDS      headless frame length, 0.001-0.25 (default 1/60)\n"
          "  --seed N                seed the random generator\n"
          "  --window WxH            window and screenshot size in pixels (default 1280x720)\n"
          "  --fullscreen            open the window full screen\n"
          "  --dev-overlay           show the developer overlay (F1) from the start\n"
          "  --verbose               print debug log lines\n"
          "  --help                  this text\n";
+}
+
+std::string checkDataDir(const std::string& dir) {
+  if (dir.empty()) return {};
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (!fs::is_directory(dir, ec)) return "--data-dir " + dir + " is not a folder and cannot be made one";
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) return "--data-dir " + dir + " is a folder the game cannot write in";
+  return {};
 }
 
 CliResult parseCli(const std::vector<std::string>& args) {
@@ -93,11 +129,13 @@ CliResult parseCli(const std::vector<std::string>& args) {
     else if (a == "--help" || a == "-h")
       o.help = true;
     else if (a == "--data-dir") {
-      if (!value(o.dataDir)) return fail("--data-dir needs a folder");
+      if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
     } else if (a == "--scene") {
       if (!value(o.scene)) return fail("--scene needs a name");
     } else if (a == "--script") {
       if (!value(o.script)) return fail("--script needs a file");
+    } else if (a == "--replay") {
+      if (!value(o.replay)) return fail("--replay needs a file");
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return fail("--screenshot needs a file");
     } else if (a == "--window") {
@@ -109,6 +147,7 @@ CliResult parseCli(const std::vector<std::string>& args) {
       o.runFor = d;
     } else if (a == "--at") {
       if (!value(v) || !parseDouble(v, o.at) || o.at < 0) return fail("--at needs a number of seconds");
+      o.atGiven = true;
     } else if (a == "--frame-dt") {
       double d = 0;
       if (!value(v) || !parseDouble(v, d) || d <= 0 || d > 0.25) return fail("--frame-dt needs seconds in (0, 0.25]");
@@ -142,8 +181,12 @@ CliResult parseCli(const std::vector<std::string>& args) {
     }
   }
   if (o.autopilot && !o.level) return fail("--autopilot needs --level");
+  if (!o.replay.empty() && !o.headless) return fail("--replay needs --headless");
+  if (!o.replay.empty() && (o.level || o.autopilot || !o.script.empty() || o.seed))
+    return fail("--replay takes its level, plane and seed from the file: no --level, --autopilot, --script or --seed");
   if (!o.script.empty() && !o.screenshot.empty())
     return fail("--script and --screenshot do not go together: use `shot FILE` in the script");
+  if (std::string e = checkOptions(o); !e.empty()) return fail(std::move(e));
   return r;
 }
 

@@ -7,6 +7,11 @@
 
 namespace tools {
 
+// Longest run, screenshot time or stand-in delay a flag may ask for (game seconds), and the
+// shortest headless frame.
+inline constexpr double kMaxRunSeconds = 3600.0;
+inline constexpr float kMinFrameDt = 0.001f;
+
 struct CliOptions {
   bool headless = false;
   std::string dataDir;           // empty: the default data folder
@@ -15,8 +20,10 @@ struct CliOptions {
   std::string script;            // scenario file
   std::optional<int> level;      // 1..10, or 0 for the free mode
   bool autopilot = false;
-  std::string screenshot;            // PNG file
-  double at = 3.0;                   // seconds of game time before the screenshot
+  std::string replay;      // a recorded run to fly again (with --headless)
+  std::string screenshot;  // PNG file
+  double at = 3.0;         // seconds of game time before the screenshot
+  bool atGiven = false;
   std::string platform = "desktop";  // "desktop" or "android"
   std::string ads;                   // advertising stand-in readiness: ready | never | delay:S
   std::string store;                 // store stand-in answer: ask | confirm | cancel | fail
@@ -38,5 +45,9 @@ struct CliResult {
 
 CliResult parseCli(const std::vector<std::string>& args);  // args without the program name
 std::string usage();
+
+// Makes the --data-dir folder if it is missing; the reason when it is not a folder the game can
+// write in ("" for none given: the default folder).
+std::string checkDataDir(const std::string& dir);
 
 }  // namespace tools

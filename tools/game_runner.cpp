@@ -1,7 +1,7 @@
 #include "tools/game_runner.h"
 
-#include <fstream>
 #include <ostream>
+#include <sstream>
 
 #include "content/content.h"
 #include "engine/core/analytics.h"
@@ -24,7 +24,10 @@
 
 namespace tools {
 
-std::string configurePlatform(const CliOptions& o) { return eng::platform::configure(o.platform, o.ads, o.store); }
+std::string configurePlatform(const CliOptions& o) {
+  if (std::string e = checkDataDir(o.dataDir); !e.empty()) return e;
+  return eng::platform::configure(o.platform, o.ads, o.store);
+}
 
 void bootWorld(eng::World& world, const CliOptions& o) {
   if (!o.dataDir.empty()) eng::paths::setDataDir(o.dataDir);
@@ -87,11 +90,12 @@ bool bootForRun(eng::World& world, const CliOptions& o, std::ostream& out) {
 
 // Runs --script with the game's pieces; `pictures` renders `shot` (nullptr: headless).
 int runScript(eng::World& world, const CliOptions& o, std::ostream& out, eng::window::PictureWindow* pictures) {
-  std::ifstream in(o.script);
-  if (!in) {
-    out << "error: cannot read script " << o.script << "\n";
+  std::string text, why;
+  if (!readScriptFile(o.script, text, why)) {
+    out << "error: cannot read script " << o.script << ": " << why << "\n";
     return 2;
   }
+  std::istringstream in(text);
   ScriptRunner runner(world, out, o.frameDt);
   const float frameDt = o.frameDt;
   runner.setClicker([frameDt](eng::World& w, eng::GameObject* target, std::string& error) {

@@ -7,10 +7,12 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/analytics.h"
+#include "engine/core/file_read.h"
 #include "engine/core/input.h"
 #include "engine/core/world.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/ui_system.h"
+#include "tools/cli_options.h"
 
 namespace tools {
 namespace {
@@ -62,6 +64,7 @@ ScriptParse parseScript(std::istream& in) {
   ScriptParse p;
   std::string raw;
   int lineNo = 0;
+  double waited = 0;
   while (std::getline(in, raw)) {
     ++lineNo;
     const std::string line = trim(raw);
@@ -86,7 +89,9 @@ ScriptParse parseScript(std::istream& in) {
       } catch (...) {
         used = 0;
       }
-      if (rest.empty() || used != rest.size() || !(s >= 0) || s > 1e6) return bad("wait needs a number of seconds");
+      if (rest.empty() || used != rest.size() || !(s >= 0) || s > kMaxRunSeconds)
+        return bad("wait needs 0-3600 seconds");
+      if ((waited += s) > kMaxRunSeconds) return bad("the script waits more than 3600 seconds in all");
       c.kind = ScriptCommand::Kind::Wait;
       c.seconds = s;
     } else if (verb == "key") {
@@ -137,6 +142,20 @@ ScriptParse parseScript(std::istream& in) {
     p.commands.push_back(std::move(c));
   }
   return p;
+}
+
+bool readScriptFile(const std::string& path, std::string& text, std::string& error) {
+  eng::FileRead file = eng::readFileBounded(path, kMaxScriptBytes);
+  if (!file.ok()) {
+    error = file.reason;
+    return false;
+  }
+  if (std::string why = eng::textProblem(file.bytes); !why.empty()) {
+    error = std::move(why);
+    return false;
+  }
+  text = std::move(file.bytes);
+  return true;
 }
 
 ScriptRunner::ScriptRunner(eng::World& world, std::ostream& out, float frameDt)

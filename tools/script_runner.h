@@ -21,6 +21,7 @@
 // clicker, the autopilot, the picture window, the game's own fields at the top of a dump).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -51,6 +52,11 @@ struct ScriptParse {
 };
 
 ScriptParse parseScript(std::istream& in);
+
+// A scenario file is a regular text file (UTF-8, no NUL bytes) of at most kMaxScriptBytes:
+// false, with the reason, for a folder, a device, a pipe, a binary or an oversized file.
+inline constexpr std::size_t kMaxScriptBytes = 1 << 20;
+bool readScriptFile(const std::string& path, std::string& text, std::string& error);
 
 class ScriptRunner {
  public:

@@ -39,5 +39,8 @@ struct PlaneDesign;
 int planeCount();                                          // 5
 eng::GameObject* makePlane(eng::World& world, int index);  // index 0..planeCount()-1; clamped
 const PlaneDesign& planeDesign(int index);                 // proportions and paint; clamped
+// The ghost of plane i: the same airframe and parts, translucent, with no body, collider or
+// component of its own (content/planes/ghost_plane.cpp).
+eng::GameObject* makeGhostPlane(eng::World& world, int index);
 
 }  // namespace content

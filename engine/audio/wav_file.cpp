@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "engine/core/file_read.h"
 
 namespace eng {
 namespace {
@@ -47,6 +47,7 @@ float sampleAt(const std::uint8_t* p, int bits, bool isFloat) {
 AudioClipPtr decodeWav(std::string name, std::span<const std::uint8_t> bytes, std::string* error) {
   const std::uint8_t* b = bytes.data();
   const size_t n = bytes.size();
+  if (n > kMaxWavBytes) return fail(error, "larger than the WAV size limit");
   if (n < 12 || std::memcmp(b, "RIFF", 4) != 0 || std::memcmp(b + 8, "WAVE", 4) != 0)
     return fail(error, "not a RIFF/WAVE file");
   int format = 0, channels = 0, bits = 0;
@@ -81,6 +82,7 @@ AudioClipPtr decodeWav(std::string name, std::span<const std::uint8_t> bytes, st
 
   const size_t frameBytes = static_cast<size_t>(bits / 8) * static_cast<size_t>(channels);
   const size_t frames = dataSize / frameBytes;
+  if (static_cast<double>(frames) > kMaxWavSeconds * rate) return fail(error, "longer than the 300-second clip limit");
   std::vector<float> in(frames * static_cast<size_t>(channels));
   for (size_t i = 0; i < in.size(); ++i) in[i] = sampleAt(data + i * static_cast<size_t>(bits / 8), bits, isFloat);
   if (rate == AudioClip::kSampleRate || frames < 2) return AudioClip::create(std::move(name), std::move(in), channels);
@@ -103,10 +105,13 @@ AudioClipPtr decodeWav(std::string name, std::span<const std::uint8_t> bytes, st
 }
 
 AudioClipPtr loadWav(const std::string& path, std::string* error) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return fail(error, "cannot open the file");
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-  return decodeWav(std::filesystem::path(path).stem().string(), bytes, error);
+  FileRead file = readFileBounded(path, kMaxWavBytes);
+  if (!file.ok()) {
+    if (error) *error = file.reason;
+    return nullptr;
+  }
+  const auto* p = reinterpret_cast<const std::uint8_t*>(file.bytes.data());
+  return decodeWav(std::filesystem::path(path).stem().string(), {p, file.bytes.size()}, error);
 }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 // input: every size and offset is checked, and anything else is refused with a reason.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -10,6 +11,11 @@
 #include "engine/audio/audio_clip.h"
 
 namespace eng {
+
+// Bounds: a regular file of at most kMaxWavBytes holding at most kMaxWavSeconds of sound (the
+// clip is resampled to the clip rate, so a long file at a low rate would grow many times over).
+inline constexpr std::size_t kMaxWavBytes = 32u << 20;
+inline constexpr double kMaxWavSeconds = 300.0;
 
 // nullptr (and a reason in *error) when the bytes are not a WAV file this reads.
 AudioClipPtr decodeWav(std::string name, std::span<const std::uint8_t> bytes, std::string* error = nullptr);

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "engine/core/file_read.h"
 
 namespace eng {
 namespace fs = std::filesystem;
@@ -81,11 +81,9 @@ WriteResult writeFileDurably(const std::string& path, std::string_view text) {
 }
 
 std::optional<std::string> readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  FileRead r = readFileBounded(path, 16u << 20);
+  if (!r.ok()) return std::nullopt;
+  return std::move(r.bytes);
 }
 
 std::string moveAside(const std::string& path, std::string* error) {
@@ -105,8 +103,14 @@ std::string moveAside(const std::string& path, std::string* error) {
 
 WriteResult AppendFile::open(const std::string& path) {
   close();
-  m_fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  // O_NONBLOCK: a pipe planted under the name would block the open until a reader came.
+  m_fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (m_fd < 0) return failure("cannot open " + path, errno);
+  struct stat st {};
+  if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close();
+    return {false, "cannot open " + path + ": not a regular file"};
+  }
   return {};
 }
 

@@ -8,7 +8,8 @@
 //   On any failure the temporary file is removed, the old file is left as it was, and the
 //   caller hears what failed (the helper logs nothing: the caller names the file in its log).
 //
-// Appended logs (analytics) open with appendOnlyFile(), which never follows a link.
+// Appended logs (analytics) open with AppendFile, which never follows a link. Reading these
+// files back is bounded: engine/core/file_read.h.
 #pragma once
 
 #include <optional>
@@ -25,13 +26,17 @@ struct WriteResult {
 
 WriteResult writeFileDurably(const std::string& path, std::string_view text);
 
-std::optional<std::string> readWholeFile(const std::string& path);  // nullopt: missing or unreadable
+// The whole file, read bounded (a regular file of at most 16 MiB, engine/core/file_read.h);
+// nullopt when it is missing or cannot be read. New readers call readFileBounded with their own
+// limit and get the reason too.
+std::optional<std::string> readWholeFile(const std::string& path);
 
 // Moves an unreadable file aside as "<path>.corrupt-<ms since epoch>[-n]" so it is never
 // overwritten; returns the new name, or "" (and the reason in *error) when it could not move.
 std::string moveAside(const std::string& path, std::string* error = nullptr);
 
-// A file opened for appending, created if missing (0644), refused if the path is a link.
+// A file opened for appending, created if missing (0644), refused if the path is a link or
+// not a regular file (a pipe there would block the open for ever).
 class AppendFile {
  public:
   AppendFile() = default;

@@ -4,8 +4,12 @@
 
 namespace eng::random {
 namespace {
+std::uint64_t& seedValue() {
+  static std::uint64_t s = std::random_device{}();
+  return s;
+}
 std::mt19937_64& gen() {
-  static std::mt19937_64 g{std::random_device{}()};
+  static std::mt19937_64 g{seedValue()};
   return g;
 }
 }  // namespace
@@ -24,6 +28,11 @@ int range(int min, int maxExclusive) {
   return d(gen());
 }
 
-void seed(std::uint64_t s) { gen().seed(s); }
+void seed(std::uint64_t s) {
+  seedValue() = s;
+  gen().seed(s);
+}
+
+std::uint64_t currentSeed() { return seedValue(); }
 
 }  // namespace eng::random

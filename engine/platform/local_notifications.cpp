@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/durable_file.h"
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 #include "engine/platform/services.h"
 
@@ -75,8 +76,8 @@ void NotificationCenter::load() {
   if (m_loaded) return;
   m_loaded = true;
   if (m_file.empty()) return;
-  const auto text = readWholeFile(m_file);
-  if (!text) return;
+  const FileRead file = readFileBounded(m_file, kMaxFileBytes);
+  if (file.status == ReadStatus::Missing) return;
   // The whole file or nothing: a list that is partly wrong is no list, kept aside for a look
   // and replaced by the next save. The game goes on either way.
   const auto unreadable = [this](const std::string& why) {
@@ -86,8 +87,11 @@ void NotificationCenter::load() {
     log::error(m_file + " is unreadable (" + why + "); " +
                (aside.empty() ? "could not move it aside" : "kept aside as " + aside) + ", starting afresh");
   };
-  const auto doc = nlohmann::json::parse(*text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) return unreadable("not a notification list");
+  if (!file.ok()) return unreadable(file.reason);
+  nlohmann::json doc;
+  std::string why;
+  if (!parseJsonBounded(file.bytes, 8, doc, why)) return unreadable(why);
+  if (!doc.is_object()) return unreadable("not a notification list");
   const auto pending = doc.find("pending");
   if (pending == doc.end() || !pending->is_array()) return unreadable("no \"pending\" list");
   if (const auto next = doc.find("nextId"); next != doc.end()) {

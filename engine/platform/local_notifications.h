@@ -8,6 +8,7 @@
 // that is not such a list, in part or whole, is kept aside and the game starts with none.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,6 +40,10 @@ class LocalNotifications {
 
 class NotificationCenter : public LocalNotifications {
  public:
+  // The file is outside input, read bounded (engine/core/file_read.h): a real one holds a
+  // notification or two, well under a kilobyte.
+  static constexpr std::size_t kMaxFileBytes = 256 * 1024;
+
   using Clock = std::function<double()>;  // seconds since the epoch
   static double wallClock();
 

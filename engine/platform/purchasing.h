@@ -13,7 +13,9 @@
 // them. ScriptedStore is the test double.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/event.h"
@@ -70,6 +72,11 @@ class PurchaseProvider {
 
 class SandboxStore : public PurchaseProvider {
  public:
+  // The owned-products file is outside input, read bounded: a real one is under 100 bytes.
+  static constexpr std::size_t kMaxStoreFileBytes = 64 * 1024;
+  // The reading side on its own: the file's text to the owned ids, or false and why not.
+  static bool parseOwned(std::string_view text, std::vector<std::string>& owned, std::string& why);
+
   explicit SandboxStore(std::string file);  // e.g. paths::dataFile("store.json")
 
   void initialize(const std::vector<ProductDefinition>& catalogue) override;

@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
 
 #include "engine/core/durable_file.h"
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 #include "engine/platform/platform_settings.h"
 #include "engine/platform/purchasing.h"
@@ -137,21 +139,33 @@ void SandboxStore::update(float) {
   }
 }
 
+bool SandboxStore::parseOwned(std::string_view text, std::vector<std::string>& owned, std::string& why) {
+  nlohmann::json doc;
+  if (!parseJsonBounded(text, 8, doc, why)) return false;
+  if (!doc.is_object() || !doc.contains("owned") || !doc["owned"].is_array()) {
+    why = "not a list of owned products";
+    return false;
+  }
+  // One pass with a set: a planted file of 100,000 ids must not cost a quadratic search.
+  owned.clear();
+  std::unordered_set<std::string> seen;
+  for (const auto& j : doc["owned"])
+    if (j.is_string() && seen.insert(j.get<std::string>()).second) owned.push_back(j.get<std::string>());
+  return true;
+}
+
 void SandboxStore::loadOwned() {
   m_owned.clear();
   if (m_file.empty()) return;
-  const auto text = readWholeFile(m_file);
-  if (!text) return;
-  const auto doc = nlohmann::json::parse(*text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object() || !doc.contains("owned") || !doc["owned"].is_array()) {
+  const FileRead file = readFileBounded(m_file, kMaxStoreFileBytes);
+  if (file.status == ReadStatus::Missing) return;
+  std::string why = file.reason;
+  if (!file.ok() || !parseOwned(file.bytes, m_owned, why)) {
+    m_owned.clear();
     const std::string aside = moveAside(m_file);
-    log::error(m_file + " is unreadable (not a list of owned products); " +
+    log::error(m_file + " is unreadable (" + why + "); " +
                (aside.empty() ? "could not move it aside" : "kept aside as " + aside) + ", starting afresh");
-    return;
   }
-  for (const auto& j : doc["owned"])
-    if (j.is_string() && std::find(m_owned.begin(), m_owned.end(), j.get<std::string>()) == m_owned.end())
-      m_owned.push_back(j.get<std::string>());
 }
 
 void SandboxStore::saveOwned() const {

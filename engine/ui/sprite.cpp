@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 
@@ -44,16 +46,51 @@ std::vector<std::shared_ptr<Sprite>> Resources::loadAll<Sprite>(const std::strin
 
 namespace ui {
 
-SpritePtr loadSprite(const std::string& file) {
-  int w = 0, h = 0, n = 0;
-  stbi_uc* data = stbi_load(file.c_str(), &w, &h, &n, 4);
-  if (!data) {
-    log::error("Sprite: cannot read " + file + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
+namespace {
+// stb_image's reason for its last failure; it may be missing or empty (a damaged image).
+std::string stbReason(const char* otherwise) {
+  const char* r = stbi_failure_reason();
+  return r && *r ? std::string(r) : std::string(otherwise);
+}
+}  // namespace
+
+SpritePtr decodeSprite(std::string name, std::span<const std::uint8_t> bytes, std::string* error) {
+  auto fail = [&](std::string why) -> SpritePtr {
+    if (error) *error = std::move(why);
     return nullptr;
+  };
+  if (bytes.size() > kMaxImageBytes) return fail("larger than the " + std::to_string(kMaxImageBytes) + "-byte limit");
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return fail("too large");
+  const auto len = static_cast<int>(bytes.size());
+  int w = 0, h = 0, n = 0;
+  if (!stbi_info_from_memory(bytes.data(), len, &w, &h, &n)) return fail(stbReason("not an image"));
+  if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide)
+    return fail("declares " + std::to_string(w) + " x " + std::to_string(h) + " pixels, past the " +
+                std::to_string(kMaxImageSide) + "-pixel limit a side");
+  stbi_uc* data = stbi_load_from_memory(bytes.data(), len, &w, &h, &n, 4);
+  if (!data) return fail(stbReason("the image data cannot be decoded"));
+  // The decoder may report other sizes than the header's first look: trust only what it gave.
+  if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) {
+    stbi_image_free(data);
+    return fail("decoded to an image past the size limit");
   }
   std::vector<std::uint8_t> px(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   stbi_image_free(data);
-  auto s = Sprite::fromPixels(std::filesystem::path(file).stem().string(), w, h, std::move(px));
+  return Sprite::fromPixels(std::move(name), w, h, std::move(px));
+}
+
+SpritePtr loadSprite(const std::string& file) {
+  const FileRead read = readFileBounded(file, kMaxImageBytes);
+  std::string why = read.reason;
+  SpritePtr s;
+  if (read.ok()) {
+    const auto* p = reinterpret_cast<const std::uint8_t*>(read.bytes.data());
+    s = decodeSprite(std::filesystem::path(file).stem().string(), {p, read.bytes.size()}, &why);
+  }
+  if (!s) {
+    log::error("Sprite: cannot read " + file + ": " + why);
+    return nullptr;
+  }
   std::const_pointer_cast<Texture>(s->texture)->source = file;
   return s;
 }

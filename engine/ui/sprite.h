@@ -5,8 +5,10 @@
 // texture's gpu slot; headless runs never touch it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,8 +46,18 @@ using SpritePtr = std::shared_ptr<Sprite>;
 
 namespace ui {
 
+// Image files come from outside: a regular file of at most kMaxImageBytes whose header declares
+// at most kMaxImageSide pixels a side, checked before anything is decoded (a 1 MB file may
+// declare 16,000 x 16,000 pixels, 1 GB of RGBA).
+inline constexpr std::size_t kMaxImageBytes = 16u << 20;
+inline constexpr int kMaxImageSide = 4096;
+
 // One image file (PNG, or anything stb_image reads). nullptr and a log line when it fails.
 SpritePtr loadSprite(const std::string& file);
+
+// The same from bytes in memory: nullptr and the reason in *error when they are no image this
+// reads or break a bound above.
+SpritePtr decodeSprite(std::string name, std::span<const std::uint8_t> bytes, std::string* error = nullptr);
 
 // Every image directly under resourcePath(folder) ("_SHEETS/Test"), named by file name without
 // extension, in natural order ("2" before "10"). An empty or missing folder gives none.

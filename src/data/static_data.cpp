@@ -28,7 +28,7 @@ void StaticData::AddStaticData(Data& data) {
 
   // Eleven draws from the shared generator, free mode first, then levels 1 to 10.
   const float freeReward = eng::random::range(kFreeModeRewardMin, kFreeModeRewardMax);
-  data.freeModeLevel = Level(999, "FREE MODE", 0, 0, freeReward, LevelType::Free);
+  data.freeModeLevel = Level(kFreeModeId, kFreeModeName, 0, 0, freeReward, LevelType::Free);
   for (const LevelRow& row : kLevels) {
     const float reward = eng::random::range(row.rewardMin, row.rewardMax);
     data.levels.emplace_back(row.id, row.name, row.time, row.revivalChances, reward, LevelType::Normal);

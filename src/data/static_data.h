@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "src/data/data.h"
 #include "src/data/enums.h"
@@ -48,6 +49,15 @@ class StaticData {
   };
   static const std::array<LevelRow, 10> kLevels;
   static constexpr float kFreeModeRewardMin = 0.01f, kFreeModeRewardMax = 0.02f;
+  static constexpr std::int32_t kFreeModeId = 999;
+  static constexpr const char* kFreeModeName = "FREE MODE";
+
+  // What a stored record is checked against when it is read (the repair pass): a numbered
+  // level's time limit in seconds, the avatars there are, the profile name's length in
+  // characters.
+  static constexpr std::int32_t kMinLevelTime = 1, kMaxLevelTime = 100 * 60;
+  static constexpr std::int32_t kAvatarCount = 8;
+  static constexpr int kNameLimit = 12;
 
   StaticData() = delete;
 };

@@ -9,6 +9,7 @@
 #include "src/level/game_controller.h"
 #include "src/level/game_manager.h"
 #include "src/level/game_view.h"
+#include "src/level/ghost_race.h"
 #include "src/level/player_controller.h"
 #include "src/menus/notification_manager.h"
 
@@ -86,6 +87,8 @@ void CheckpointManager::checkpointComplete(Checkpoint& checkpoint) {
   if (auto* s = SoundManager::instance.get()) s->checkpoint();
   ++currentCheckpoint;
   showData();
+  // The split time against the best run, before a last gate completes the level.
+  if (auto* g = GhostRace::instance.get()) g->gatePassed(currentCheckpoint - 1);
   if (currentCheckpoint < gateCount()) {
     if (auto* c = gate(currentCheckpoint)) c->setAsCurrent();
   } else if (auto* gc = controller()) {

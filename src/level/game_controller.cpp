@@ -16,6 +16,7 @@
 #include "src/level/checkpoint_manager.h"
 #include "src/level/game_manager.h"
 #include "src/level/game_view.h"
+#include "src/level/ghost_race.h"
 #include "src/level/planar_shadow.h"
 #include "src/level/player_controller.h"
 #include "src/level/radar.h"
@@ -66,6 +67,15 @@ void closeScreenWithoutSound() {
 
 void showLevelSelection() {
   if (auto* ls = LevelSelection::instance.get()) ls->show();
+}
+
+// The race against the best run follows the countdown: it starts with it, and every ending
+// other than completion (and every restart or exit) keeps nothing.
+void beginRace() {
+  if (auto* g = GhostRace::instance.get()) g->beginAttempt();
+}
+void endRace(LevelState ending) {
+  if (auto* g = GhostRace::instance.get()) ending == LevelState::Completed ? g->attemptCompleted() : g->endAttempt();
 }
 
 }  // namespace
@@ -126,6 +136,7 @@ void GameController::onFirstFrame() {
 
 void GameController::start() {
   abandonEndings();
+  endRace(LevelState::Playing);
   // A countdown left behind (a tutorial that ended after its attempt, an attempt left without
   // stop()) would tick beside this attempt's own.
   cancelInvokes();
@@ -179,6 +190,7 @@ void GameController::startCallback() {
     // 00:00 (and the failure) comes exactly limit + 1 seconds after the uncovering.
     time = level.time + 1;
     startTimer(1.0f);
+    beginRace();
   }
 }
 
@@ -199,6 +211,7 @@ void GameController::postTutorial() {
   if (level.type == LevelType::Normal) {
     time = level.time + 1;
     startTimer(1.0f);
+    beginRace();
   }
 }
 
@@ -274,6 +287,7 @@ void GameController::payCompletion() {
 
 void GameController::leavePlaying(LevelState ending) {
   state = ending;
+  endRace(ending);
   if (auto* v = view()) v->showPauseButton(false);
   endTutorial();
 }
@@ -415,6 +429,7 @@ void GameController::restartLevel() {
 
 void GameController::home() {
   abandonEndings();
+  endRace(LevelState::Playing);
   payCompletion();  // leaving in the second after the last gate still pays
   endTutorial();
   m_attempt = false;

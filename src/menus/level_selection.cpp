@@ -164,7 +164,10 @@ void LevelSelection::applyRecord() {
     else
       lockedThumb(*thumb);
     if (auto* b = thumb->getComponent<eng::ui::Button>()) b->interactable = i <= d->currentLevel;
-    if (auto* tp = thumb->getComponent<LevelThumbPanel>()) tp->giveRewardedText(i);
+    if (auto* tp = thumb->getComponent<LevelThumbPanel>()) {
+      tp->giveRewardedText(i);
+      tp->showBestTime(i);
+    }
   }
 }
 
@@ -284,6 +287,5 @@ void LevelSelection::freeModeUnlocked() {
 
 void LevelSelection::_moreGames() {
   eng::analytics::customEvent("LevelSelection::moreGames()");
-  // The store page itself is the store-services manager's (StubManager::moreGames).
-  // TODO(store services): if (auto* stub = StubManager::instance.get()) stub->moreGames();
+  if (auto* stub = StubManager::instance.get()) stub->moreGames();
 }

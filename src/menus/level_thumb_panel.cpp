@@ -1,14 +1,18 @@
 #include "src/menus/level_thumb_panel.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "engine/core/analytics.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "src/data/data_manager.h"
+#include "src/level/best_run.h"
 #include "src/level/game_controller.h"
 #include "src/level/game_manager.h"
+#include "src/level/game_view.h"
 #include "src/menus/level_selection.h"
 #include "src/menus/main_menu.h"
 #include "src/menus/my_utils.h"
@@ -116,4 +120,12 @@ void startLevelFromCommandLine(int levelNumberOr0ForFree) {
   const int index = std::clamp(levelNumberOr0ForFree, 1, count) - 1;
   requestLevel(index);
   LevelLauncher::get(*w).startRoutine(setupAfterOneSecond());
+}
+
+void LevelThumbPanel::showBestTime(int ln) {
+  // Level ln + 1's fastest completion, in whole seconds as the countdown shows them.
+  const std::optional<float> seconds = best_runs::bestSeconds(ln + 1);
+  if (seconds)
+    if (auto* t = bestTime.get()) t->text = "BEST " + GameView::formatTime(static_cast<int>(std::floor(*seconds)));
+  if (auto* p = bestPanel.get()) p->setActive(seconds.has_value());
 }

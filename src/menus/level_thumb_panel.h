@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
@@ -25,10 +26,13 @@ class LevelThumbPanel : public eng::Component {
   eng::Ref<eng::ui::Button> button;
   eng::Ref<eng::ui::Text> levelNumber;
   eng::Ref<eng::ui::Text> levelRewardCoins;
+  eng::Ref<eng::GameObject> bestPanel;  // shown with the level's best time, when it has one
+  eng::Ref<eng::ui::Text> bestTime;     // "BEST 01:12"
 
   void playLevel(int levelNumber);  // 0-based index into Data.levels
   eng::Routine delayedSetup();      // 1 s later: selection closed, chances set, attempt started
   void giveRewardedText(int ln);    // "$<reward>" of level ln (0-based)
+  void showBestTime(int ln);        // "BEST mm:ss" of level ln's best run, or nothing without one
 };
 
 // Starts a level directly, bypassing the menus: 1..10 for a numbered level, 0 for free mode.

@@ -7,6 +7,7 @@
 #include "engine/ui/toggle.h"
 #include "src/data/data_manager.h"
 #include "src/menus/scroll_rect_extensions.h"
+#include "src/menus/top_bar_hud.h"
 
 namespace {
 constexpr float kStep = 20;  // percent per arrow press
@@ -136,6 +137,6 @@ void Profile::setArrow(eng::ui::Button* arrow, bool interactable) {
 }
 
 void Profile::refreshTopBar() {
-  // The call site of the top bar's refresh: `if (auto* hud = Hud::instance.get()) hud->refresh();`
-  // goes here when the top bar (a menu-scene object, so possibly absent) joins the game.
+  // The top bar is a menu-scene object: absent outside the menu scene.
+  if (auto* hud = Hud::instance.get()) hud->refresh();
 }

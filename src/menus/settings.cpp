@@ -5,6 +5,7 @@
 #include "src/app/ui_manager.h"
 #include "src/data/data_manager.h"
 #include "src/flight/controls_manager.h"
+#include "src/level/ghost_settings.h"
 #include "src/services/iap_manager.h"
 #include "src/services/stub_manager.h"
 
@@ -43,6 +44,8 @@ void Settings::onFirstFrame() {
   updateSound();
   updateControls();
   updateAds();
+  updateGhost();
+  if (auto* b = ghostButton.get()) b->onClick.addListener([this] { toggleGhost(); });
   if (auto* b = soundButton.get()) b->onClick.addListener([this] { toggleSound(); });
   if (auto* b = removeAdsButton.get())
     b->onClick.addListener([] {
@@ -151,4 +154,16 @@ void Settings::updateAds() {
   const bool owned = d && d->iapData.adsBought;
   if (auto* t = removeAdsText.get()) t->text = owned ? "ADS REMOVED" : "REMOVE ADS";
   if (auto* b = removeAdsButton.get()) b->interactable = !owned;
+}
+
+void Settings::toggleGhost() {
+  tap();
+  ghost_settings::setEnabled(!ghost_settings::enabled());
+  updateGhost();
+}
+
+void Settings::updateGhost() {
+  const bool on = ghost_settings::enabled();
+  setShown(ghostOn, on);
+  setShown(ghostOff, !on);
 }

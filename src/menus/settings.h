@@ -21,6 +21,8 @@ class Settings : public Screen<Settings> {
   eng::Ref<eng::GameObject> touch, tilt;  // markers of the pending scheme; one is shown
   eng::Ref<eng::ui::Button> controlsButton;
   eng::Ref<eng::ui::Button> closeButton;
+  eng::Ref<eng::GameObject> ghostOn, ghostOff;  // the ghost switch's two faces (ghost_settings)
+  eng::Ref<eng::ui::Button> ghostButton;
 
   ControlType tempControlType = ControlType::Touch;  // the pending scheme while open
 
@@ -34,7 +36,9 @@ class Settings : public Screen<Settings> {
   void tempToggleControls();
   void updateControls();
   void toggleControls();
-  void updateAds();  // the remove-ads button reads "ADS REMOVED" and takes no press once owned
+  void updateAds();
+  void toggleGhost();  // the best run's ghost on or off, saved at once
+  void updateGhost();  // the remove-ads button reads "ADS REMOVED" and takes no press once owned
 
  protected:
   void initialise() override;

@@ -5,12 +5,14 @@
 #include "src/data/data_manager.h"
 #include "src/data/number_text.h"
 #include "src/data/static_data.h"
+#include "src/menus/top_bar_hud.h"
 #include "src/services/iap_manager.h"
 
 namespace {
 
+// The new money shows at once in the top bar (a menu-scene object, absent in a level).
 void refreshTopBar() {
-  // The top bar (Hud) is refreshed here so the new money shows at once, once it exists.
+  if (auto* hud = Hud::instance.get()) hud->refresh();
 }
 
 }  // namespace

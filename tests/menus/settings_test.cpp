@@ -15,6 +15,7 @@
 #include "src/level/game_controller.h"
 #include "src/level/game_manager.h"
 #include "src/level/game_view.h"
+#include "src/level/ghost_settings.h"
 #include "src/menus/level_selection.h"
 #include "src/menus/main_menu.h"
 #include "src/menus/pause.h"
@@ -205,6 +206,35 @@ TEST_F(SettingsInLevelTest, IsUsableFromThePauseDialogAndANewSchemeAppliesAtOnce
   const int before = controller->time;
   run.advance(2.0);
   EXPECT_LT(controller->time, before);  // and its countdown
+}
+
+}  // namespace
+
+namespace {
+
+// The best-run ghost switch: a press flips it with the tap, shows the other face and keeps the
+// choice in its own file, which a later start reads back; a mangled file leaves the ghost on.
+TEST_F(SettingsTest, GhostSwitchFlipsAndIsKeptInItsOwnFile) {
+  ghost_settings::forget();
+  open();
+  ASSERT_TRUE(ghost_settings::enabled());
+  EXPECT_TRUE(settings->ghostOn->activeSelf());
+  EXPECT_FALSE(settings->ghostOff->activeSelf());
+  click(settings->ghostButton);
+  EXPECT_FALSE(ghost_settings::enabled());
+  EXPECT_FALSE(settings->ghostOn->activeSelf());
+  EXPECT_TRUE(settings->ghostOff->activeSelf());
+  EXPECT_EQ(taps(), 1);
+  EXPECT_EQ(nlohmann::json::parse(testkit::readFile(dir.file("ghost.json"))),
+            nlohmann::json({{"version", 1}, {"ghost", false}}));
+  EXPECT_FALSE(saved().contains("ghost")) << "nothing added to the progress record";
+  ghost_settings::forget();
+  EXPECT_FALSE(ghost_settings::enabled()) << "read back from the file";
+
+  testkit::writeFile(dir.file("ghost.json"), "{\"version\": 7, \"ghost\": false}");
+  ghost_settings::forget();
+  EXPECT_TRUE(ghost_settings::enabled());
+  ghost_settings::forget();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // back through the menus, the settings button, the avatar, and its life as a menu-scene object.
 #include <gtest/gtest.h>
 
+#include "engine/ui/toggle.h"
 #include "src/app/fm_sprite_manager.h"
 #include "src/app/ui_manager.h"
 #include "src/data/data_manager.h"
@@ -83,6 +84,16 @@ TEST_F(TopBarTest, RefreshShowsTheAvatarOfTheRecord) {
   hud->refresh();
   EXPECT_EQ(hud->avatar->sprite, FMSpriteManager::instance->getSprite(SheetType::AVATARS, "3"));
   EXPECT_NE(hud->avatar->sprite, nullptr);
+}
+
+TEST_F(TopBarTest, TheProfileRefreshesItWhenThePilotIsChosen) {
+  Profile::instance->show();
+  step();
+  Profile::instance->avatars[5]->getComponent<eng::ui::Toggle>()->setIsOn(true);
+  Profile::instance->next();
+  step();
+  EXPECT_EQ(hud->avatar->sprite, FMSpriteManager::instance->getSprite(SheetType::AVATARS, "5"));
+  EXPECT_EQ(hud->nameText->text, "PLAYER");
 }
 
 TEST_F(TopBarTest, ItLivesWithTheMenuSceneAndASecondOneDoesNotTakeOver) {

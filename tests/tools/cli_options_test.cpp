@@ -32,4 +32,39 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"--frame-dt", "0"}, std::vector<std::string>{"--test-mode", "STUB"},
                       std::vector<std::string>{"--test-mode"}));
 
+// Numbers out of range and flags that cannot go together: each would otherwise run zero frames,
+// hang, use the player's real folder or quietly do something else, and exit 0.
+class RefusedFlags : public ::testing::TestWithParam<std::pair<std::vector<std::string>, const char*>> {};
+TEST_P(RefusedFlags, NameTheirBound) {
+  const auto r = tools::parseCli(GetParam().first);
+  EXPECT_NE(r.error.find(GetParam().second), std::string::npos) << r.error;
+}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedFlags,
+    ::testing::Values(
+        std::pair<std::vector<std::string>, const char*>{{"--headless", "--run-for", "1e308"}, "0-3600"},
+        std::pair<std::vector<std::string>, const char*>{{"--headless", "--run-for", "3600.5"}, "0-3600"},
+        std::pair<std::vector<std::string>, const char*>{{"--headless", "--run-for", "1", "--frame-dt", "1e-50"},
+                                                         "[0.001, 0.25]"},
+        std::pair<std::vector<std::string>, const char*>{{"--headless", "--run-for", "1", "--frame-dt", "1e-9"},
+                                                         "[0.001, 0.25]"},
+        std::pair<std::vector<std::string>, const char*>{{"--frame-dt", "0.3"}, "(0, 0.25]"},
+        std::pair<std::vector<std::string>, const char*>{{"--screenshot", "x.png", "--at", "1e9"}, "0-3600"},
+        std::pair<std::vector<std::string>, const char*>{{"--ads", "delay:1e12"}, "0-3600"},
+        std::pair<std::vector<std::string>, const char*>{{"--headless", "--run-for", "1", "--data-dir", ""},
+                                                         "needs a folder"},
+        std::pair<std::vector<std::string>, const char*>{{"--scene", "Menu", "--level", "1"}, "--scene"},
+        std::pair<std::vector<std::string>, const char*>{{"--headless", "--screenshot", "x.png"}, "--headless"},
+        std::pair<std::vector<std::string>, const char*>{{"--headless", "--run-for", "1", "--fullscreen"},
+                                                         "--headless"},
+        std::pair<std::vector<std::string>, const char*>{{"--headless", "--run-for", "1", "--dev-overlay"},
+                                                         "--headless"},
+        std::pair<std::vector<std::string>, const char*>{{"--headless", "--run-for", "1", "--at", "4"},
+                                                         "--screenshot"}));
+
+TEST(CliOptionsTest, BoundsThemselvesAreAccepted) {
+  EXPECT_EQ(tools::parseCli({"--headless", "--run-for", "3600", "--frame-dt", "0.001"}).error, "");
+  EXPECT_EQ(tools::parseCli({"--screenshot", "x.png", "--at", "3600", "--frame-dt", "0.25"}).error, "");
+}
+
 }  // namespace

@@ -48,7 +48,7 @@ void readCourse(AutopilotReport& r) {
 
 }  // namespace
 
-AutopilotReport flyWithAutopilot(eng::World& world, double limitSeconds, float frameDt) {
+AutopilotReport flyWithAutopilot(eng::World& world, double limitSeconds, float frameDt, bool engage) {
   AutopilotReport r;
   const double start = world.time().time;
   eng::Ref<Autopilot> pilot;
@@ -57,7 +57,7 @@ AutopilotReport flyWithAutopilot(eng::World& world, double limitSeconds, float f
   std::string levelScene;
   while (world.time().time - start < limitSeconds && !world.quitRequested()) {
     world.tick(frameDt);
-    if (!pilot) pilot = engageAutopilot(world);
+    if (engage && !pilot) pilot = engageAutopilot(world);
     GameController* gc = controller();
     if (!gc || !gc->attemptRunning()) continue;
     if (levelScene.empty() && !world.sceneLoadPending()) levelScene = world.activeSceneName();

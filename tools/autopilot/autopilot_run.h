@@ -27,8 +27,9 @@ const char* levelStateName(LevelState s);
 // Runs a world in which the level has been asked for (see CommandLineLevelStarter) until the
 // attempt ends — then a little longer, so that the ending's reward, unlock and save happen —
 // or until `limitSeconds` of game time pass. The autopilot is engaged as soon as the plane
-// exists. In the free mode (no countdown) it flies for `limitSeconds` and reports Playing.
-AutopilotReport flyWithAutopilot(eng::World& world, double limitSeconds, float frameDt);
+// exists (unless `engage` is false: the replay tool flies the plane itself). In the free mode
+// (no countdown) it flies for `limitSeconds` and reports Playing.
+AutopilotReport flyWithAutopilot(eng::World& world, double limitSeconds, float frameDt, bool engage = true);
 
 // For a windowed run or a screenshot: the autopilot takes every attempt's plane as soon as it
 // exists (restarts and later levels included), for as long as the world runs. Asking again

@@ -10,6 +10,7 @@
 
 #include "content/boot/boot_templates.h"
 #include "content/screens/layers.h"
+#include "content/screens/level/ghost_race_layout.h"
 #include "content/screens/level/level_screen_layout.h"
 #include "engine/core/world.h"
 #include "src/hud/hud_scale.h"
@@ -157,6 +158,7 @@ eng::GameObject* makeGameManagerTemplate(eng::World& w) {
   view->levelCompletionReward =
       ui::label(complete.card, "Reward", "$0", ui::centered({500, 90}, {0, -40}), 80, yellow());
   view->levelCompletePanel = complete.root;
+  addGhostRace(root, screen, complete.card);
   view->levelFailedPanel =
       resultCard(screen, "LevelFailedPanel", "TIME'S UP", danger(), "The clock ran out before the last gate.").root;
   view->wastedPanel = resultCard(screen, "WastedPanel", "WASTED", danger(), "Your plane was destroyed.").root;

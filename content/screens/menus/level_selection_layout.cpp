@@ -56,6 +56,15 @@ eng::GameObject* levelThumb(eng::World& w) {
                           menus::roundedTile(180, 46, 12, {0.03f, 0.04f, 0.07f, 0.96f}))
                     ->gameObject();
   panel->levelRewardCoins = ui::label(band, "Text", "", ui::fill(4), 26);
+  // The best time, once the level has one: a small dark pill in the top-left corner, clear of
+  // the number and of the corner mark.
+  auto* best = &menus::roundedPanel(root, "Best", ui::at(ui::anchor::TopLeft, {10, -12}, {132, 28}),
+                                    {0.02f, 0.03f, 0.05f, 0.85f}, 10, eng::Color::clear())
+                    ->gameObject();
+  best->getComponent<ui::Image>()->raycastTarget = false;
+  panel->bestTime = ui::label(best, "Text", "", ui::fill(2), 18, {1, 1, 1, 0.95f});
+  panel->bestPanel = best;
+  best->setActive(false);
 
   // The press shows on top of whichever look is on: a shade that only the pressed tint makes
   // visible (every other state's tint has alpha 0).

@@ -1,5 +1,6 @@
 // The settings popup: the sound switch with its two faces, the control scheme as two halves of
-// one button with the pending one marked, then ad removal and restoring purchases, rate and close.
+// one button with the pending one marked, the best-run ghost switch, then ad removal and restoring purchases, rate and
+// close.
 #include "content/boot/boot_templates.h"
 #include "content/screens/layers.h"
 #include "content/screens/menus/controls_layout.h"
@@ -12,7 +13,7 @@ namespace ui = eng::ui;
 
 namespace {
 
-constexpr eng::Vec2 kPanel{760, 500};
+constexpr eng::Vec2 kPanel{760, 580};
 constexpr float kEdge = 40;  // in from the panel's sides
 
 // A face filling its button: a coloured plate with its word; the pointer goes through to the
@@ -65,14 +66,21 @@ eng::GameObject* makeSettingsTemplate(eng::World& w) {
   settings->touch = face(c, "Touch", "TOUCH", left, yellow, dark);
   settings->tilt = face(c, "Tilt", "TILT", right, yellow, dark);
 
+  // The best run's ghost: a switch like the sound's.
+  rowLabel(parts.panel, "GhostLabel", "BEST-RUN GHOST", -272);
+  auto* ghost = ui::button(parts.panel, "Ghost", "", ui::at(ui::anchor::TopRight, {-kEdge, -272}, {300, 64}));
+  settings->ghostButton = ghost;
+  settings->ghostOn = face(&ghost->gameObject(), "On", "ON", ui::fill(), yellow, dark);
+  settings->ghostOff = face(&ghost->gameObject(), "Off", "OFF", ui::fill(), grey, ui::theme().text);
+
   // Purchases.
   auto* removeAds =
-      ui::button(parts.panel, "RemoveAds", "REMOVE ADS", ui::at(ui::anchor::TopLeft, {kEdge, -290}, {330, 64}));
+      ui::button(parts.panel, "RemoveAds", "REMOVE ADS", ui::at(ui::anchor::TopLeft, {kEdge, -370}, {330, 64}));
   setFont(removeAds, 26);
   settings->removeAdsButton = removeAds;
   settings->removeAdsText = removeAds->gameObject().getComponentInChildren<ui::Text>(true);
   auto* restore =
-      ui::button(parts.panel, "Restore", "RESTORE PURCHASES", ui::at(ui::anchor::TopRight, {-kEdge, -290}, {330, 64}));
+      ui::button(parts.panel, "Restore", "RESTORE PURCHASES", ui::at(ui::anchor::TopRight, {-kEdge, -370}, {330, 64}));
   setFont(restore, 24);
   settings->restoreButton = restore;
 

@@ -102,6 +102,8 @@ TEST(WavFile, RefusesWhatItCannotRead) {
       wav({1, 6, 16}, one),  // 5.1
       wav({1, 1, 12}, one),  // 12-bit
       wav({1, 1, 16, 10}, one),
+      // 301 s at 1000 Hz: 301 KB that would grow 44-fold when resampled.
+      wav({1, 1, 8, 1000}, std::vector<std::uint8_t>(301000, 128)),
   };
   for (size_t i = 0; i < bad.size(); ++i) {
     std::string error;
@@ -110,7 +112,9 @@ TEST(WavFile, RefusesWhatItCannotRead) {
   }
   std::string error;
   EXPECT_FALSE(eng::loadWav("/nonexistent/file.wav", &error));
-  EXPECT_EQ(error, "cannot open the file");
+  EXPECT_EQ(error, "no such file");
+  EXPECT_FALSE(eng::loadWav("/dev/zero", &error));
+  EXPECT_EQ(error, "a character device");
 }
 
 }  // namespace

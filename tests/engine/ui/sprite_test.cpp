@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
+#include "tests/support/png_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -56,6 +58,41 @@ TEST(SpriteTest, FolderIsReadInNaturalOrderSkippingWhatIsNotAnImage) {
   EXPECT_EQ(names(sprites), (std::vector<std::string>{"1", "2", "007", "10", "a2", "a10", "b"}));
   EXPECT_TRUE(logs.containsPart("broken.png"));
   EXPECT_TRUE(eng::ui::loadAll("_SHEETS/Nowhere").empty());
+  eng::paths::setResourceDir(saved);
+}
+
+// The header's size is checked before anything is decoded: a small file may declare a picture
+// of a gigabyte.
+TEST(SpriteTest, AnImageDeclaringTooManyPixelsIsRefusedBeforeDecoding) {
+  const std::string good = testkit::pngFile(16, 16, 4);
+  auto bytes = [](const std::string& s) {
+    return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
+  };
+  std::string error;
+  ASSERT_TRUE(eng::ui::decodeSprite("ok", bytes(good), &error)) << error;
+  for (const auto& [w, h] :
+       std::vector<std::pair<std::uint32_t, std::uint32_t>>{{16000, 16000}, {4097, 16}, {16, 5000}}) {
+    const std::string hostile = testkit::withDeclaredSize(good, w, h);
+    EXPECT_FALSE(eng::ui::decodeSprite("big", bytes(hostile), &error));
+    EXPECT_NE(error.find("past the 4096-pixel limit a side"), std::string::npos) << error;
+  }
+
+  // In a sheet: the others load, one line names the file and the limit, memory stays small.
+  testkit::TempDir dir;
+  const std::string saved = eng::paths::resourceDir();
+  eng::paths::setResourceDir(dir.path());
+  std::filesystem::create_directories(dir.file("_SHEETS/Big"));
+  writePng(dir.file("_SHEETS/Big/0.png"), 4, 4, 1, 2, 3);
+  std::string padded = testkit::withDeclaredSize(good, 16000, 16000);
+  padded.resize(1 << 20, '\0');  // a megabyte, as a planted file would be
+  testkit::writeFile(dir.file("_SHEETS/Big/1.png"), padded);
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  eng::LogCapture logs;
+  EXPECT_EQ(names(eng::ui::loadAll("_SHEETS/Big")), (std::vector<std::string>{"0"}));
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_TRUE(logs.containsPart("1.png: declares 16000 x 16000 pixels, past the 4096-pixel limit a side"));
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);  // kilobytes
   eng::paths::setResourceDir(saved);
 }
 
