@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/durable_file.h"
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
 
@@ -14,7 +14,7 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // A preferences file is a few hundred bytes; anything far larger is not one of ours.
-constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
+constexpr std::size_t kMaxFileBytes = 64 * 1024;
 
 constexpr const char* kSchemeKeys[] = {"keyboard", "gamepad", "tilt"};
 constexpr const char* kActionKeys[] = {"throttleUp", "throttleDown", "yawLeft",   "yawRight", "pitchDown",
@@ -107,18 +107,12 @@ void keepAside(const std::string& path, const std::string& reason) {
 
 void Preferences::load() {
   const std::string path = filePath();
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxFileBytes) {
-    keepAside(path, ec ? "cannot read its size" : "larger than a preferences file can be");
-    return;
-  }
-  const auto text = eng::readWholeFile(path);
+  const eng::FileRead read = eng::readFileBounded(path, kMaxFileBytes);
+  if (read.status == eng::ReadStatus::Missing) return;
   std::string notes;
-  const auto parsed = text ? parse(*text, notes) : std::nullopt;
+  const auto parsed = read.ok() ? parse(read.bytes, notes) : std::nullopt;
   if (!parsed) {
-    keepAside(path, notes.empty() ? "cannot be read" : notes);
+    keepAside(path, read.ok() ? notes : read.reason);
     return;
   }
   m_values = *parsed;
@@ -126,8 +120,14 @@ void Preferences::load() {
 }
 
 std::optional<PreferenceValues> Preferences::parse(const std::string& text, std::string& notes) {
-  const Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  Json doc;
+  std::string error;
+  // Four levels are all the file has; a little room for an older or newer layout.
+  if (!eng::parseJsonBounded(text, 8, doc, error)) {
+    notes = error;
+    return std::nullopt;
+  }
+  if (!doc.is_object()) {
     notes = "not a JSON object";
     return std::nullopt;
   }
