@@ -1,5 +1,6 @@
 // The cockpit HUD: its own camera, a canvas seen through it, the speed and altitude read-outs,
-// the flight-path marker and the cockpit panel with the pitch ladder and the heading tape.
+// the flight-path marker and the cockpit panel (shown in the cockpit view) with the pitch
+// ladder, the heading tape and the speed and altitude read-outs.
 //
 // Scales: the ladder strip moves 125 units for 90 degrees of pitch, so its rung for pitch p
 // sits p x 125/90 units above the strip's centre; the heading tape spans a full compass turn in
@@ -110,13 +111,13 @@ eng::GameObject* makeCockpitHud(eng::World& w) {
   node(fpv, "Vector Guide", centered({44, 44}))->setTag("Vector");
   bar(canvasObj, "Boresight", centered({16, 2}));
 
-  // Speed on the left, altitude on the right of the sight.
-  hudText(canvasObj, "Speed Caption", "KMH", centered({90, 20}, {-300, 26}), 16);
-  Text* speed = hudText(canvasObj, "Speed", "0", centered({120, 34}, {-300, 0}), 28);
-  hudText(canvasObj, "Alt Caption", "ALT", centered({90, 20}, {300, 26}), 16);
-  Text* alt = hudText(canvasObj, "Altitude", "0", centered({120, 34}, {300, 0}), 28);
-
   auto* cockpit = node(canvasObj, "Cockpit Panel", fill());
+  // Speed on the left, altitude on the right of the sight: cockpit instruments, shown with the
+  // ladder in the cockpit view only (the chase view has the speed box under the plane).
+  hudText(cockpit, "Speed Caption", "KMH", centered({90, 20}, {-300, 26}), 16);
+  Text* speed = hudText(cockpit, "Speed", "0", centered({120, 34}, {-300, 0}), 28);
+  hudText(cockpit, "Alt Caption", "ALT", centered({90, 20}, {300, 26}), 16);
+  Text* alt = hudText(cockpit, "Altitude", "0", centered({120, 34}, {300, 0}), 28);
   auto* frame = node(cockpit, "Pitch Ladder", centered({320, 260}));
   auto* strip = node(frame, "Ladder Strip", centered({320, 250}));
   ladder(strip);

@@ -87,7 +87,9 @@ class World {
   static World* currentOrNull();
 
   // Frame loop.
-  void tick(float unscaledDt);                                 // one frame, see the order above
+  void tick(float unscaledDt);  // one frame, see the order above
+  // How far game time is into the next physics step, 0..1 (drawing blends the last two steps).
+  float fixedStepFraction() const { return static_cast<float>(m_accumulator / Time::kFixedDeltaTime); }
   void advance(double seconds, float frameDt = 1.0f / 60.0f);  // virtual clock: many frames
   Time& time() { return m_time; }
   Input& input() { return m_input; }

@@ -50,6 +50,15 @@ class Camera : public Component {
   static Camera* main();                     // enabled, tagged "MainCamera"; nullptr when none
   static std::vector<Camera*> allCameras();  // enabled cameras in drawing order
 
+  // The camera's world pose after each of the last two physics steps (RenderScene records
+  // them), so that a camera moved in fixedUpdate is drawn between them as the bodies are.
+  struct StepPoses {
+    Vec3 previousPosition{0.0f}, position{0.0f};
+    Quat previousRotation{1, 0, 0, 0}, rotation{1, 0, 0, 0};
+    std::int64_t step = -1;  // the physics step that recorded `position`
+  };
+  StepPoses stepPoses;
+
   // Size of what it draws into. Screen size comes from eng::Input::screenSize().
   Vec2 screenSize() const;
   ViewRect pixelRect() const;  // pixels, top-left origin

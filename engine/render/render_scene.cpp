@@ -102,6 +102,21 @@ void RenderScene::sendEdge(Renderer& r, bool visible) {
   }
 }
 
+void RenderScene::fixedStep(float /*dt*/) {
+  const std::int64_t step = m_world.time().fixedTicks;
+  for (Camera* cam : cameras()) {
+    // A camera that missed a step (disabled, or just made) starts again from where it is.
+    Camera::StepPoses& s = cam->stepPoses;
+    const Transform& t = cam->transform();
+    const bool continues = s.step == step - 1;
+    s.previousPosition = continues ? s.position : t.position();
+    s.previousRotation = continues ? s.rotation : t.rotation();
+    s.position = t.position();
+    s.rotation = t.rotation();
+    s.step = step;
+  }
+}
+
 void RenderScene::afterLateUpdate() {
   // Renderers switched off since the last pass.
   for (size_t i = 0; i < m_pendingInvisible.size(); ++i)

@@ -76,6 +76,7 @@ class RenderScene : public Subsystem {
   void refreshBounds();  // world bounds of every moving renderer
 
   // Visibility pass (the world calls it; tests may call it to check without a frame).
+  void fixedStep(float dt) override;  // records every enabled camera's step poses
   void afterLateUpdate() override;
   std::uint64_t visibilityTests() const { return m_tests; }  // frustum tests made so far
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace eng::window {
 
@@ -23,7 +24,9 @@ void drawDevOverlay(const FrameStats& s, const std::string& gameStatus, int /*fb
   }
   const float avg = sum / static_cast<float>(g_frames.size());
 
-  ImGui::SetNextWindowPos(ImVec2(10, 10));
+  // On the left, a third of the way down: games keep their top bar (the level's name, the
+  // clock) and their messages under it at the top, and the overlay must not hide them.
+  ImGui::SetNextWindowPos(ImVec2(10, std::round(static_cast<float>(fbHeight) * 0.34f)));
   ImGui::SetNextWindowBgAlpha(0.6f);
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                                  ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoSavedSettings |

@@ -11,6 +11,8 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/window/dev_overlay.h"
+#include "engine/window/drawn_poses.h"
+#include "engine/window/font_atlas.h"
 #include "engine/window/window_hooks.h"
 
 namespace eng::window {
@@ -62,8 +64,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& o, bool hidden) {
   beginGlContext();
   w->m_vsync = o.vsync && !hidden && SDL_GL_SetSwapInterval(1) == 0;
   if (!w->m_vsync) SDL_GL_SetSwapInterval(0);
-  log::info(std::string("Window: ") + SDL_GetCurrentVideoDriver() + ", OpenGL " +
-            reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
+  hooks::setGlVersion(reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  log::info(std::string("Window: ") + SDL_GetCurrentVideoDriver() + ", OpenGL " + glVersion() + ", " +
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 
   w->m_renderer = std::make_unique<GlRenderer>();
@@ -82,9 +84,11 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& o, bool hidden) {
 #else
   ImGui_ImplOpenGL3_Init("#version 330 core");
 #endif
+  fontatlas::takeOverFromBackend();
   w->m_imgui = true;
   hooks::setOpen(true);
   hooks::runImGuiSetups();
+  fontatlas::upload();
 
   w->devOverlay = o.devOverlay;
   w->devStatus = o.devStatus;
@@ -95,6 +99,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const Options& o, bool hidden) {
 SdlWindow::~SdlWindow() {
   if (m_imgui) {
     hooks::setOpen(false);
+    fontatlas::release();
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
@@ -203,7 +208,10 @@ void SdlWindow::pumpEvents(World& world) {
 
 void SdlWindow::renderFrame(World& world, GLuint fbo, int width, int height, bool interactive) {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  m_renderer->render(world, width, height);
+  {
+    const DrawnPoses drawn(world);  // bodies and cameras between their last two steps
+    m_renderer->render(world, width, height);
+  }
 
   // The overlay frame. ImGui works in framebuffer pixels from the top-left, like eng::Input.
   ImGui_ImplOpenGL3_NewFrame();

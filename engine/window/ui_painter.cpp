@@ -1,7 +1,6 @@
 #include "engine/window/ui_painter.h"
 
 #include <SDL.h>
-#include <backends/imgui_impl_opengl3.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
 
@@ -27,8 +26,10 @@ using ui::RectTransform;
 
 constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr const char* kRegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-// Atlas sizes in pixels. Text is drawn from the smallest size not much below what it needs
-// (scaled to fit), so it stays sharp from small labels at 720p to big numbers at 1440p.
+// Atlas sizes of the bold face in pixels. Text is drawn from the smallest size not much below
+// what it needs (scaled to fit), so it stays sharp from small labels at 720p to big numbers at
+// 1440p. The game's own text is all bold; the regular face is kept at the smallest size only,
+// for a widget that asks for it.
 constexpr std::array<float, 4> kSizes{18.0f, 28.0f, 42.0f, 64.0f};
 
 struct State {
@@ -55,35 +56,38 @@ State& state() {
 // --- Fonts -----------------------------------------------------------------------------------
 
 const ImWchar* glyphRanges() {
-  // Latin-1 and Latin Extended-A (most European names), Greek and Cyrillic.
-  static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0370, 0x03FF, 0x0400,
-                                   0x045F, 0x2010, 0x2030, 0x20AC, 0x20AC, 0};
+  // What the game writes (ASCII) and what a player may type into the name field: Latin-1 and
+  // Latin Extended-A (most European names), with typographic dashes, quotes and the ellipsis.
+  static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2013, 0x2014, 0x2018, 0x201D, 0x2026, 0x2026, 0};
   return ranges;
 }
 
+// Called by the window once its ImGui context exists; the window builds and uploads the atlas
+// after every setup has run (font_atlas.h).
 void setupFonts() {
   State& s = state();
   ++s.context;
   s.uploads.clear();  // a new context: every old texture handle is gone with the old one
   ImGuiIO& io = ImGui::GetIO();
-  const bool wasBuilt = io.Fonts->IsBuilt();
   if (io.Fonts->Fonts.empty()) io.Fonts->AddFontDefault();  // the developer overlay keeps its font
   const bool haveBold = std::filesystem::exists(kBoldFont), haveRegular = std::filesystem::exists(kRegularFont);
   if (!haveBold)
     log::warning(std::string("UI: no font at ") + kBoldFont + " (install fonts-dejavu-core); using ImGui's own");
+  ImFont* fallback = io.Fonts->Fonts[0];
   for (size_t i = 0; i < kSizes.size(); ++i) {
+    // Glyphs are placed on whole pixels (drawText), so oversampling would only cost memory.
     ImFontConfig cfg;
-    cfg.OversampleH = kSizes[i] < 30 ? 2 : 1;  // big glyphs need no horizontal oversampling
+    cfg.OversampleH = 1;
     cfg.OversampleV = 1;
     cfg.PixelSnapH = true;
-    s.bold[i] = haveBold ? io.Fonts->AddFontFromFileTTF(kBoldFont, kSizes[i], &cfg, glyphRanges()) : io.Fonts->Fonts[0];
-    s.regular[i] = haveRegular ? io.Fonts->AddFontFromFileTTF(kRegularFont, kSizes[i], &cfg, glyphRanges()) : s.bold[i];
-    if (!s.bold[i]) s.bold[i] = io.Fonts->Fonts[0];
-    if (!s.regular[i]) s.regular[i] = s.bold[i];
-  }
-  if (wasBuilt) {  // the window was already open: upload the grown atlas now
-    ImGui_ImplOpenGL3_DestroyFontsTexture();
-    ImGui_ImplOpenGL3_CreateFontsTexture();
+    s.bold[i] = haveBold ? io.Fonts->AddFontFromFileTTF(kBoldFont, kSizes[i], &cfg, glyphRanges()) : nullptr;
+    if (!s.bold[i]) s.bold[i] = fallback;
+    if (i == 0) {
+      s.regular[i] = haveRegular ? io.Fonts->AddFontFromFileTTF(kRegularFont, kSizes[i], &cfg, glyphRanges()) : nullptr;
+      if (!s.regular[i]) s.regular[i] = s.bold[i];
+    } else {
+      s.regular[i] = s.regular[0];
+    }
   }
 }
 
@@ -138,30 +142,55 @@ ImU32 toU32(const Color& c) {
                                                std::clamp(c.b, 0.0f, 1.0f), std::clamp(c.a, 0.0f, 1.0f)));
 }
 
-// Local rect coordinates of one widget to screen pixels.
+// Local rect coordinates of one widget to screen pixels (x right, y down from the top-left).
+// An overlay canvas's world space is screen pixels with y up. A camera-space canvas fills its
+// camera's view on a plane facing it, so its own local units map to pixels exactly as an
+// overlay's do: widgets are placed through their chain of local poses up to the canvas, never
+// through the camera's projection, where a plane kilometres from the origin picks up rounding
+// that shears and shakes small text from frame to frame.
 struct Mapper {
-  Mat4 toWorld;
-  const ui::Canvas* canvas;
-  Camera* camera;
-  float screenHeight;
-  bool behind = false;  // set when a point fell behind the camera
-  ImVec2 operator()(float x, float y) {
-    const Vec3 w = Vec3(toWorld * Vec4(x, y, 0.0f, 1.0f));
-    if (camera) {
-      const Vec3 s = camera->worldToScreenPoint(w);
-      if (s.z <= 0) behind = true;
-      return {s.x, s.y};
-    }
-    return {w.x, screenHeight - w.y};
+  Mat4 toPixels{1.0f};
+  ImVec2 operator()(float x, float y) const {
+    const Vec4 p = toPixels * Vec4(x, y, 0.0f, 1.0f);
+    return {p.x, p.y};
   }
 };
 
-void drawImage(ImDrawList* dl, const ui::Image& img, Mapper& map, ImU32 col) {
+Mat4 localPose(const Transform& t) {
+  return glm::translate(Mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+         glm::scale(Mat4(1.0f), t.localScale());
+}
+
+Mapper mapperFor(const Transform& widget, const ui::Canvas& canvas, float screenHeight) {
+  Mapper m;
+  if (canvas.camera()) {
+    const Transform* root = &canvas.transform();
+    Mat4 toCanvas(1.0f);
+    const Transform* t = &widget;
+    for (; t && t != root; t = t->parent()) toCanvas = localPose(*t) * toCanvas;
+    if (t == root) {
+      const float sf = canvas.scaleFactor();
+      const Vec2 c = canvas.pixelOrigin() + canvas.pixelSize() * 0.5f;
+      Mat4 toPx(1.0f);
+      toPx[0][0] = sf;
+      toPx[1][1] = -sf;
+      toPx[3] = Vec4(c.x, c.y, 0.0f, 1.0f);
+      m.toPixels = toPx * toCanvas;
+      return m;
+    }
+  }
+  Mat4 flip(1.0f);
+  flip[1][1] = -1.0f;
+  flip[3] = Vec4(0.0f, screenHeight, 0.0f, 1.0f);
+  m.toPixels = flip * widget.localToWorldMatrix();
+  return m;
+}
+
+void drawImage(ImDrawList* dl, const ui::Image& img, const Mapper& map, ImU32 col) {
   const Rect r = img.drawRect();
   if (r.width <= 0 || r.height <= 0) return;
   const ImVec2 tl = map(r.x, r.y + r.height), tr = map(r.x + r.width, r.y + r.height);
   const ImVec2 br = map(r.x + r.width, r.y), bl = map(r.x, r.y);
-  if (map.behind) return;
   const SpritePtr& sp = img.sprite;
   ImTextureID tex = sp ? textureFor(sp->texture) : nullptr;
   if (!tex) {
@@ -220,7 +249,7 @@ void breakLines(const ImFont* font, const std::string& text, bool wrap, float ma
 }
 
 // Draws a label glyph by glyph; returns the local point after its last character (the caret).
-Vec2 drawText(ImDrawList* dl, const ui::Text& t, Mapper& map, ImU32 col, float& lineHeightOut) {
+Vec2 drawText(ImDrawList* dl, const ui::Text& t, const Mapper& map, ImU32 col, float& lineHeightOut) {
   const RectTransform* rt = t.rectTransform();
   const Rect r = rt->rect();
   // Pixels per local unit, measured up the rect's side (rotation and camera included).
@@ -242,6 +271,20 @@ Vec2 drawText(ImDrawList* dl, const ui::Text& t, Mapper& map, ImU32 col, float& 
   const ImVec2 o = map(0, 0), ux = map(1, 0), uy = map(0, 1);
   const ImVec2 ax{ux.x - o.x, ux.y - o.y}, ay{uy.x - o.x, uy.y - o.y};
   auto toScreen = [&](float x, float y) { return ImVec2(o.x + ax.x * x + ay.x * y, o.y + ax.y * x + ay.y * y); };
+  // Upright text (every label but a turned one) is set on whole pixels: each glyph's box starts
+  // on a pixel and spans a whole number of them, so it is sampled the same in every frame.
+  const float axLen = std::hypot(ax.x, ax.y), ayLen = std::hypot(ay.x, ay.y);
+  const bool upright = ax.x > 0 && ay.y < 0 && std::fabs(ax.y) <= axLen * 1e-3f && std::fabs(ay.x) <= ayLen * 1e-3f;
+  const float k = scale * ax.x;  // screen pixels per atlas pixel, upright
+  // The line's origin is rounded once and each glyph's offset from it, so a moving label keeps
+  // its shape and moves by whole pixels.
+  auto glyphOnPixels = [&](const ImVec2& lineOrigin, float pen, const ImFontGlyph& g, ImU32 c) {
+    const float left = lineOrigin.x + std::round((pen + g.X0) * k), top = lineOrigin.y + std::round(g.Y0 * k);
+    const float right = left + std::max(1.0f, std::round((g.X1 - g.X0) * k));
+    const float bottom = top + std::max(1.0f, std::round((g.Y1 - g.Y0) * k));
+    dl->PrimReserve(6, 4);
+    dl->PrimRectUV(ImVec2(left, top), ImVec2(right, bottom), ImVec2(g.U0, g.V0), ImVec2(g.U1, g.V1), c);
+  };
 
   dl->PushTextureID(font->ContainerAtlas->TexID);
   Vec2 caret{r.x, top};
@@ -251,6 +294,8 @@ Vec2 drawText(ImDrawList* dl, const ui::Text& t, Mapper& map, ImU32 col, float& 
     if (col3 == 1) x0 = r.x + (r.width - line.width * scale) * 0.5f;
     if (col3 == 2) x0 = r.x + r.width - line.width * scale;
     const float lineTop = top - static_cast<float>(li) * lineH * scale;
+    const ImVec2 lineStart = toScreen(x0, lineTop);
+    const ImVec2 lineOrigin{std::round(lineStart.x), std::round(lineStart.y)};
     float pen = 0;
     for (size_t i = line.begin; i < line.end;) {
       char32_t cp = 0;
@@ -262,7 +307,9 @@ Vec2 drawText(ImDrawList* dl, const ui::Text& t, Mapper& map, ImU32 col, float& 
       i += static_cast<size_t>(len);
       const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(cp <= 0xFFFF ? cp : 0xFFFD));
       if (!g) continue;
-      if (g->Visible) {
+      if (g->Visible && upright) {
+        glyphOnPixels(lineOrigin, pen, *g, col);
+      } else if (g->Visible) {
         const float gx0 = x0 + (pen + g->X0) * scale, gx1 = x0 + (pen + g->X1) * scale;
         const float gy0 = lineTop - g->Y0 * scale, gy1 = lineTop - g->Y1 * scale;
         dl->PrimReserve(6, 4);
@@ -328,14 +375,14 @@ void paint(int fbWidth, int fbHeight) {
     } else {
       dl->PushClipRect(ImVec2(0, 0), ImVec2(static_cast<float>(fbWidth), static_cast<float>(fbHeight)), false);
     }
-    Mapper map{rt->transform().localToWorldMatrix(), item.canvas, item.canvas->camera(), screenH};
+    const Mapper map = mapperFor(rt->transform(), *item.canvas, screenH);
     const ImU32 col = toU32(item.color);
     if (const auto* img = dynamic_cast<const ui::Image*>(item.graphic)) {
       drawImage(dl, *img, map, col);
     } else if (const auto* txt = dynamic_cast<const ui::Text*>(item.graphic)) {
       float lineH = 0;
       const Vec2 caret = drawText(dl, *txt, map, col, lineH);
-      if (txt == caretText && caretOn && !map.behind) {
+      if (txt == caretText && caretOn) {
         const float w = std::max(1.0f, lineH * 0.08f);
         dl->AddLine(map(caret.x + w, caret.y - lineH * 0.1f), map(caret.x + w, caret.y - lineH * 0.95f), col,
                     std::max(1.5f, w));

@@ -99,7 +99,8 @@ void removeOverlayPainter(int id);
 int addImGuiSetup(ImGuiSetup fn);  // run at once if a window is already open
 void removeImGuiSetup(int id);
 
-bool isOpen();  // a window (visible or not) with a GL context exists
+bool isOpen();                   // a window (visible or not) with a GL context exists
+const std::string& glVersion();  // GL_VERSION of the last context made ("" before the first)
 
 }  // namespace window
 }  // namespace eng

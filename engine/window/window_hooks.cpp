@@ -1,9 +1,12 @@
 #include "engine/window/window_hooks.h"
 
-#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
+
+#include "engine/window/font_atlas.h"
 
 namespace eng::window {
 
@@ -43,6 +46,10 @@ struct HookList {
 };
 
 int g_nextId = 1;
+std::string& lastGlVersion() {
+  static std::string v;
+  return v;
+}
 bool g_open = false;
 HookList<EventHook>& eventHooks() {
   static HookList<EventHook> l;
@@ -63,22 +70,27 @@ void removeEventHook(int id) { eventHooks().remove(id); }
 int addOverlayPainter(OverlayPainter fn) { return painters().add(std::move(fn), g_nextId++); }
 void removeOverlayPainter(int id) { painters().remove(id); }
 int addImGuiSetup(ImGuiSetup fn) {
-  if (g_open && fn) {
-    fn();
-    // Fonts added now need the atlas uploaded again (the context is current: one at a time).
-    ImGui_ImplOpenGL3_DestroyFontsTexture();
-    ImGui_ImplOpenGL3_CreateFontsTexture();
+  const bool now = g_open && fn;
+  const int id = setups().add(std::move(fn), g_nextId++);
+  if (now) {
+    // The uploaded atlas kept no font files: it is built again from every setup, this one
+    // included (the context is current: one at a time).
+    ImGui::GetIO().Fonts->Clear();
+    setups().run();
+    fontatlas::upload();
   }
-  return setups().add(std::move(fn), g_nextId++);
+  return id;
 }
 void removeImGuiSetup(int id) { setups().remove(id); }
 bool isOpen() { return g_open; }
+const std::string& glVersion() { return lastGlVersion(); }
 
 namespace hooks {
 void runEventHooks(const SDL_Event& e) { eventHooks().run(e); }
 void runOverlayPainters(int w, int h) { painters().run(w, h); }
 void runImGuiSetups() { setups().run(); }
 void setOpen(bool open) { g_open = open; }
+void setGlVersion(const char* version) { lastGlVersion() = version ? version : ""; }
 }  // namespace hooks
 
 }  // namespace eng::window

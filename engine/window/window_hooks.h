@@ -11,5 +11,6 @@ void runEventHooks(const SDL_Event& e);
 void runOverlayPainters(int fbWidth, int fbHeight);
 void runImGuiSetups();
 void setOpen(bool open);
+void setGlVersion(const char* version);  // the new context's GL_VERSION
 
 }  // namespace eng::window::hooks

@@ -280,19 +280,14 @@ std::optional<BestRun> load(int level) {
   if (!std::filesystem::exists(file, ec)) return std::nullopt;
   std::string why;
   std::optional<BestRun> run = readFile(file, why);
-  if (run && run->level != level) {
-    why = "recorded at level " + std::to_string(run->level);
-    run.reset();
-  }
-  if (!run) {
-    const std::string aside = eng::moveAside(file);
-    eng::log::warning("BestRun -- " + file + " ignored (" + why + ")" +
-                      (aside.empty() ? std::string() : ", kept aside as " + aside) + "; level " +
-                      std::to_string(level) + " plays without a ghost");
-    remembered().erase(file);
-    return std::nullopt;
-  }
-  return run;
+  if (run && run->level == level) return run;
+  if (run) why = "recorded at level " + std::to_string(run->level);
+  const std::string aside = eng::moveAside(file);
+  eng::log::warning("BestRun -- " + file + " ignored (" + why + ")" +
+                    (aside.empty() ? std::string() : ", kept aside as " + aside) + "; level " + std::to_string(level) +
+                    " plays without a ghost");
+  remembered().erase(file);
+  return std::nullopt;
 }
 
 bool store(const BestRun& run) {

@@ -118,8 +118,9 @@ TEST_P(HostileFileTest, IsKeptAsideOrRepairedAndTheGameStartsTwice) {
     // The next start finds what the first one left: a sound record, nothing more to repair.
     eng::LogCapture log;
     startGame(f.data);
-    if (h.cleanNextStart)
+    if (h.cleanNextStart) {
       for (const auto& l : log.lines()) EXPECT_NE(l.level, eng::LogLevel::Error) << l.text;
+    }
     EXPECT_FALSE(log.containsPart("repaired the saved progress"));
   }
   const std::string save = f.file("save.json");

@@ -121,9 +121,13 @@ TEST_F(HudTest, CockpitPanelShowsOnlyInTheCockpitViewWhileTheReadoutsKeepGoing) 
   hud->isInCockpit = true;
   world.tick(kStep);
   EXPECT_TRUE(panel->activeInHierarchy());
+  EXPECT_TRUE(hud->speedAndAltInfo.speedText->gameObject().activeInHierarchy());
   hud->isInCockpit = false;
   fly(eng::math::euler(0, 90, 0));
   EXPECT_FALSE(panel->activeInHierarchy());
+  // No cockpit figures float beside the plane in the chase view.
+  EXPECT_FALSE(hud->speedAndAltInfo.speedText->gameObject().activeInHierarchy());
+  EXPECT_FALSE(hud->speedAndAltInfo.altText->gameObject().activeInHierarchy());
   EXPECT_EQ(heading(), "0");  // not updated while hidden
   plane->transform().setPosition({0, 77, 0});
   world.tick(kStep);

@@ -198,8 +198,12 @@ TEST_P(GatePointerPlacement, OnTheEdgeTowardsTheTarget) {
   const GatePointer::Placement p = GatePointer::place(*cam, c.target, size, margin);
   EXPECT_EQ(p.offScreen, c.offScreen) << c.where;
   if (!c.offScreen) return;
-  if (c.edgeX) EXPECT_NEAR(p.position.x, c.edgeX * (size.x * 0.5f - margin.x), 0.5f) << c.where;
-  if (c.edgeY) EXPECT_NEAR(p.position.y, c.edgeY * (size.y * 0.5f - margin.y), 0.5f) << c.where;
+  if (c.edgeX) {
+    EXPECT_NEAR(p.position.x, c.edgeX * (size.x * 0.5f - margin.x), 0.5f) << c.where;
+  }
+  if (c.edgeY) {
+    EXPECT_NEAR(p.position.y, c.edgeY * (size.y * 0.5f - margin.y), 0.5f) << c.where;
+  }
   EXPECT_LE(std::fabs(p.position.x), size.x * 0.5f - margin.x + 0.5f) << c.where;
   EXPECT_LE(std::fabs(p.position.y), size.y * 0.5f - margin.y + 0.5f) << c.where;
   // The arrow points from the centre to where it stands.

@@ -157,7 +157,9 @@ TEST_P(BadSpawnerTest, SpawnsWhatItCanAndSaysSoOnce) {
   s->start();
   EXPECT_EQ(static_cast<int>(s->spawned().size()), c.spawned) << c.what;
   EXPECT_EQ(static_cast<int>(log.lines().size()), c.lines) << c.what;
-  if (c.spawned == 0) EXPECT_FLOAT_EQ(s->startingPoint, 0.3f);
+  if (c.spawned == 0) {
+    EXPECT_FLOAT_EQ(s->startingPoint, 0.3f);
+  }
   for (auto& v : s->spawned()) {
     const double p = v->getComponent<SplineFollower>()->percent();
     EXPECT_GE(p, 0.0);

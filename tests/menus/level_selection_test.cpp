@@ -171,7 +171,9 @@ TEST_P(ScrollButtonTest, StepsOrJumpsToTheEdge) {
   EXPECT_NEAR(screen->scrollRect->horizontalNormalizedPosition(), c.position, 1e-5);
   EXPECT_EQ(eng::analytics::sent("LevelSelection::scrollLeft()"), std::string(c.event) == "left");
   EXPECT_EQ(eng::analytics::sent("LevelSelection::scrollRight()"), std::string(c.event) == "right");
-  if (*c.event) EXPECT_TRUE(log.contains("Scroll Value = " + generalNumber(screen->scrollPercent * 100.0f) + "%"));
+  if (*c.event) {
+    EXPECT_TRUE(log.contains("Scroll Value = " + generalNumber(screen->scrollPercent * 100.0f) + "%"));
+  }
 }
 
 constexpr float kStep = 200.0f / 2165.0f;

@@ -1,4 +1,5 @@
-// Whether this machine can make an OpenGL 3.3 core context (tests that draw skip otherwise).
+// Whether this machine can make an OpenGL 3.3 core context, or an OpenGL ES 3.0 one in a program
+// built with ZINDREL_GLES (tests that draw skip otherwise).
 #pragma once
 
 namespace testkit {

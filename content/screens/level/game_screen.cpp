@@ -2,10 +2,12 @@
 // run, and below it the in-level screen (GameManager and GameView on its canvas, shown only
 // while a level is on screen).
 //
-// Layout, at the 1280x720 reference: the level's name top left, the countdown top centre, the
-// gate counter and the pause button top right, the map legend on the left, the speed between
-// the flight controls at the bottom; result cards in the middle. Nothing sits in the outer 24
-// units, so 20:9 phones with rounded corners keep every control.
+// Layout, at the 1280x720 reference: the level's name top left with the map legend beside it
+// and the notifications under it (notifications.cpp), the countdown top centre, the gate
+// counter and the pause button top right with the radar under them, the speed between the
+// flight controls at the bottom; result cards in the middle. The middle of the screen stays
+// clear for the plane and the gates ahead. Nothing sits in the outer 24 units, so 20:9 phones
+// with rounded corners keep every control.
 #include <tuple>
 
 #include "content/boot/boot_templates.h"
@@ -31,7 +33,7 @@ namespace {
 // solid ring for the gate now, a broken ring for the next, an X for a mine. Read by shape alone
 // as well as by colour.
 void markSwatch(eng::GameObject* row, MarkKind kind, MarkColours& colours) {
-  auto* box = ui::node(row, "Swatch", ui::at(ui::anchor::Left, {8, 0}, {26, 26}));
+  auto* box = ui::node(row, "Swatch", ui::at(ui::anchor::Left, {0, 0}, {20, 20}));
   auto& list = colours.marks[static_cast<int>(kind)];
   const auto part = [&](const char* name, const ui::Place& p) {
     auto* img = ui::panel(box, name, p, {1, 1, 1, 1});
@@ -41,44 +43,43 @@ void markSwatch(eng::GameObject* row, MarkKind kind, MarkColours& colours) {
   };
   switch (markStyle(MarkPalette::Standard, kind).shape) {
     case MarkShape::SolidRingWithArrows:
-      part("Top", ui::at(ui::anchor::StretchTop, {0, 0}, {0, 7}));
-      part("Bottom", ui::at(ui::anchor::StretchBottom, {0, 0}, {0, 7}));
-      part("Left", ui::at(ui::anchor::StretchLeft, {0, 0}, {7, 0}));
-      part("Right", ui::at(ui::anchor::StretchRight, {0, 0}, {7, 0}));
+      part("Top", ui::at(ui::anchor::StretchTop, {0, 0}, {0, 5}));
+      part("Bottom", ui::at(ui::anchor::StretchBottom, {0, 0}, {0, 5}));
+      part("Left", ui::at(ui::anchor::StretchLeft, {0, 0}, {5, 0}));
+      part("Right", ui::at(ui::anchor::StretchRight, {0, 0}, {5, 0}));
       break;
     case MarkShape::DashedRing:
       for (const auto& a : {ui::anchor::TopLeft, ui::anchor::TopRight, ui::anchor::BottomLeft, ui::anchor::BottomRight})
-        part("Dash", ui::at(a, {0, 0}, {8, 8}));
+        part("Dash", ui::at(a, {0, 0}, {7, 7}));
       break;
     case MarkShape::Cross:
       for (float angle : {45.0f, -45.0f})
-        part("Bar", ui::centered({32, 7}))->gameObject().transform().setLocalEulerAngles({0, 0, angle});
+        part("Bar", ui::centered({25, 5}))->gameObject().transform().setLocalEulerAngles({0, 0, angle});
       break;
   }
 }
 
+// The map legend: a compact key in the top bar, between the level's name and the
+// clock, so that nothing hangs down into the sky ahead where the gates come into view.
 eng::GameObject* legend(eng::GameObject* parent) {
-  auto* panel =
-      &ui::panel(parent, "LegendPanel", ui::at(ui::anchor::TopLeft, {24, -116}, {250, 160}), ui::theme().panel)
-           ->gameObject();
-  ui::label(panel, "Title", "LEGEND", ui::at(ui::anchor::Top, {0, -8}, {230, 30}), 22, yellow());
+  auto* panel = &ui::panel(parent, "LegendPanel", ui::at(ui::anchor::TopLeft, {250, -20}, {274, 80}), ui::theme().panel)
+                     ->gameObject();
   auto* colours = panel->addComponent<MarkColours>();
   struct Row {
     const char* name;
     const char* text;
     MarkKind kind;
+    eng::Vec2 at;
   };
   // What the player meets in the world (no radar marks: the levels carry no radar yet).
-  const Row rows[] = {{"Current", "CURRENT GATE", MarkKind::Current},
-                      {"Next", "NEXT GATE", MarkKind::Next},
-                      {"Mine", "MINE", MarkKind::Mine}};
-  float y = -48;
+  const Row rows[] = {{"Current", "CURRENT GATE", MarkKind::Current, {10, -8}},
+                      {"Next", "NEXT GATE", MarkKind::Next, {10, -44}},
+                      {"Mine", "MINE", MarkKind::Mine, {184, -8}}};
   for (const Row& r : rows) {
-    auto* row = ui::node(panel, r.name, ui::at(ui::anchor::Top, {0, y}, {230, 34}));
+    auto* row = ui::node(panel, r.name, ui::at(ui::anchor::TopLeft, r.at, {176, 28}));
     markSwatch(row, r.kind, *colours);
-    ui::label(row, "Text", r.text, ui::at(ui::anchor::Left, {44, 0}, {180, 30}), 20, {1, 1, 1, 1},
+    ui::label(row, "Text", r.text, ui::at(ui::anchor::Left, {28, 0}, {148, 28}), 17, {1, 1, 1, 1},
               ui::TextAnchor::MiddleLeft);
-    y -= 36;
   }
   return panel;
 }

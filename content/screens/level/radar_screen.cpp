@@ -96,8 +96,8 @@ eng::GameObject* makeRadar(eng::World& w) {
           .ring(125, 3, 255, 0.55f)
           .ring(84, 1.5f, 255, 0.25f)
           .ring(42, 1.5f, 255, 0.25f)
-          .paint([](float x, float y) { return 0.9f - std::fabs(x - 128.0f); }, 255, 0.2f)
-          .paint([](float x, float y) { return 0.9f - std::fabs(y - 128.0f); }, 255, 0.2f)
+          .paint([](float x, float /*y*/) { return 0.9f - std::fabs(x - 128.0f); }, 255, 0.2f)
+          .paint([](float /*x*/, float y) { return 0.9f - std::fabs(y - 128.0f); }, 255, 0.2f)
           .sprite("Radar Face");
   static const eng::SpritePtr dot = Art(32).disc(14).sprite("Radar Dot");
   static const eng::SpritePtr hollow = Art(32).ring(12, 5).sprite("Radar Ring");

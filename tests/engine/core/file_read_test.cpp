@@ -35,7 +35,9 @@ TEST_P(ReadFileBounded, ReadsOnlyRegularFilesWithinTheLimit) {
   const eng::FileRead r = eng::readFileBounded(path, 16);
   EXPECT_EQ(r.status, GetParam().status) << r.reason;
   EXPECT_NE(r.reason.find(GetParam().reason), std::string::npos) << r.reason;
-  if (r.ok()) EXPECT_EQ(r.bytes, testkit::readFile(path));
+  if (r.ok()) {
+    EXPECT_EQ(r.bytes, testkit::readFile(path));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

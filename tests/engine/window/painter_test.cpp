@@ -129,4 +129,34 @@ TEST_F(PainterTest, CameraSpaceCanvasIsDrawnThroughItsCamera) {
   EXPECT_LT(s.at(580, 100).r, 0.05f);  // ... and not the left
 }
 
+// Text is set on whole pixels and upright on every canvas: a label a fraction of a pixel off,
+// or on a camera-space canvas whose camera is kilometres from the origin and turned, draws the
+// very pixels of the same label on an overlay canvas.
+TEST_F(PainterTest, TextLandsOnWholePixelsOnEveryCanvas) {
+  cam->transform().setPosition({4800.0f, 350.0f, -5200.0f});
+  cam->transform().setEulerAngles({12.0f, 37.0f, 0.0f});
+  GameObject* hud = canvas(world, "Controls", 3);
+  Canvas* c = hud->getComponent<Canvas>();
+  Text* words = label(hud, "Words", "LEFT DOWN THR", at(anchor::Center, {0, 0}, {500, 80}), 30, Color::white());
+  auto region = [](const Shot& s) {
+    std::vector<unsigned char> px;
+    for (int y = 300; y < 420; ++y)
+      for (int x = 360; x < 920; ++x) px.push_back(s.px.get()[(static_cast<size_t>(y) * s.w + x) * 3]);
+    return px;
+  };
+  const Shot overlay = shoot("overlay.png");
+  ASSERT_GT(overlay.countNear(360, 300, 920, 420, Color::white()), 300);
+
+  words->rectTransform()->setAnchoredPosition({0.3f, -0.2f});
+  const Shot offset = shoot("offset.png");
+  EXPECT_EQ(region(offset), region(overlay));
+
+  words->rectTransform()->setAnchoredPosition({0.0f, 0.0f});
+  c->renderMode = RenderMode::ScreenSpaceCamera;
+  c->worldCamera = cam;
+  c->planeDistance = 1.0f;
+  const Shot cameraSpace = shoot("camera-text.png");
+  EXPECT_EQ(region(cameraSpace), region(overlay));
+}
+
 }  // namespace
