@@ -13,6 +13,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/layout.h"
 #include "src/hud/fighter_hud_system.h"
+#include "src/hud/hud_scale.h"
 
 namespace content {
 namespace {
@@ -101,6 +102,7 @@ eng::GameObject* makeCockpitHud(eng::World& w) {
   c->renderMode = RenderMode::ScreenSpaceCamera;
   c->worldCamera = cam;
   c->planeDistance = 10.0f;
+  canvasObj->addComponent<HudScaler>();  // the player's HUD size
 
   auto* fpv = node(canvasObj, "FPV Panel", fill());
   auto* vec = marker(fpv);

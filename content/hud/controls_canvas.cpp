@@ -20,6 +20,7 @@ using namespace eng::ui;
 Button* holdButton(eng::GameObject* parent, const char* name, const char* text, const Place& p,
                    std::function<void()> down, std::function<void()> up) {
   Button* b = button(parent, name, text, p);
+  b->navigable = false;  // the flight keys and the gamepad fly; the focus stays on the menus
   b->onPress.addListener(std::move(down));
   b->onRelease.addListener(std::move(up));
   return b;
@@ -59,8 +60,9 @@ eng::GameObject* makeControlsCanvas(eng::World& w) {
   holdButton(
       canvasObj, "Brakes", "BRK", at(anchor::BottomRight, {-40, 40}, {k + 16, k}),
       [controls] { controls->brakesDown(); }, [controls] { controls->brakesUp(); });
-  button(canvasObj, "View", "VIEW", at(anchor::BottomRight, {-40 - k - 16 - 24, 40}, {k + 16, 56}))
-      ->onClick.addListener([controls] { controls->changeView(); });
+  Button* view = button(canvasObj, "View", "VIEW", at(anchor::BottomRight, {-40 - k - 16 - 24, 40}, {k + 16, 56}));
+  view->navigable = false;
+  view->onClick.addListener([controls] { controls->changeView(); });
 
   Text* speed = label(canvasObj, "Speed", "0 KMH", at(anchor::Bottom, {0, 24}, {260, 44}), 30);
 

@@ -7,6 +7,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "src/level/checkpoint_manager.h"
+#include "src/level/mark_colours.h"
 
 namespace content::levels {
 
@@ -16,9 +17,7 @@ using eng::Vec3;
 namespace {
 
 constexpr float kTube = 3.0f;  // ring tube radius, metres
-constexpr Color kYellow{0.97f, 1.0f, 0.0f, 1};
 constexpr Color kWhite{1.0f, 1.0f, 1.0f, 1};
-constexpr Color kPreview{0.85f, 0.95f, 1.0f, 1};
 
 // Gates glow: unlit, and not faded by the fog, so that the next ring is found from afar.
 eng::MaterialPtr glowMaterial(const char* name, eng::BlendMode blend = eng::BlendMode::Opaque,
@@ -31,13 +30,14 @@ eng::MaterialPtr glowMaterial(const char* name, eng::BlendMode blend = eng::Blen
 
 struct GateArt {
   eng::MeshPtr ring, chevrons, beam, dashed;
-  eng::MaterialPtr solid, beamMaterial;
+  eng::MaterialPtr solid, beamMaterial, ringMaterial, previewMaterial;
 };
 
 GateArt makeArt(float r) {
   GateArt a;
   eng::MeshBuilder ring("Gate Ring");
-  ring.torus({0, 0, 0}, r + kTube, kTube, 28, 6, kYellow);
+  // White vertices: the ring's colour is its material's, from the marks' palette.
+  ring.torus({0, 0, 0}, r + kTube, kTube, 28, 6, kWhite);
   a.ring = ring.build(eng::Shading::Smooth);
 
   eng::MeshBuilder chev("Gate Chevrons");
@@ -60,11 +60,13 @@ GateArt makeArt(float r) {
   const int dashes = 16;
   for (int k = 0; k < dashes; ++k) {
     dashed.resetTransform().rotate({0, 0, 360.0f * k / dashes});
-    dashed.box({0, r + kTube, 0}, {2 * 3.14159f * (r + kTube) / dashes * 0.55f, 1.6f, 1.6f}, kPreview);
+    dashed.box({0, r + kTube, 0}, {2 * 3.14159f * (r + kTube) / dashes * 0.55f, 1.6f, 1.6f}, kWhite);
   }
   a.dashed = dashed.build();
 
   a.solid = glowMaterial("Gate");
+  a.ringMaterial = glowMaterial("Gate Ring");
+  a.previewMaterial = glowMaterial("Gate Preview");
   a.beamMaterial = glowMaterial("Gate Beam", eng::BlendMode::Additive);
   return a;
 }
@@ -80,7 +82,7 @@ eng::GameObject* gateWithArt(eng::World& w, const GatePose& pose, float r, int n
   auto* gate = w.createObject("Gate " + std::to_string(number));
   gate->transform().setPosition(pose.position);
   gate->transform().setRotation(eng::math::euler(pose.pitch, pose.heading, 0));
-  auto* body = gate->addComponent<eng::MeshRenderer>(art.ring, art.solid);
+  auto* body = gate->addComponent<eng::MeshRenderer>(art.ring, art.ringMaterial);
   auto* trigger = gate->addComponent<eng::BoxCollider>();
   trigger->setSize({2 * r, 2 * r, 6.0f});
   trigger->setTrigger(true);
@@ -89,16 +91,23 @@ eng::GameObject* gateWithArt(eng::World& w, const GatePose& pose, float r, int n
   cp->body = body;
   meshChild(w, gate, "Chevrons", art.chevrons, art.solid);
   meshChild(w, gate, "Beam", art.beam, art.beamMaterial);
-  meshChild(w, gate, "Preview", art.dashed, art.solid)->setActive(false);
+  meshChild(w, gate, "Preview", art.dashed, art.previewMaterial)->setActive(false);
   return gate;
 }
 
 }  // namespace
 
+static void colourMarks(eng::GameObject* go, const GateArt& art) {
+  auto* colours = go->addComponent<MarkColours>();
+  colours->currentGate = art.ringMaterial;
+  colours->nextGate = art.previewMaterial;
+}
+
 eng::GameObject* buildCourse(eng::World& w, const std::vector<GatePose>& poses, float ringRadius) {
   auto* root = w.createObject("Checkpoints");
   auto* course = root->addComponent<CheckpointManager>();
   const GateArt art = makeArt(ringRadius);
+  colourMarks(root, art);
   for (size_t i = 0; i < poses.size(); ++i) {
     auto* gate = gateWithArt(w, poses[i], ringRadius, static_cast<int>(i) + 1, art);
     gate->transform().setParent(&root->transform(), true);

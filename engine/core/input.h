@@ -108,6 +108,10 @@ class Input {
   bool keyDown(Key k) const { return m_down[idx(k)]; }
   bool keyUp(Key k) const { return m_up[idx(k)]; }
   bool backKeyDown() const { return keyDown(Key::Escape); }  // the device back key
+  // Takes this frame's went-down edge: readers later in the frame no longer see it, so a back
+  // key the game has acted on is not acted on again by the menus.
+  void consumeKeyDown(Key k) { m_down[idx(k)] = false; }
+  void consumeButtonDown(GamepadButton b) { m_buttonsDown[static_cast<int>(b)] = false; }
 
   Vec2 pointerPosition() const { return m_pointer; }  // pixels, origin top-left
   bool pointerHeld() const { return m_pointerHeld; }

@@ -24,15 +24,18 @@
 
 namespace eng::ui {
 
+class Selectable;
+
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
 enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
 class Canvas : public Component {
  public:
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
-  Ref<Camera> worldCamera;       // ScreenSpaceCamera: the camera that renders it
-  float planeDistance = 100.0f;  // world units in front of worldCamera
-  int sortOrder = 0;             // higher is drawn later, on top
+  Ref<Camera> worldCamera;        // ScreenSpaceCamera: the camera that renders it
+  float planeDistance = 100.0f;   // world units in front of worldCamera
+  int sortOrder = 0;              // higher is drawn later, on top
+  Ref<Selectable> firstSelected;  // where keyboard and gamepad focus starts (focus.h)
 
   // Scaler.
   bool scaleWithScreenSize = true;  // false: one canvas unit is one pixel

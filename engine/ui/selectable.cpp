@@ -29,7 +29,7 @@ Color Selectable::stateTint() const {
   if (transition == Transition::None) return Color::white();
   if (!isInteractable()) return colors.disabled;
   if (m_pressed) return colors.pressed;
-  if (m_hovered) return colors.highlighted;
+  if (m_hovered || m_focused) return colors.highlighted;
   return colors.normal;
 }
 
@@ -40,6 +40,7 @@ void Selectable::awake() {
 void Selectable::onDisable() {
   m_pressed = false;
   m_hovered = false;
+  m_focused = false;
   if (Graphic* g = tintTarget()) g->setTint(Color::white());
 }
 

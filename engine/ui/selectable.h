@@ -28,11 +28,12 @@ class Selectable : public Component {
   Transition transition = Transition::ColorTint;
   ColorBlock colors;
   Ref<Graphic> targetGraphic;  // tinted by state; the object's own graphic if unset
+  bool navigable = true;       // reached by keyboard and gamepad focus (focus.h)
 
   // Own flag, enabled, active in the hierarchy and no CanvasGroup above saying otherwise.
   bool isInteractable() const;
   bool isPressed() const { return m_pressed; }
-  bool isHighlighted() const { return m_hovered; }
+  bool isHighlighted() const { return m_hovered || m_focused; }
   Graphic* tintTarget() const;  // targetGraphic, else a Graphic on this object
   Color stateTint() const;      // the colour block entry for the current state
 
@@ -42,6 +43,7 @@ class Selectable : public Component {
   virtual void onPointerClick() {}
   void setPressed(bool on) { m_pressed = on; }
   void setHovered(bool on) { m_hovered = on; }
+  void setFocused(bool on) { m_focused = on; }
 
   void awake() override;
   void onDisable() override;
@@ -50,6 +52,7 @@ class Selectable : public Component {
  private:
   bool m_pressed = false;
   bool m_hovered = false;
+  bool m_focused = false;
 };
 
 class Button : public Selectable {

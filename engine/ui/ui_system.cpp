@@ -130,6 +130,11 @@ std::vector<Canvas*> UiSystem::canvases() const {
   return m_sorted;
 }
 
+const std::vector<Canvas*>& UiSystem::drawOrder() const {
+  sortCanvases();
+  return m_sorted;
+}
+
 void UiSystem::layoutCanvases() {
   sortCanvases();
   const Vec2 screen = m_world.input().screenSize();
@@ -202,6 +207,7 @@ Selectable* UiSystem::lastClicked() const { return m_lastClicked.get(); }
 void UiSystem::afterLateUpdate() {
   layoutCanvases();
   routeKeys();
+  m_navigation.update(*this);
   routePointer();
   updateTints();  // the states the routing just changed
 }
@@ -225,7 +231,10 @@ void UiSystem::routeKeys() {
     f->appendText(typed);
   }
   for (int i = (in.keyDown(Key::Backspace) ? -1 : 0); i < repeats; ++i) f->backspace();
-  if (in.keyDown(Key::Enter)) focus(nullptr);
+  if (in.keyDown(Key::Enter)) {
+    focus(nullptr);
+    m_world.input().consumeKeyDown(Key::Enter);  // ends the edit; it does not press the field again
+  }
 }
 
 void UiSystem::routePointer() {

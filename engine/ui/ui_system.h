@@ -19,6 +19,9 @@
 //      A down and an up posted between two frames make a click in that one frame.
 //   Widget callbacks run after the walk, so a handler may hide or destroy anything.
 //
+// Between the two, focus.h's navigator moves the keyboard and gamepad focus, presses the focused
+// widget and runs the top back action.
+//
 // Text typed into the window arrives through postText(); the focused InputField takes it in
 // the next afterLateUpdate, together with Backspace and Enter from eng::Input.
 #pragma once
@@ -29,6 +32,7 @@
 
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/graphic.h"
 
 namespace eng::ui {
@@ -55,14 +59,17 @@ struct DrawItem {
 class UiSystem : public Subsystem {
  public:
   static constexpr SubsystemOrder kFrameOrder = SubsystemOrder::Ui;
-  explicit UiSystem(World& world) : m_world(world) {}
+  explicit UiSystem(World& world) : m_world(world), m_navigation(world) {}
 
   void afterLateUpdate() override;
   void endOfFrame() override;
 
-  void layout();                                            // step 1 and the state tints (the painter calls it too)
-  Hit raycast(Vec2 screen) const;                           // as the pointer would hit at this point
-  std::vector<Canvas*> canvases() const;                    // enabled root canvases in drawing order
+  void layout();                                         // step 1 and the state tints (the painter calls it too)
+  Hit raycast(Vec2 screen) const;                        // as the pointer would hit at this point
+  std::vector<Canvas*> canvases() const;                 // enabled root canvases in drawing order
+  const std::vector<Canvas*>& drawOrder() const;         // the same without a copy, until the next call
+  FocusNavigator& navigation() { return m_navigation; }  // keyboard and gamepad focus (focus.h)
+  const FocusNavigator& navigation() const { return m_navigation; }
   void collectDrawItems(std::vector<DrawItem>& out) const;  // clears out first
 
   // Text typed into the window (UTF-8), for the focused field.
@@ -95,6 +102,7 @@ class UiSystem : public Subsystem {
   mutable std::vector<Canvas*> m_sorted;  // enabled root canvases in drawing order
 
   World& m_world;
+  FocusNavigator m_navigation;
   std::vector<Ref<Canvas>> m_canvases;
   int m_canvasSerial = 0;
   Ref<Selectable> m_pressed;

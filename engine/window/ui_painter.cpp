@@ -326,6 +326,21 @@ Vec2 drawText(ImDrawList* dl, const ui::Text& t, const Mapper& map, ImU32 col, f
 
 // --- The frame -------------------------------------------------------------------------------
 
+// The keyboard and gamepad focus: a bright frame with a dark edge outside it, so it reads on a
+// yellow button as on a dark panel, and a thickness that grows with the screen.
+void drawFocusMark(ImDrawList* dl, const ui::UiSystem& ui, float screenH) {
+  Rect r;
+  const ui::FocusNavigator& nav = ui.navigation();
+  if (!nav.markRect(r)) return;
+  const float t = std::max(4.0f, screenH / 120.0f);
+  const ImVec2 a(r.x - t, r.y - t), b(r.x + r.width + t, r.y + r.height + t);
+  dl->PushClipRectFullScreen();
+  dl->AddRect(ImVec2(a.x - t * 0.5f, a.y - t * 0.5f), ImVec2(b.x + t * 0.5f, b.y + t * 0.5f), toU32(nav.markShadow),
+              t * 1.2f, 0, t);
+  dl->AddRect(a, b, toU32(nav.markColor), t, 0, t);
+  dl->PopClipRect();
+}
+
 void paint(int fbWidth, int fbHeight) {
   World* world = World::currentOrNull();
   ui::UiSystem* ui = world ? world->findSubsystem<ui::UiSystem>() : nullptr;
@@ -375,6 +390,7 @@ void paint(int fbWidth, int fbHeight) {
     }
     dl->PopClipRect();
   }
+  drawFocusMark(dl, *ui, screenH);
   releaseUnusedTextures();
 }
 

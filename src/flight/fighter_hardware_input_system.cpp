@@ -2,16 +2,41 @@
 
 #include "engine/core/math.h"
 #include "engine/core/world.h"
+#include "src/flight/input_tuning.h"
 
 namespace Korvane::FighterGame {
 
+// Takes the player's key bindings whenever they changed. An axis whose key moved forgets that
+// it was held: the old key's release would never arrive for the new key.
+void FighterHardwareInputSystem::applyBindings() {
+  const Preferences& prefs = Preferences::of(world());
+  if (m_BindingsRevision == prefs.revision() + 1) return;
+  m_BindingsRevision = prefs.revision() + 1;
+  const auto bind = [&](HardwareAxis& axis, FlightAction positive, FlightAction negative) {
+    const eng::Key p = prefs.key(positive), n = prefs.key(negative);
+    if (axis.positiveButton != p) axis.positiveButtonIsDown = false;
+    if (axis.negativeButton != n) axis.negativeButtonIsDown = false;
+    axis.positiveButton = p;
+    axis.negativeButton = n;
+  };
+  using A = FlightAction;
+  bind(engineAxis, A::ThrottleUp, A::ThrottleDown);
+  bind(yawAxis, A::YawRight, A::YawLeft);
+  bind(rollAxis, A::RollRight, A::RollLeft);
+  bind(pitchAxis, A::PitchDown, A::PitchUp);
+  switchViewButton = prefs.key(A::View);
+}
+
 void FighterHardwareInputSystem::update() {
+  applyBindings();
   m_EngineInputValue = UpdateAxisInput(engineAxis, m_EngineInputValue);
   m_YawInputValue = UpdateAxisInput(yawAxis, m_YawInputValue);
   m_PitchInputValue = UpdateAxisInput(pitchAxis, m_PitchInputValue);
   m_RollInputValue = UpdateAxisInput(rollAxis, m_RollInputValue);
   // The roll key L means "roll right", which is a negative roll in the plane's frame.
-  publish(m_EngineInputValue, m_YawInputValue, m_PitchInputValue, -m_RollInputValue);
+  const Steering s = tuned({m_YawInputValue, m_PitchInputValue, -m_RollInputValue},
+                           Preferences::of(world()).tuning(InputScheme::Keyboard));
+  publish(m_EngineInputValue, s.yaw, s.pitch, s.roll);
   if (world().input().keyDown(switchViewButton)) ChangeCameraViewEvent.invoke();
 }
 

@@ -5,28 +5,14 @@
 
 #include "engine/core/world.h"
 #include "src/flight/bank_assist.h"
+#include "src/flight/input_tuning.h"
 #include "src/flight/my_controls.h"
+#include "src/flight/tilt_response.h"
 
 namespace Korvane::FighterGame {
-namespace {
-// Maps a deflection to -1..1 with a dead zone that does not make a step at its edge.
-float shape(float v, float deadZone, float full) {
-  const float a = std::abs(v);
-  if (a <= deadZone) return 0.0f;
-  return std::copysign(std::min(1.0f, (a - deadZone) / (full - deadZone)), v);
-}
-}  // namespace
-
 void FighterTiltInputSystem::onFirstFrame() { calibrate(); }
 
-// Gravity is read in the screen's axes as the player holds it: x to the right, y up the
-// screen, z out of the screen. Turning the device clockwise moves gravity towards +x; tipping
-// its top edge away moves gravity towards -z. The forward tilt is gravity's elevation out of
-// the screen plane, so turning the device like a wheel does not change it.
-eng::Vec2 FighterTiltInputSystem::deviceAngles() const {
-  const eng::Vec3 g = world().input().tilt();
-  return {std::atan2(g.x, -g.y) * eng::math::kRad2Deg, std::atan2(-g.z, std::hypot(g.x, g.y)) * eng::math::kRad2Deg};
-}
+eng::Vec2 FighterTiltInputSystem::deviceAngles() const { return tiltAngles(world().input().tilt()); }
 
 void FighterTiltInputSystem::calibrate() {
   const eng::Input& in = world().input();
@@ -35,18 +21,26 @@ void FighterTiltInputSystem::calibrate() {
   m_NeutralPointer = in.pointerPosition();
 }
 
+// The player's calibration (controls page), when taken, replaces the neutral captured at the
+// start of the attempt and sets the dead zone and curve; the mouse stand-in takes the same dead
+// zone, as the same share of full deflection, and the same curve.
 eng::Vec2 FighterTiltInputSystem::readSteering() const {
   const eng::Input& in = world().input();
+  const TiltCalibration& cal = Preferences::of(world()).values().tilt;
+  const float dead = cal.deadZone;
   if (in.hasTilt()) {
     const eng::Vec2 a = deviceAngles();
-    const eng::Vec2 n = m_CalibratedWithTilt ? m_NeutralAngles : eng::Vec2(0, 0);
-    return {shape(eng::math::deltaAngle(n.x, a.x), deadZoneAngle, fullTiltAngle),
-            shape(eng::math::deltaAngle(n.y, a.y), deadZoneAngle, fullTiltAngle)};
+    const eng::Vec2 n = cal.captured ? cal.neutral : m_CalibratedWithTilt ? m_NeutralAngles : eng::Vec2(0, 0);
+    return {tiltResponse(eng::math::deltaAngle(n.x, a.x), dead, fullTiltAngle, cal.curve),
+            tiltResponse(eng::math::deltaAngle(n.y, a.y), dead, fullTiltAngle, cal.curve)};
   }
   const float half = std::max(1.0f, in.screenSize().y * 0.5f);
-  const eng::Vec2 d = (in.pointerPosition() - m_NeutralPointer) / half;
+  const eng::Vec2 neutral = cal.captured ? cal.neutralPointer * in.screenSize() : m_NeutralPointer;
+  const eng::Vec2 d = (in.pointerPosition() - neutral) / half;
+  const float mouseDead = mouseFullOffset * dead / fullTiltAngle;
   // Pointer up (smaller y) lowers the nose, as pushing a stick forward would.
-  return {shape(d.x, mouseDeadZone, mouseFullOffset), shape(-d.y, mouseDeadZone, mouseFullOffset)};
+  return {tiltResponse(d.x, mouseDead, mouseFullOffset, cal.curve),
+          tiltResponse(-d.y, mouseDead, mouseFullOffset, cal.curve)};
 }
 
 void FighterTiltInputSystem::update() {
@@ -58,8 +52,9 @@ void FighterTiltInputSystem::update() {
   // steering stays where it was, so reaching for the throttle does not throw the plane around.
   const eng::Input& in = world().input();
   if (in.hasTilt() || !in.pointerHeld()) m_Steering = readSteering();
-  const eng::Vec2 s = m_Steering;
-  publish(m_Engine, s.x, s.y, assistRoll(transform(), s.x, turnBankAngle, m_Levelling));
+  const eng::Vec2 raw = m_Steering;
+  const Steering s = tuned({raw.x, raw.y, 0}, Preferences::of(world()).tuning(InputScheme::Tilt));
+  publish(m_Engine, s.yaw, s.pitch, assistRoll(transform(), s.yaw, turnBankAngle, m_Levelling));
 }
 
 }  // namespace Korvane::FighterGame

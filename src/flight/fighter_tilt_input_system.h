@@ -7,22 +7,22 @@
 //
 // calibrate() takes the current reading as neutral; it runs when the provider starts and at
 // the start of every attempt (ControlsManager::start), so the player flies from however the
-// device is held.
+// device is held, unless the player took a neutral on the controls page's calibration, which
+// then holds (with its dead zone and response curve) until taken again.
 #pragma once
 
 #include "engine/core/math.h"
 #include "src/flight/fighter_base_input_system.h"
+#include "src/flight/tilt_response.h"
 
 namespace Korvane::FighterGame {
 
 class FighterTiltInputSystem : public FighterBaseInputSystem {
  public:
-  float fullTiltAngle = 25;      // degrees of device tilt for full deflection
-  float deadZoneAngle = 3;       // degrees ignored around neutral
-  float mouseFullOffset = 0.4f;  // pointer offset for full deflection, in half screen heights
-  float mouseDeadZone = 0.03f;   // same unit
-  float turnBankAngle = 35;      // bank held at full turn
-  float sensitive = 3;           // throttle buttons move as fast as the keyboard's
+  float fullTiltAngle = kFullTiltAngle;      // degrees of device tilt for full deflection
+  float mouseFullOffset = kMouseFullOffset;  // pointer offset for full deflection, in half screen heights
+  float turnBankAngle = 35;                  // bank held at full turn
+  float sensitive = 3;                       // throttle buttons move as fast as the keyboard's
 
   void onFirstFrame() override;
   void update() override;

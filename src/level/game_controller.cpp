@@ -92,17 +92,26 @@ bool GameController::canPause() const {
 
 void GameController::update() {
   // On Android the back key belongs to the quit dialog; on a desktop Escape stands for the
-  // pause button, and pressed again it resumes.
-  if (!world().input().backKeyDown() || eng::platform::services().info().isAndroid()) return;
+  // pause button, and pressed again it resumes. A gamepad's Start does the same everywhere.
+  // The key is taken when used, so the menus' back action (focus.h) does not close the dialog it
+  // just opened.
+  eng::Input& in = world().input();
+  const bool start = in.gamepadButtonDown(eng::GamepadButton::Start);
+  const bool back = in.backKeyDown() && !eng::platform::services().info().isAndroid();
+  if (!start && !back) return;
   Pause* p = Pause::instance.get();
   if (!p) return;
   if (p->isVisible) {
-    // Settings opened over the dialog take Escape themselves.
+    // Settings (or another popup) opened over the dialog take Escape themselves.
     if (auto* s = Settings::instance.get(); s && s->isVisible) return;
     p->close(true, true);
   } else if (canPause()) {
     p->show();
+  } else {
+    return;
   }
+  in.consumeKeyDown(eng::Key::Escape);
+  in.consumeButtonDown(eng::GamepadButton::Start);
 }
 
 void GameController::onApplicationPause(bool paused) {

@@ -29,6 +29,7 @@
 #include "src/menus/main_menu.h"
 #include "src/menus/pause.h"
 #include "src/menus/quit.h"
+#include "src/menus/settings.h"
 #include "src/services/ad_manager.h"
 #include "src/services/stub_manager.h"
 #include "tests/level/level_run.h"
@@ -194,6 +195,38 @@ TEST_F(PlayGuardTest, EscapePausesAndResumesPlayOnlyOnceUncovered) {
   lr.controller().wasted();
   escape();  // an ending: nothing
   EXPECT_FALSE(Pause::instance->isVisible);
+}
+
+// Without a mouse: the gamepad's Start pauses, B (the back key) resumes; Escape over settings
+// opened from the dialog closes only the settings, the next one the dialog.
+TEST_F(PlayGuardTest, StartPausesBResumesAndEscapeClosesTheTopPopupFirst) {
+  lr.play(testLevel(3, "Open Sky", 60));
+  lr.untilUncovered();
+  auto pad = [&](eng::GamepadButton b) {
+    lr.world().input().postGamepadButton(b, true);
+    lr.world().tick(kFrame);
+    lr.world().input().postGamepadButton(b, false);
+    lr.world().tick(kFrame);
+  };
+  lr.world().input().setGamepadCount(1);
+  pad(eng::GamepadButton::Start);
+  ASSERT_TRUE(Pause::instance->isVisible);
+  EXPECT_FLOAT_EQ(lr.world().time().timeScale, 0.0f);
+  pad(eng::GamepadButton::B);
+  EXPECT_FALSE(Pause::instance->isVisible);
+  EXPECT_FLOAT_EQ(lr.world().time().timeScale, 1.0f);
+
+  escape();
+  ASSERT_TRUE(Pause::instance->isVisible);
+  click(Pause::instance->settingsButton.get());
+  ASSERT_TRUE(Settings::instance->isVisible);
+  escape();
+  EXPECT_FALSE(Settings::instance->isVisible);
+  EXPECT_TRUE(Pause::instance->isVisible);
+  EXPECT_FLOAT_EQ(lr.world().time().timeScale, 0.0f);
+  escape();
+  EXPECT_FALSE(Pause::instance->isVisible);
+  EXPECT_FLOAT_EQ(lr.world().time().timeScale, 1.0f);
 }
 
 struct FocusCase {

@@ -17,6 +17,7 @@ eng::GameObject* makeAlertPopupTemplate(eng::World& w) {
   popup->title = parts.title;
   popup->text = ui::label(parts.panel, "Message", "", ui::centered({600, 130}, {0, 24}), 30);
   popup->closeButton = menus::cornerButton(parts.panel, "Close", "OK", menus::Corner::BottomCenter);
+  menus::keyboardUse(parts.root, popup->closeButton.get());
   auto* tap =
       ui::panel(parts.panel, "TapImage", ui::at(ui::anchor::StretchBottom, {0, 104}, {-80, 34}), {1, 1, 1, 0.08f});
   tap->raycastTarget = false;

@@ -15,10 +15,12 @@
 #include "content/screens/level/ghost_race_layout.h"
 #include "content/screens/level/level_screen_layout.h"
 #include "engine/core/world.h"
+#include "src/hud/hud_scale.h"
 #include "src/level/game_controller.h"
 #include "src/level/game_manager.h"
 #include "src/level/game_view.h"
 #include "src/level/loading_bar.h"
+#include "src/level/mark_colours.h"
 
 namespace content {
 
@@ -27,26 +29,55 @@ using namespace levelui;
 
 namespace {
 
+// A mark's shape for the legend, in its kind's colour (MarkColours keeps the palette's): a thick
+// solid ring for the gate now, a broken ring for the next, an X for a mine. Read by shape alone
+// as well as by colour.
+void markSwatch(eng::GameObject* row, MarkKind kind, MarkColours& colours) {
+  auto* box = ui::node(row, "Swatch", ui::at(ui::anchor::Left, {0, 0}, {20, 20}));
+  auto& list = colours.marks[static_cast<int>(kind)];
+  const auto part = [&](const char* name, const ui::Place& p) {
+    auto* img = ui::panel(box, name, p, {1, 1, 1, 1});
+    img->raycastTarget = false;
+    list.push_back(img);
+    return img;
+  };
+  switch (markStyle(MarkPalette::Standard, kind).shape) {
+    case MarkShape::SolidRingWithArrows:
+      part("Top", ui::at(ui::anchor::StretchTop, {0, 0}, {0, 5}));
+      part("Bottom", ui::at(ui::anchor::StretchBottom, {0, 0}, {0, 5}));
+      part("Left", ui::at(ui::anchor::StretchLeft, {0, 0}, {5, 0}));
+      part("Right", ui::at(ui::anchor::StretchRight, {0, 0}, {5, 0}));
+      break;
+    case MarkShape::DashedRing:
+      for (const auto& a : {ui::anchor::TopLeft, ui::anchor::TopRight, ui::anchor::BottomLeft, ui::anchor::BottomRight})
+        part("Dash", ui::at(a, {0, 0}, {7, 7}));
+      break;
+    case MarkShape::Cross:
+      for (float angle : {45.0f, -45.0f})
+        part("Bar", ui::centered({25, 5}))->gameObject().transform().setLocalEulerAngles({0, 0, angle});
+      break;
+  }
+}
+
 // The map legend: a compact key in the top bar, between the level's name and the
 // clock, so that nothing hangs down into the sky ahead where the gates come into view.
 eng::GameObject* legend(eng::GameObject* parent) {
   auto* panel = &ui::panel(parent, "LegendPanel", ui::at(ui::anchor::TopLeft, {250, -20}, {274, 80}), ui::theme().panel)
                      ->gameObject();
+  auto* colours = panel->addComponent<MarkColours>();
   struct Row {
     const char* name;
     const char* text;
-    eng::Color colour;
-    bool hollow;
+    MarkKind kind;
     eng::Vec2 at;
   };
   // What the player meets in the world (no radar marks: the levels carry no radar yet).
-  const Row rows[] = {{"Current", "CURRENT GATE", yellow(), false, {10, -8}},
-                      {"Next", "NEXT GATE", {1, 1, 1, 1}, true, {10, -44}},
-                      {"Mine", "MINE", danger(), false, {184, -8}}};
+  const Row rows[] = {{"Current", "CURRENT GATE", MarkKind::Current, {10, -8}},
+                      {"Next", "NEXT GATE", MarkKind::Next, {10, -44}},
+                      {"Mine", "MINE", MarkKind::Mine, {184, -8}}};
   for (const Row& r : rows) {
     auto* row = ui::node(panel, r.name, ui::at(ui::anchor::TopLeft, r.at, {176, 28}));
-    auto* swatch = ui::panel(row, "Swatch", ui::at(ui::anchor::Left, {0, 0}, {20, 20}), r.colour);
-    if (r.hollow) ui::panel(&swatch->gameObject(), "Hole", ui::centered({12, 12}), {0.04f, 0.05f, 0.08f, 1});
+    markSwatch(row, r.kind, *colours);
     ui::label(row, "Text", r.text, ui::at(ui::anchor::Left, {28, 0}, {148, 28}), 17, {1, 1, 1, 1},
               ui::TextAnchor::MiddleLeft);
   }
@@ -99,6 +130,7 @@ eng::GameObject* makeGameManagerTemplate(eng::World& w) {
   // Above the flight controls (5) and the notifications (6): a result card covers the controls.
   auto* screen = ui::canvas(w, "GameView", layers::kGameView);
   screen->transform().setParent(&root->transform(), false);
+  screen->addComponent<HudScaler>();  // the player's HUD size
   // GameManager before GameView: the view closes its own object while it registers.
   auto* manager = screen->addComponent<GameManager>();
   auto* view = screen->addComponent<GameView>();
@@ -111,6 +143,7 @@ eng::GameObject* makeGameManagerTemplate(eng::World& w) {
   view->checkpoints =
       readout(screen, "Gates", "GATES", "0/0", ui::at(ui::anchor::TopRight, {-120, -20}, {160, 80}), 40);
   view->pauseButton = ui::button(screen, "PauseButton", "II", ui::at(ui::anchor::TopRight, {-24, -20}, {80, 80}));
+  view->pauseButton->navigable = false;  // Escape and the gamepad's Start pause; no focus rests on it in flight
 
   view->legendPanel = legend(screen);
 

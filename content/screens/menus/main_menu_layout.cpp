@@ -46,6 +46,7 @@ eng::GameObject* makeMainMenuTemplate(eng::World& w) {
       label->fontSize = 24;
     menu->*(row[i].field) = b;
   }
+  menus::keyboardUse(root, nullptr, play);
   return root;
 }
 

@@ -1,5 +1,6 @@
 #include "content/screens/menus/menu_layout.h"
 
+#include "engine/ui/focus.h"
 #include "src/data/records.h"
 
 namespace content::menus {
@@ -27,6 +28,12 @@ ScreenParts popup(eng::World& w, const std::string& name, int sortOrder, const s
   p.panel = &ui::panel(p.root, "Panel", ui::centered(size), panel)->gameObject();
   p.title = ui::label(p.panel, "Title", title, ui::at(ui::anchor::Top, {0, -20}, {size.x - 40, 56}), 40, gameYellow());
   return p;
+}
+
+void keyboardUse(eng::GameObject* root, ui::Button* back, ui::Selectable* first) {
+  if (back) root->addComponent<ui::BackAction>()->button = back;
+  if (first)
+    if (auto* c = root->getComponent<ui::Canvas>()) c->firstSelected = first;
 }
 
 ui::Text* message(eng::GameObject* panel, const std::string& text, float y) {

@@ -30,6 +30,10 @@ eng::ui::Text* message(eng::GameObject* panel, const std::string& text, float y 
 enum class Corner { BottomLeft, BottomCenter, BottomRight };
 eng::ui::Button* cornerButton(eng::GameObject* panel, const std::string& name, const std::string& text, Corner c);
 
+// Keyboard and gamepad: what the back key presses on this screen (nullptr: nothing) and where the
+// focus starts (nullptr: the first button in reading order).
+void keyboardUse(eng::GameObject* root, eng::ui::Button* back, eng::ui::Selectable* first = nullptr);
+
 // The game's yellow, as the progress record's colours give it.
 eng::Color gameYellow();
 

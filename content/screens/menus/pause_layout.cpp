@@ -21,6 +21,7 @@ eng::GameObject* makePauseTemplate(eng::World& w) {
   pause->restartButton = buttons[1];
   pause->homeButton = buttons[2];
   pause->settingsButton = buttons[3];
+  menus::keyboardUse(parts.root, buttons[0], buttons[0]);
   return parts.root;
 }
 

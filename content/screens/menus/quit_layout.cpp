@@ -14,6 +14,8 @@ eng::GameObject* makeQuitTemplate(eng::World& w) {
   auto* quit = parts.root->addComponent<Quit>();
   quit->cancelButton = menus::cornerButton(parts.panel, "Cancel", "CANCEL", Corner::BottomLeft);
   quit->okButton = menus::cornerButton(parts.panel, "Quit", "QUIT", Corner::BottomRight);
+  // No back action: a back key pressed again while the dialog is up leaves it to its buttons.
+  menus::keyboardUse(parts.root, nullptr, quit->cancelButton.get());
   return parts.root;
 }
 

@@ -16,6 +16,7 @@ eng::GameObject* makeRateTemplate(eng::World& w) {
   auto* screen = parts.root->addComponent<Rate>();
   screen->yesButton = yes;
   screen->laterButton = later;
+  menus::keyboardUse(parts.root, later);
   return parts.root;
 }
 

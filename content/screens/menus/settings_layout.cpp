@@ -3,6 +3,7 @@
 // close.
 #include "content/boot/boot_templates.h"
 #include "content/screens/layers.h"
+#include "content/screens/menus/controls_layout.h"
 #include "content/screens/menus/menu_layout.h"
 #include "src/menus/settings.h"
 
@@ -84,9 +85,15 @@ eng::GameObject* makeSettingsTemplate(eng::World& w) {
   settings->restoreButton = restore;
 
   settings->rateButton =
-      ui::button(parts.panel, "Rate", "RATE", ui::at(ui::anchor::BottomLeft, {kEdge, 32}, {330, 64}));
+      ui::button(parts.panel, "Rate", "RATE", ui::at(ui::anchor::BottomLeft, {kEdge, 32}, {210, 64}));
+  // Keys, gamepad, tilt calibration and the accessibility settings: a page of their own.
+  auto* controlsPage =
+      ui::button(parts.panel, "ControlsPage", "CONTROLS", ui::at(ui::anchor::Bottom, {0, 32}, {210, 64}));
+  makeControlsPageTemplate(w, controlsPage);
+  makeTiltCalibrationTemplate(w);
   settings->closeButton =
-      ui::button(parts.panel, "Close", "CLOSE", ui::at(ui::anchor::BottomRight, {-kEdge, 32}, {330, 64}));
+      ui::button(parts.panel, "Close", "CLOSE", ui::at(ui::anchor::BottomRight, {-kEdge, 32}, {210, 64}));
+  menus::keyboardUse(parts.root, settings->closeButton.get(), sound);
   return parts.root;
 }
 

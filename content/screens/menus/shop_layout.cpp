@@ -29,6 +29,7 @@ eng::GameObject* makeShopTemplate(eng::World& w) {
     shop->priceText[i] = ui::label(&b->gameObject(), "Price", "", ui::at(ui::anchor::Bottom, {0, 14}, {210, 40}), 26);
   }
   shop->closeButton = menus::cornerButton(parts.panel, "Close", "CLOSE", Corner::BottomCenter);
+  menus::keyboardUse(parts.root, shop->closeButton.get());
   return parts.root;
 }
 

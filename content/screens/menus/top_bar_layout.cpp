@@ -45,6 +45,7 @@ eng::GameObject* makeTopBar(eng::World& w) {
                           ui::TextAnchor::MiddleRight);
   money->wrap = false;
   hud->moneyText = money;
+  menus::keyboardUse(root, hud->backButton.get());  // Escape and B walk the menus back
   return root;
 }
 
