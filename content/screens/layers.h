@@ -20,10 +20,10 @@ inline constexpr int kShop = 30;
 inline constexpr int kRate = 35;
 inline constexpr int kPause = 40;
 inline constexpr int kQuit = 42;
-inline constexpr int kSettings = 45;   // opens over pause and over the top bar
+inline constexpr int kSettings = 45;      // opens over pause and over the top bar
 inline constexpr int kControlsPage = 50;  // opened from settings, over it
 inline constexpr int kCalibration = 52;   // tilt calibration, from the controls page
-inline constexpr int kAlert = 60;      // the alert popup, over every screen
-inline constexpr int kAdOverlay = 90;  // advertisements and the store's dialog, over all
+inline constexpr int kAlert = 60;         // the alert popup, over every screen
+inline constexpr int kAdOverlay = 90;     // advertisements and the store's dialog, over all
 
 }  // namespace content::layers

@@ -16,8 +16,8 @@
 //     A key or button that game code has already taken this frame (Input::consumeKeyDown) is
 //     not seen.
 //   - With no focus yet, the first move focuses the highest canvas's firstSelected that is a
-//     candidate (or the top canvas's first candidate in reading order). A focus that becomes unreachable because a popup covered it
-//     is remembered and given back once the popup is gone.
+//     candidate (or the top canvas's first candidate in reading order). A focus that becomes unreachable because a
+//     popup covered it is remembered and given back once the popup is gone.
 //   - The mark is shown from the first key or gamepad move and hidden again when the pointer is
 //     used; the window's painter draws it around the focused widget.
 // While a text field is being edited its letters, Left and Right are its own; Tab, Up, Down and
