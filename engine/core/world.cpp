@@ -376,11 +376,11 @@ void World::finishDestroy() {
     for (Component* c : comps) {
       if (c->m_awoken) c->onDestroy();
       std::erase(m_startQueue, c);
-      auto& list = c->m_owner->m_components;
+      GameObject* owner = c->m_owner;  // read before the erase frees the component
       // The owner may be going too; then the object pass below frees it.
-      if (!c->m_owner->m_destroyed) {
-        std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
-        c->m_owner->componentsChanged();
+      if (!owner->m_destroyed) {
+        std::erase_if(owner->m_components, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        owner->componentsChanged();
       }
     }
 
