@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/math.h"
 #include "engine/core/world.h"
 #include "src/level/player_controller.h"
 
@@ -27,7 +28,7 @@ void DashboardSpeedDisplay::measure() {
   }
   const eng::Vec3 p = plane->transform().position();
   const float dt = world().time().deltaTime;
-  if (m_HasLast && dt > 0) m_Speed = glm::length(p - m_LastPos) / dt * 3.6f;
+  if (m_HasLast && dt > 0) m_Speed = glm::length(p - m_LastPos) / dt * eng::math::kMpsToKmh;
   m_LastPos = p;
   m_HasLast = true;
 }

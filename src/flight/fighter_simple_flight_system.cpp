@@ -81,7 +81,7 @@ void FighterSimpleFlightSystem::FlightMotionControl(float engineInput, float yaw
   body->setRotation(q);
 
   // 8. Exactly along the nose, overwritten every step so nothing else can push the plane.
-  body->setLinearVelocity(q * eng::math::forward() * (m_CurrentFlightSpeed * 0.2777778f));
+  body->setLinearVelocity(q * eng::math::forward() * (m_CurrentFlightSpeed * KMPH_To_MPS));
 
   // 9. No gravity: the plane loses height only by pointing its nose down.
   body->setUseGravity(false);
@@ -94,7 +94,7 @@ void FighterSimpleFlightSystem::onCollisionExit(const eng::Collision&) { resetMo
 void FighterSimpleFlightSystem::resetMotionAfterContact() {
   eng::Rigidbody* body = m_RigidBody.get();
   if (!body) return;
-  body->setLinearVelocity(transform().forward() * (m_CurrentFlightSpeed * 0.2777778f));
+  body->setLinearVelocity(transform().forward() * (m_CurrentFlightSpeed * KMPH_To_MPS));
   body->setAngularVelocity(eng::Vec3(0.0f));
 }
 

@@ -20,8 +20,8 @@ namespace Korvane::FighterGame {
 
 class FighterSimpleFlightSystem : public eng::Component {
  public:
-  static constexpr float MPS_To_KMPH = 3.6f;
-  static constexpr float KMPH_To_MPS = 0.2777778f;  // the float nearest 1/3.6
+  static constexpr float MPS_To_KMPH = eng::math::kMpsToKmh;
+  static constexpr float KMPH_To_MPS = eng::math::kKmhToMps;
 
   // Tuning, set from the plane design's envelope when the plane is built (setEnvelope); the
   // defaults are a default envelope's.

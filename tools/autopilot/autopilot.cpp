@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -66,7 +67,7 @@ float Autopilot::speedForCourse(const CheckpointManager& course, const eng::Vec3
   // within a good part of the leg needs a radius of at most that part / turn. The speed now may
   // exceed that turn's speed by what braking sheds before getting there.
   const int n = course.gateCount();
-  const float v = std::max(kmh / 3.6f, 10.0f);
+  const float v = std::max(kmh / eng::math::kMpsToKmh, 10.0f);
   float allowed = m_envelope.maxSpeed * 0.92f;
   eng::Vec3 from = pos;
   float distance = 0;
@@ -166,7 +167,7 @@ void Autopilot::update() {
   const eng::Quat commanded = flight.m_TargetRotation;
   const eng::Vec3 fwd = commanded * eng::Vec3(0, 0, 1);
   const float kmh = flight.m_CurrentFlightSpeed;
-  const float speed = kmh / 3.6f;
+  const float speed = kmh / eng::math::kMpsToKmh;
 
   const CheckpointManager* course = CheckpointManager::instance.get();
   Plan plan = course && !tuning.loiter ? planCourse(*course, pos, fwd, kmh) : planFree(pos, fwd);

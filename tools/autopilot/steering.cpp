@@ -38,9 +38,11 @@ float fromCanopy(float x, float y) { return std::atan2(x, y) * m::kRad2Deg; }
 
 float planningRate(const FlightEnvelope& e) { return e.pitchRate * 0.8f; }
 
-float turnRadius(const FlightEnvelope& e, float kmh) { return kmh / 3.6f / (planningRate(e) * m::kDeg2Rad); }
+float turnRadius(const FlightEnvelope& e, float kmh) { return kmh / m::kMpsToKmh / (planningRate(e) * m::kDeg2Rad); }
 
-float speedForRadius(const FlightEnvelope& e, float metres) { return metres * planningRate(e) * m::kDeg2Rad * 3.6f; }
+float speedForRadius(const FlightEnvelope& e, float metres) {
+  return metres * planningRate(e) * m::kDeg2Rad * m::kMpsToKmh;
+}
 
 float acceleration(const FlightEnvelope& e) { return e.speedStep / eng::Time::kFixedDeltaTime; }
 
