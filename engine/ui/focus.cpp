@@ -19,15 +19,7 @@ constexpr float kStickRelease = 0.3f;  // and back inside this before the next o
 
 bool screenRect(const Selectable& s, Rect& out) {
   const RectTransform* rt = s.getComponent<RectTransform>();
-  Vec2 c[4];
-  if (!rt || !rt->getScreenCorners(c)) return false;
-  Vec2 mn = c[0], mx = c[0];
-  for (const Vec2& p : c) {
-    mn = glm::min(mn, p);
-    mx = glm::max(mx, p);
-  }
-  out = {mn.x, mn.y, mx.x - mn.x, mx.y - mn.y};
-  return true;
+  return rt && rt->getScreenRect(out);
 }
 
 Vec2 centreOf(const Selectable& s) {

@@ -264,4 +264,16 @@ Vec2 worldToScreenPoint(const Camera* camera, const Vec3& world, float screenHei
   return {world.x, screenHeight - world.y};
 }
 
+bool RectTransform::getScreenRect(Rect& out) const {
+  Vec2 c[4];
+  if (!getScreenCorners(c)) return false;
+  Vec2 mn = c[0], mx = c[0];
+  for (const Vec2& p : c) {
+    mn = glm::min(mn, p);
+    mx = glm::max(mx, p);
+  }
+  out = {mn.x, mn.y, mx.x - mn.x, mx.y - mn.y};
+  return true;
+}
+
 }  // namespace eng::ui

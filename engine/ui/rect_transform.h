@@ -94,6 +94,7 @@ class RectTransform : public Component {
   void getLocalCorners(Vec3 out[4]) const;
   void getWorldCorners(Vec3 out[4]) const;   // overlay canvases: pixels with y up
   bool getScreenCorners(Vec2 out[4]) const;  // pixels, top-left origin; false off a canvas
+  bool getScreenRect(Rect& out) const;       // the corners' bounding box, in the same pixels
   bool screenCenter(Vec2& out) const;        // screen point of the rect's centre
 
   // A screen point (pixels, top-left origin) on this rectangle's plane, in its local units,

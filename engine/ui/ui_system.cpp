@@ -25,18 +25,6 @@ Rect intersect(const Rect& a, const Rect& b) {
   return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-bool screenBounds(const RectTransform& rt, Rect& out) {
-  Vec2 c[4];
-  if (!rt.getScreenCorners(c)) return false;
-  Vec2 mn = c[0], mx = c[0];
-  for (const Vec2& p : c) {
-    mn = glm::min(mn, p);
-    mx = glm::max(mx, p);
-  }
-  out = {mn.x, mn.y, mx.x - mn.x, mx.y - mn.y};
-  return true;
-}
-
 void applyGroup(const CanvasGroup& g, WalkState& st) {
   st.alpha = g.ignoreParentGroups ? g.alpha : st.alpha * g.alpha;
   st.blocks = g.ignoreParentGroups ? g.blocksRaycasts : st.blocks && g.blocksRaycasts;
@@ -44,7 +32,7 @@ void applyGroup(const CanvasGroup& g, WalkState& st) {
 
 void applyMask(const RectTransform& rt, WalkState& st) {
   Rect r;
-  if (!screenBounds(rt, r)) return;
+  if (!rt.getScreenRect(r)) return;
   st.clip = st.clipped ? intersect(st.clip, r) : r;
   st.clipped = true;
 }
