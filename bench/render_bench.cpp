@@ -38,7 +38,7 @@ eng::MeshRenderer* place(eng::World& w, const eng::MeshPtr& mesh, const eng::Mat
   s.triangles += mesh->triangleCount();
   ++s.objects;
   auto* r = go->addComponent<eng::MeshRenderer>(mesh, mat);
-  r->isStatic = true;
+  r->setStatic(true);
   return r;
 }
 
@@ -161,7 +161,7 @@ void BM_Visibility800(benchmark::State& state) {
     const float a = i * 0.45f * eng::math::kDeg2Rad;
     go->transform().setPosition({std::sin(a) * (50.0f + i), 0, std::cos(a) * (50.0f + i)});
     auto* r = go->addComponent<eng::MeshRenderer>(mesh, mat);
-    r->isStatic = (i % 4) != 0;  // a quarter of them move (traffic)
+    r->setStatic((i % 4) != 0);  // a quarter of them move (traffic)
   }
   auto& rs = eng::RenderScene::of(world);
   float yaw = 0;

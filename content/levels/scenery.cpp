@@ -25,7 +25,7 @@ eng::GameObject* meshObject(eng::World& w, eng::GameObject* parent, const std::s
                             const eng::MaterialPtr& mat) {
   auto* go = w.createObject(name, parent ? &parent->transform() : nullptr);
   auto* r = go->addComponent<eng::MeshRenderer>(std::move(mesh), mat);
-  r->isStatic = true;
+  r->setStatic(true);
   return go;
 }
 

@@ -61,8 +61,10 @@ Frustum Frustum::fromMatrix(const Mat4& m) {
   return f;
 }
 
-bool Frustum::intersects(const Bounds& b) const {
-  for (const Plane& pl : planes) {
+bool Frustum::intersects(const Bounds& b, unsigned mask) const {
+  for (int i = 0; i < 6; ++i) {
+    if (!(mask & (1u << i))) continue;
+    const Plane& pl = planes[static_cast<size_t>(i)];
     const float r = b.extents.x * std::fabs(pl.normal.x) + b.extents.y * std::fabs(pl.normal.y) +
                     b.extents.z * std::fabs(pl.normal.z);
     if (pl.signedDistance(b.center) < -r) return false;

@@ -43,7 +43,11 @@ struct Plane {
 struct Frustum {
   std::array<Plane, 6> planes;
   static Frustum fromMatrix(const Mat4& viewProjection);
-  bool intersects(const Bounds& b) const;  // conservative: true when the box may be inside
+  bool intersects(const Bounds& b) const { return intersects(b, kAllPlanes); }  // conservative: may be inside
+  // The same test against only the planes whose bits are set in `planes` (bit i: planes[i]);
+  // the culling tree skips the planes a whole group of boxes is known to be inside.
+  static constexpr unsigned kAllPlanes = 0x3f;
+  bool intersects(const Bounds& b, unsigned planes) const;
   bool contains(const Vec3& p) const;
 };
 
