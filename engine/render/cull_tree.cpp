@@ -5,7 +5,7 @@
 namespace eng {
 
 namespace {
-constexpr int kLeafSize = 4;
+constexpr int kLeafSize = 8;
 
 float sum(const Vec3& v) { return std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z); }
 }  // namespace

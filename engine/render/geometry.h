@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cmath>
 
 #include "engine/core/math.h"
 
@@ -50,5 +52,15 @@ struct Frustum {
   bool intersects(const Bounds& b, unsigned planes) const;
   bool contains(const Vec3& p) const;
 };
+
+inline bool Frustum::intersects(const Bounds& b, unsigned mask) const {
+  for (unsigned bits = mask & kAllPlanes; bits != 0; bits &= bits - 1) {
+    const Plane& pl = planes[static_cast<size_t>(std::countr_zero(bits))];
+    const float r = b.extents.x * std::fabs(pl.normal.x) + b.extents.y * std::fabs(pl.normal.y) +
+                    b.extents.z * std::fabs(pl.normal.z);
+    if (pl.signedDistance(b.center) < -r) return false;
+  }
+  return true;
+}
 
 }  // namespace eng
