@@ -59,7 +59,7 @@ void RenderScene::addRenderer(Renderer* r) {
   r->m_boundsKnown = false;
   m_renderers.push_back(r);
   m_peak = std::max(m_peak, m_renderers.size());
-  replace(r);
+  placeAgain(r);
 }
 
 void RenderScene::removeRenderer(Renderer* r) {
@@ -83,7 +83,7 @@ void RenderScene::removeRenderer(Renderer* r) {
   }
 }
 
-void RenderScene::replace(Renderer* r) {
+void RenderScene::placeAgain(Renderer* r) {
   if (r->m_slot < 0 || r->m_queued) return;
   r->m_queued = true;
   m_queue.push_back(r);

@@ -81,7 +81,7 @@ class RenderScene : public Subsystem {
   void cull(const Camera& cam, std::vector<Renderer*>& out);
   // World bounds of every moving renderer, and static ones placed in the tree or its waiting list.
   void refreshBounds();
-  void replace(Renderer* r);  // its bounds or static flag changed: placed again at the next pass
+  void placeAgain(Renderer* r);  // its bounds or static flag changed: placed again at the next pass
 
   // Visibility pass (the world calls it; tests may call it to check without a frame).
   void fixedStep(float dt) override;  // records every enabled camera's step poses

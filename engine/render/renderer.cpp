@@ -36,13 +36,13 @@ MaterialPtr Renderer::activeMaterialPtr() const { return m_instance ? m_instance
 
 void Renderer::invalidateBounds() {
   m_boundsKnown = false;
-  if (m_scene) m_scene->replace(this);
+  if (m_scene) m_scene->placeAgain(this);
 }
 
 void Renderer::setStaticBounds(bool s) {
   if (s == m_staticBounds) return;
   m_staticBounds = s;
-  if (m_scene) m_scene->replace(this);
+  if (m_scene) m_scene->placeAgain(this);
 }
 
 void Renderer::onEnable() { RenderScene::of(world()).addRenderer(this); }
