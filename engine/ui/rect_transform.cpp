@@ -21,9 +21,10 @@ std::uint64_t g_layoutEpoch = 1;
 
 // Lays out the chain from the topmost rect down to `rt`, so positions read right after a
 // parent changed size are already current (the frame's layout would do it later).
+// A rect placed since the last geometry change anywhere is where layout would put it.
 void refreshChain(const RectTransform& rt) {
   if (RectTransform* p = rt.parentRect()) refreshChain(*p);
-  const_cast<RectTransform&>(rt).applyLayout();
+  if (!rt.placedSinceLastChange()) const_cast<RectTransform&>(rt).applyLayout();
 }
 }  // namespace
 
@@ -93,6 +94,7 @@ RectTransform::RectTransform() { ++g_layoutEpoch; }  // it may stand between rec
 RectTransform::~RectTransform() { ++g_layoutEpoch; }
 
 void RectTransform::forgetMeasures() { ++g_layoutEpoch; }
+bool RectTransform::placedSinceLastChange() const { return m_placedEpoch == g_layoutEpoch; }
 
 // Layout skips inactive objects: one that becomes active is placed again if any rectangle's
 // geometry changed since it was placed last (a radar mark shown again where it was is not).
@@ -126,8 +128,9 @@ Rect RectTransform::rect() const {
   return m_rect;
 }
 
-Vec2 RectTransform::anchorReference() const {
-  RectTransform* p = parentRect();
+Vec2 RectTransform::anchorReference() const { return anchorReference(parentRect()); }
+
+Vec2 RectTransform::anchorReference(const RectTransform* p) const {
   if (!p) return Vec2(0.0f);
   if (m_referenceEpoch == g_layoutEpoch) return m_reference;
   const Rect pr = p->rect();
@@ -154,7 +157,11 @@ void RectTransform::syncFromTransform() const {
 
 void RectTransform::applyLayout() {
   syncFromTransform();
-  if (!parentRect()) {
+  place(parentRect());
+}
+
+void RectTransform::place(const RectTransform* parent) {
+  if (!parent) {
     // A root: nothing to be placed against. Its canvas (if any) sets the pose; otherwise the
     // anchored position is the local position.
     if (parts().canvas) {
@@ -163,7 +170,7 @@ void RectTransform::applyLayout() {
     }
     m_lastReference = Vec2(0.0f);
   } else {
-    m_lastReference = anchorReference();
+    m_lastReference = anchorReference(parent);
   }
   const Vec2 target = m_lastReference + m_anchoredPosition;
   Vec3 lp = transform().localPosition();
@@ -209,7 +216,7 @@ void RectTransform::setPivot(Vec2 p) {
 void RectTransform::setAnchoredPosition(Vec2 p) {
   syncFromTransform();
   m_anchoredPosition = p;
-  applyLayout();  // children sit against this rect, not its position: nothing below moves
+  place(parentRect());  // children sit against this rect, not its position: nothing below moves
 }
 void RectTransform::setSizeDelta(Vec2 s) {
   syncFromTransform();

@@ -114,6 +114,8 @@ class RectTransform : public Component {
   void markLayoutDirty();
   // Every kept rect() is worked out again when next asked (a rectangle got a new parent).
   static void forgetMeasures();
+  // Laid out since any rectangle's geometry last changed: applyLayout() would change nothing.
+  bool placedSinceLastChange() const;
   bool layoutDirty() const { return m_layoutDirty; }
   bool layoutDirtyBelow() const { return m_dirtyBelow; }
   void clearLayoutDirty() { m_layoutDirty = m_dirtyBelow = false; }
@@ -126,9 +128,11 @@ class RectTransform : public Component {
   const WidgetParts& parts() const;  // live components only
 
  private:
-  Vec2 anchorReference() const;    // the anchor box point the pivot is measured from
-  void geometryChanged();          // size, anchors or pivot: kept measures go, this is dirty
-  void syncFromTransform() const;  // picks up positions written into the Transform
+  Vec2 anchorReference() const;                             // the anchor box point the pivot is measured from
+  Vec2 anchorReference(const RectTransform* parent) const;  // ... with parentRect() known
+  void place(const RectTransform* parent);                  // applyLayout() once synced
+  void geometryChanged();                                   // size, anchors or pivot: kept measures go, this is dirty
+  void syncFromTransform() const;                           // picks up positions written into the Transform
 
   Vec2 m_anchorMin{0.5f, 0.5f};
   Vec2 m_anchorMax{0.5f, 0.5f};
