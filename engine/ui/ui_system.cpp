@@ -118,11 +118,14 @@ void UiSystem::layoutCanvases() {
   sortCanvases();
   // Rows first: a row places its children from their own sizes (and its public padding and
   // spacing, which may change without telling anyone), and what it moves is marked dirty.
-  for (HorizontalLayoutGroup* row : m_rows) {
-    const RectTransform* rt = row->getComponent<RectTransform>();
-    const Canvas* on = rt ? rt->canvas() : nullptr;
-    if (on && std::find(m_sorted.begin(), m_sorted.end(), on) != m_sorted.end()) row->arrange();
-  }
+  // Only rows below a canvas laid out now, as the layout walk would have reached them.
+  for (HorizontalLayoutGroup* row : m_rows)
+    for (const Transform* t = &row->transform(); t; t = t->parent())
+      if (const Canvas* c = t->gameObject().getComponent<Canvas>();
+          c && std::find(m_sorted.begin(), m_sorted.end(), c) != m_sorted.end()) {
+        row->arrange();
+        break;
+      }
   const Vec2 screen = m_world.input().screenSize();
   for (Canvas* c : m_sorted) m_rectsPlaced += static_cast<std::uint64_t>(c->layout(screen));
 }
