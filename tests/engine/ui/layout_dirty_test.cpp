@@ -164,6 +164,22 @@ TEST_F(DirtyLayoutTest, HiddenAndMovedRectsAreCurrentWhenAsked) {
   EXPECT_FLOAT_EQ(rt(bar)->rect().width, 100);
 }
 
+// A widget built below a plain object (no rect) and changed there is laid out once the plain
+// object is put on a canvas: the change was waiting for a canvas to reach it.
+TEST_F(DirtyLayoutTest, WidgetsBuiltOffCanvasAreLaidOutWhenAttached) {
+  GameObject* holder = world.createObject("Holder");
+  GameObject* box = world.createObject("Box", &holder->transform());
+  place(box, centered({200, 100}));
+  GameObject* tag = node(box, "Tag", at(anchor::TopRight, {0, 0}, {20, 20}));
+  rt(box)->setSizeDelta({400, 300});  // no canvas above: nothing lays the tag out yet
+  frame();
+  EXPECT_FLOAT_EQ(tag->transform().localPosition().x, 100);
+  holder->transform().setParent(&root->transform(), false);
+  frame();
+  EXPECT_FLOAT_EQ(tag->transform().localPosition().x, 200);
+  EXPECT_FLOAT_EQ(tag->transform().localPosition().y, 150);
+}
+
 // A row places its children again when its padding changes, with nothing else changed.
 TEST_F(DirtyLayoutTest, RowFollowsItsOwnSettings) {
   GameObject* rowObject = node(root, "Row", at(anchor::Left, {0, 0}, {600, 80}));
