@@ -301,6 +301,7 @@ void World::onReparented(GameObject& go) {
       adopt(go);
     }
   }
+  eachSubsystem([&](Subsystem& s) { s.onObjectReparented(go); });
   applyActivation(go, p ? p->gameObject().activeInHierarchy() : true);
 }
 
