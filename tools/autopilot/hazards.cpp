@@ -12,7 +12,9 @@ namespace tools::pilot {
 namespace {
 namespace m = eng::math;
 
-constexpr float kRayTop = 2600.0f;  // above everything the world holds
+constexpr float kRayTop = 2600.0f;     // above everything the world holds
+constexpr float kRayBottom = -400.0f;  // below everything
+constexpr float kOffTheMap = -100.0f;  // the height reported where nothing is below
 
 float distanceToBox(const eng::Vec3& p, const eng::Aabb& b, eng::Vec3& closest) {
   closest = glm::clamp(p, b.min, b.max);
@@ -21,16 +23,23 @@ float distanceToBox(const eng::Vec3& p, const eng::Aabb& b, eng::Vec3& closest) 
 
 }  // namespace
 
+void Hazards::collectGround(const eng::World& world) { m_ground.build(world, m_self); }
+
 float Hazards::groundHeight(float x, float z) const {
+  // Open ground: the terrain's own triangles, read without the physics world.
+  if (!m_ground.empty() && !m_ground.nearOtherSolid(x, z)) {
+    float h = 0;
+    return m_ground.meshHeight(x, z, kRayTop, h) && h > kRayBottom ? h : kOffTheMap;
+  }
   eng::RaycastHit hit;
   float top = kRayTop;
   // The plane's own outline is not ground: look on below it.
   for (int tries = 0; tries < 3; ++tries) {
-    if (!m_physics.raycast({x, top, z}, {0, -1, 0}, top + 400.0f, hit)) break;
+    if (!m_physics.raycast({x, top, z}, {0, -1, 0}, top - kRayBottom, hit)) break;
     if (!hit.collider || !hit.collider->gameObject().transform().isChildOf(&m_self)) return hit.point.y;
     top = hit.point.y - 0.05f;
   }
-  return -100.0f;  // nothing below: off the map
+  return kOffTheMap;
 }
 
 float Hazards::climbForGround(const eng::Vec3& position, const eng::Vec3& dir, float speed, float clearance,

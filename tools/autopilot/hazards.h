@@ -8,6 +8,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/physics/physics_types.h"
+#include "tools/autopilot/ground_map.h"
 
 namespace eng {
 class Collider;
@@ -28,7 +29,11 @@ class Hazards {
   // autopilot does.
   void collectObstacles(eng::World& world);
 
+  // Reads the static ground (tools/autopilot/ground_map.h) once, for groundHeight().
+  void collectGround(const eng::World& world);
+
   // Height of the first solid surface below (x, z) — the ground, a roof, a bridge, a mast's top.
+  // Things that move (cars) are not felt once collectGround() has run.
   float groundHeight(float x, float z) const;
 
   // The least climb (degrees) that keeps `clearance` metres above the surface along `dir` for
@@ -52,6 +57,7 @@ class Hazards {
   eng::PhysicsWorld& m_physics;
   const eng::Transform& m_self;
   std::vector<Obstacle> m_obstacles;
+  GroundMap m_ground;
 };
 
 }  // namespace tools::pilot
