@@ -1,7 +1,6 @@
-// The autopilot's ground picture against rays through the physics world on a real level: where
-// the map answers on its own it gives the height a ray from above meets, and every column whose
-// first surface is something other than the terrain (a roof, a deck, a mast, a mine) is one
-// where it hands over to the ray.
+// The autopilot's ground sense against rays through the whole physics world on a real level:
+// the height it reads from its map of the terrain, or with a short ray where a roof, a deck, a
+// mast or a mine stands, is the height a ray from far above meets, everywhere on the map.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -13,6 +12,7 @@
 #include "tests/support/game_run.h"
 #include "tests/support/temp_dir.h"
 #include "tools/autopilot/ground_map.h"
+#include "tools/autopilot/hazards.h"
 
 namespace {
 
@@ -57,24 +57,26 @@ TEST(AutopilotGround, TheMapMeetsWhatARayFromAboveMeets) {
   }
   ASSERT_GT(solids, 50);  // houses, bridges, masts, mines
 
+  tools::pilot::Hazards hazards(physics, plane->transform());
+  hazards.collectGround(w);
   int byMap = 0, byRay = 0;
   for (const eng::Vec2& p : points) {
     eng::RaycastHit hit;
     const bool hitSomething = rayDown(physics, plane->transform(), p.x, p.y, hit);
     if (hitSomething && (hit.collider->attachedRigidbody() || hit.collider->movable())) continue;  // a car
-    const bool terrain = hitSomething && dynamic_cast<const eng::MeshCollider*>(hit.collider);
-    if (map.nearOtherSolid(p.x, p.y)) {
+    float bottom = 0, top = 0;
+    // Bullet's ray against a box or a sphere converges to within a few centimetres, from
+    // wherever it starts; the terrain's triangles are met exactly.
+    float tolerance = 0.01f;
+    if (map.otherSolids(p.x, p.y, bottom, top)) {
       ++byRay;
-      continue;
+      tolerance = 0.05f;
+    } else {
+      ++byMap;
+      const bool terrain = hitSomething && dynamic_cast<const eng::MeshCollider*>(hit.collider);
+      ASSERT_TRUE(!hitSomething || terrain) << "a solid outside every footprint at " << p.x << ", " << p.y;
     }
-    ASSERT_TRUE(!hitSomething || terrain) << "a solid outside every footprint at " << p.x << ", " << p.y;
-    float h = 0;
-    const bool found = map.meshHeight(p.x, p.y, 2600.0f, h);
-    ASSERT_EQ(found, hitSomething) << p.x << ", " << p.y;
-    if (found) {
-      EXPECT_NEAR(h, hit.point.y, 0.01f) << p.x << ", " << p.y;
-    }
-    ++byMap;
+    EXPECT_NEAR(hazards.groundHeight(p.x, p.y), hitSomething ? hit.point.y : -100.0f, tolerance) << p.x << ", " << p.y;
   }
   EXPECT_GT(byRay, solids);      // every solid's middle and corner at least
   EXPECT_GT(byMap, 10 * byRay);  // open ground is most of the map

@@ -44,12 +44,14 @@ void GroundMap::build(const eng::World& world, const eng::Transform& self) {
   m_triangles.clear();
   m_footprints.clear();
   eng::Vec2 lo{1e30f}, hi{-1e30f};
+  std::vector<eng::Vec3> placed;  // a moved mesh's corners in the world
   for (const eng::Collider* c : world.findObjectsOfType<eng::Collider>()) {
     if (!isStaticSolid(*c, self)) continue;
     const auto* mesh = dynamic_cast<const eng::MeshCollider*>(c);
     if (!mesh || mesh->convex() || !mesh->mesh()) {
       const eng::Aabb b = c->bounds();
-      const Footprint f{eng::Vec2(b.min.x, b.min.z) - kFootMargin, eng::Vec2(b.max.x, b.max.z) + kFootMargin};
+      const Footprint f{eng::Vec2(b.min.x, b.min.z) - kFootMargin, eng::Vec2(b.max.x, b.max.z) + kFootMargin,
+                        b.min.y - kFootMargin, b.max.y + kFootMargin};
       m_footprints.push_back(f);
       lo = glm::min(lo, f.lo);
       hi = glm::max(hi, f.hi);
@@ -57,12 +59,16 @@ void GroundMap::build(const eng::World& world, const eng::Transform& self) {
     }
     // The triangles in the world, as the collider places them (pose and scale of its object).
     const eng::Mat4 toWorld = c->gameObject().transform().localToWorldMatrix();
-    const std::vector<eng::Vec3>& p = mesh->mesh()->positions();
     const std::vector<std::uint32_t>& idx = mesh->mesh()->indices();
+    const std::vector<eng::Vec3>* corners = &mesh->mesh()->positions();
+    if (toWorld != eng::Mat4(1.0f)) {
+      placed.clear();
+      for (const eng::Vec3& v : *corners) placed.push_back(eng::Vec3(toWorld * eng::Vec4(v, 1.0f)));
+      corners = &placed;
+    }
+    const std::vector<eng::Vec3>& p = *corners;
     for (size_t i = 0; i + 2 < idx.size(); i += 3) {
-      const eng::Vec3 a = eng::Vec3(toWorld * eng::Vec4(p[idx[i]], 1.0f));
-      const eng::Vec3 b = eng::Vec3(toWorld * eng::Vec4(p[idx[i + 1]], 1.0f));
-      const eng::Vec3 d = eng::Vec3(toWorld * eng::Vec4(p[idx[i + 2]], 1.0f));
+      const eng::Vec3 a = p[idx[i]], b = p[idx[i + 1]], d = p[idx[i + 2]];
       Triangle t;
       t.a = a;
       t.ab = b - a;
@@ -70,8 +76,8 @@ void GroundMap::build(const eng::World& world, const eng::Transform& self) {
       const float det = t.ab.x * t.ac.z - t.ab.z * t.ac.x;
       if (std::fabs(det) < 1e-6f) continue;  // upright: never the first surface a falling ray meets
       t.invDet = 1.0f / det;
-      t.lo = {std::min({a.x, b.x, d.x}), std::min({a.z, b.z, d.z})};
-      t.hi = {std::max({a.x, b.x, d.x}), std::max({a.z, b.z, d.z})};
+      t.lo = {std::min(a.x, std::min(b.x, d.x)), std::min(a.z, std::min(b.z, d.z))};
+      t.hi = {std::max(a.x, std::max(b.x, d.x)), std::max(a.z, std::max(b.z, d.z))};
       lo = glm::min(lo, t.lo);
       hi = glm::max(hi, t.hi);
       m_triangles.push_back(t);
@@ -105,14 +111,18 @@ void GroundMap::build(const eng::World& world, const eng::Transform& self) {
   index(m_footprints, m_footCells, m_footIndex);
 }
 
-bool GroundMap::nearOtherSolid(float x, float z) const {
+bool GroundMap::otherSolids(float x, float z, float& bottom, float& top) const {
   const int cell = cellOf(x, z);
   if (cell < 0) return false;
+  bool any = false;
   for (std::uint32_t i = m_footCells[static_cast<size_t>(cell)]; i < m_footCells[static_cast<size_t>(cell) + 1]; ++i) {
     const Footprint& f = m_footprints[m_footIndex[i]];
-    if (x >= f.lo.x && x <= f.hi.x && z >= f.lo.y && z <= f.hi.y) return true;
+    if (x < f.lo.x || x > f.hi.x || z < f.lo.y || z > f.hi.y) continue;
+    bottom = any ? std::min(bottom, f.bottom) : f.bottom;
+    top = any ? std::max(top, f.top) : f.top;
+    any = true;
   }
-  return false;
+  return any;
 }
 
 bool GroundMap::meshHeight(float x, float z, float top, float& height) const {

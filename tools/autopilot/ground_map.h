@@ -3,9 +3,9 @@
 // surface under a point is a few triangle tests instead of a ray through the physics world.
 //
 // Whatever else is static and solid (houses, bridge decks, masts, mines, parked cars) is kept
-// as a footprint: under one of those the caller asks the physics world with a real ray, so
-// roofs and decks are felt exactly as before. Things that move (bodies, movable colliders) are
-// not in the picture.
+// as a box: under one of those the caller asks the physics world with a short ray over the
+// boxes' height, so roofs and decks are felt as the physics world has them. Things that move
+// (bodies, movable colliders) are not in the picture.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +26,9 @@ class GroundMap {
   void build(const eng::World& world, const eng::Transform& self);
 
   // True when (x, z) lies in the footprint of a static solid other than a triangle mesh: ask
-  // the physics world there.
-  bool nearOtherSolid(float x, float z) const;
+  // the physics world there, between `bottom` and `top` (the highest and lowest of such boxes
+  // over the point).
+  bool otherSolids(float x, float z, float& bottom, float& top) const;
 
   // Height of the highest triangle over (x, z) below `top`; false when there is none.
   bool meshHeight(float x, float z, float top, float& height) const;
@@ -43,6 +44,7 @@ class GroundMap {
   };
   struct Footprint {
     eng::Vec2 lo, hi;
+    float bottom, top;
   };
   int cellOf(float x, float z) const;  // -1 outside the grid
   template <class F>
