@@ -45,7 +45,13 @@ void GroundMap::build(const eng::World& world, const eng::Transform& self) {
   m_footprints.clear();
   eng::Vec2 lo{1e30f}, hi{-1e30f};
   std::vector<eng::Vec3> placed;  // a moved mesh's corners in the world
-  for (const eng::Collider* c : world.findObjectsOfType<eng::Collider>()) {
+  const std::vector<eng::Collider*> colliders = world.findObjectsOfType<eng::Collider>();
+  size_t triangles = 0;  // room for them all at once: the list is most of the map's memory
+  for (const eng::Collider* c : colliders)
+    if (const auto* mesh = dynamic_cast<const eng::MeshCollider*>(c); mesh && mesh->mesh() && isStaticSolid(*c, self))
+      triangles += mesh->mesh()->indices().size() / 3;
+  m_triangles.reserve(triangles);
+  for (const eng::Collider* c : colliders) {
     if (!isStaticSolid(*c, self)) continue;
     const auto* mesh = dynamic_cast<const eng::MeshCollider*>(c);
     if (!mesh || mesh->convex() || !mesh->mesh()) {
