@@ -25,8 +25,20 @@ AudioSystem::~AudioSystem() {
 NullAudioBackend* AudioSystem::nullBackend() { return dynamic_cast<NullAudioBackend*>(m_backend.get()); }
 
 void AudioSystem::setBackend(std::unique_ptr<AudioBackend> b) {
+  if (b && b->pullsMixer()) needSamples();
   m_backend.reset();
   m_backend = b ? std::move(b) : std::make_unique<NullAudioBackend>();
+}
+
+void AudioSystem::setManualMixing(bool on) {
+  m_manualMixing = on;
+  if (on) needSamples();
+}
+
+void AudioSystem::needSamples() {
+  m_samplesNeeded = true;
+  for (const auto& [clip, held] : m_retained)
+    if (held.clip || held.uses > 0) clip->prepare();
 }
 
 AudioListener* AudioSystem::activeListener() const {
@@ -102,6 +114,7 @@ void AudioSystem::send(const AudioCommand& c, const AudioClipPtr& keep) {
     Retained& r = m_retained[c.clip];
     if (!r.clip) r.clip = keep;
     ++r.uses;
+    if (m_samplesNeeded) c.clip->prepare();  // before the mixer can read it
   }
   if (!m_backlog.empty() || !m_mixer->send(c)) m_backlog.push_back(c);
 }

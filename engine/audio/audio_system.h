@@ -50,7 +50,19 @@ class AudioSystem : public Subsystem {
   // Without a device nobody pulls the mixer, so the system advances it itself once a frame
   // (applying commands and moving voices without making samples). Tests that read the
   // mixer's samples turn this off and call mixer().mix() themselves.
-  void setManualMixing(bool on) { m_manualMixing = on; }
+  void setManualMixing(bool on);
+
+  // Lazily made clips (AudioClip::createLazy) get their samples only once something will hear
+  // them: from this call on, every clip is made before the mixer is sent it, and the clips the
+  // mixer holds now are made at once. A device calls it before it starts pulling the mixer,
+  // manual mixing turns it on; without either a run never synthesises a sample.
+  void needSamples();
+  bool samplesNeeded() const { return m_samplesNeeded; }
+  // Makes a clip's samples now if they will be needed, so that its first play later (a sound
+  // in the middle of a level) costs neither the synthesis nor an allocation. Game thread.
+  void prepare(const AudioClipPtr& clip) const {
+    if (m_samplesNeeded && clip) clip->prepare();
+  }
 
   void afterLateUpdate() override;
   void update(float unscaledDt);  // what afterLateUpdate does; tests may call it
@@ -107,6 +119,7 @@ class AudioSystem : public Subsystem {
   std::unordered_map<const AudioClip*, Retained> m_retained;
   std::deque<AudioCommand> m_backlog;  // commands that did not fit into the ring
   bool m_manualMixing = false;
+  bool m_samplesNeeded = false;
   double m_advanceCarry = 0;  // fraction of a frame not yet advanced
   std::deque<OneShotRecord> m_oneShots;
   std::uint64_t m_oneShotSerial = 0;
