@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <tuple>
@@ -40,7 +41,8 @@ class Painter {
         const float d = inside(x + 0.5f, y + 0.5f);
         if (d - 0.5f - kSlack >= 0) {
           const int end = std::min(m_w, x + 1 + static_cast<int>(d - 0.5f - kSlack));
-          for (; x < end; ++x) blend(x, y, c, 1.0f);
+          fillRun(x, end, y, c);
+          x = end;
         } else if (-d - 0.5f - kSlack >= 0) {
           x = std::min(m_w, x + 1 + static_cast<int>(-d - 0.5f - kSlack));
         } else {
@@ -80,6 +82,27 @@ class Painter {
   eng::SpritePtr sprite(const std::string& name) { return eng::Sprite::fromPixels(name, m_w, m_h, std::move(m_px)); }
 
  private:
+  // Pixels x0..x1-1 of row y fully covered by c. The blend is a function of the pixel below
+  // and the colour alone, so along a run of equal pixels below (the whole run, in a first
+  // coat) it is worked out once and copied: the same bytes at a fraction of the cost.
+  void fillRun(int x0, int x1, int y, eng::Color c) {
+    std::uint8_t* row = &m_px[static_cast<size_t>(y) * m_w * 4];
+    std::uint32_t below = 0, made = 0;
+    bool known = false;
+    for (int x = x0; x < x1; ++x) {
+      std::uint8_t* p = row + static_cast<size_t>(x) * 4;
+      std::uint32_t now;
+      std::memcpy(&now, p, 4);
+      if (known && now == below) {
+        std::memcpy(p, &made, 4);
+        continue;
+      }
+      blend(x, y, c, 1.0f);
+      below = now;
+      std::memcpy(&made, p, 4);
+      known = true;
+    }
+  }
   void blend(int x, int y, eng::Color c, float cover) {
     if (cover <= 0) return;
     std::uint8_t* p = &m_px[(static_cast<size_t>(y) * m_w + static_cast<size_t>(x)) * 4];
