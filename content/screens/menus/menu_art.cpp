@@ -33,10 +33,12 @@ class Painter {
   // The same for a true distance (it changes by at most one per pixel moved, as box() and the
   // min of two of them do): from one measured pixel, the next ones along the row that are
   // surely fully inside are filled, and those surely outside skipped, without measuring them.
+  // Only the first `rows` rows when given (see mirrorRows).
   template <class F>
-  void paintDistance(F&& inside, eng::Color c) {
+  void paintDistance(F&& inside, eng::Color c, int rows = -1) {
     constexpr float kSlack = 0.01f;  // against rounding in the measured distance
-    for (int y = 0; y < m_h; ++y)
+    const int last = rows < 0 ? m_h : std::min(rows, m_h);
+    for (int y = 0; y < last; ++y)
       for (int x = 0; x < m_w;) {
         const float d = inside(x + 0.5f, y + 0.5f);
         if (d - 0.5f - kSlack >= 0) {
@@ -78,6 +80,16 @@ class Painter {
       d = std::min(d, area > 0 ? e : -e);
     }
     return d;
+  }
+  // For shapes symmetric about the middle row: the rows of the upper half, painted, copied
+  // to the lower half in mirror order. Row y's pixel centre lies as far above the middle as row
+  // h-1-y's lies below it, exactly in float (both are whole numbers plus a half, minus half the
+  // height), so a shape measured with |y - middle| gives both rows the same bytes.
+  int upperRows() const { return (m_h + 1) / 2; }
+  void mirrorRows() {
+    const size_t row = static_cast<size_t>(m_w) * 4;
+    for (int y = 0; y < m_h / 2; ++y)
+      std::memcpy(&m_px[static_cast<size_t>(m_h - 1 - y) * row], &m_px[static_cast<size_t>(y) * row], row);
   }
   eng::SpritePtr sprite(const std::string& name) { return eng::Sprite::fromPixels(name, m_w, m_h, std::move(m_px)); }
 
@@ -260,11 +272,12 @@ eng::SpritePtr roundedTile(int w, int h, float radius, eng::Color fill, eng::Col
       return Painter::box(x, y, cx, cy, cx - bw, cy - bw, std::max(r - bw, 0.0f));
     };
     p.paintDistance([&](float x, float y) { return std::min(Painter::box(x, y, cx, cy, cx, cy, r), -inner(x, y)); },
-                    border);
-    p.paintDistance(inner, fill);
+                    border, p.upperRows());
+    p.paintDistance(inner, fill, p.upperRows());
   } else {
-    p.paintDistance([&](float x, float y) { return Painter::box(x, y, cx, cy, cx, cy, r); }, fill);
+    p.paintDistance([&](float x, float y) { return Painter::box(x, y, cx, cy, cx, cy, r); }, fill, p.upperRows());
   }
+  p.mirrorRows();  // every layer is a box centred on the tile
   auto sprite = p.sprite("tile");
   cache[key] = sprite;
   return sprite;
