@@ -60,9 +60,8 @@ class AudioSystem : public Subsystem {
   bool samplesNeeded() const { return m_samplesNeeded; }
   // Makes a clip's samples now if they will be needed, so that its first play later (a sound
   // in the middle of a level) costs neither the synthesis nor an allocation. Game thread.
-  void prepare(const AudioClipPtr& clip) const {
-    if (m_samplesNeeded && clip) clip->prepare();
-  }
+  // Its first send also costs no allocation: the clip's entry among the held clips is made now.
+  void prepare(const AudioClipPtr& clip);
 
   void afterLateUpdate() override;
   void update(float unscaledDt);  // what afterLateUpdate does; tests may call it
@@ -87,7 +86,7 @@ class AudioSystem : public Subsystem {
     float volumeScale;
   };
   static constexpr size_t kMaxOneShots = 64;
-  const std::deque<OneShotRecord>& oneShots() const { return m_oneShots; }
+  const std::vector<OneShotRecord>& oneShots() const { return m_oneShots; }  // oldest first
   std::uint64_t oneShotSerial() const { return m_oneShotSerial; }
   int retainedClips() const {  // clips the mixer may still read, for tests
     return static_cast<int>(
@@ -103,6 +102,8 @@ class AudioSystem : public Subsystem {
     float gain = -1, pan = 0, pitch = 1;
     bool loop = false;
   };
+  static constexpr size_t kPathRoom = 128;  // characters of an object path kept without allocating
+  static constexpr size_t kNameRoom = 32;   // ... of a clip name
   void drainReleased();
   void flushBacklog();
   void computeParams(const AudioSource& s, float& gain, float& pan) const;
@@ -121,7 +122,10 @@ class AudioSystem : public Subsystem {
   bool m_manualMixing = false;
   bool m_samplesNeeded = false;
   double m_advanceCarry = 0;  // fraction of a frame not yet advanced
-  std::deque<OneShotRecord> m_oneShots;
+  // The records, and the room for them made once: their strings keep their capacity from one
+  // one-shot to the next, so a sound played in flight allocates nothing.
+  std::vector<OneShotRecord> m_oneShots;
+  std::vector<OneShotRecord> m_oneShotRoom;
   std::uint64_t m_oneShotSerial = 0;
 };
 

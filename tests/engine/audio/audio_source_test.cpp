@@ -18,7 +18,8 @@ TEST_F(AudioWorld, RecordsEveryRequestWithItsClipName) {
   src->stop();
 
   std::vector<std::string> seen;
-  for (const auto& e : recorded().events()) seen.push_back(std::string(eng::audioEventKindName(e.kind)) + " " + e.clip);
+  for (const auto& e : recorded().events())
+    seen.push_back(std::string(eng::audioEventKindName(e.kind)) + " " + std::string(e.clip));
   EXPECT_EQ(seen, (std::vector<std::string>{"Play menuLoop", "Pause menuLoop", "UnPause menuLoop", "OneShot tap",
                                             "Volume menuLoop", "Stop menuLoop"}));
   EXPECT_EQ(recorded().events().front().object, "SoundManager");
