@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <tuple>
@@ -25,10 +26,22 @@ class Painter {
  public:
   Painter(int w, int h) : m_w(w), m_h(h), m_px(static_cast<size_t>(w * h * 4), 0) {}
 
+  // Where a shape can reach, as fractions of the picture's width and height: the pixels
+  // farther than a margin outside it (room for the soft edge and for the offset tips of sharp
+  // corners) are surely uncovered, so they are not measured at all.
+  struct Reach {
+    float x0, y0, x1, y1;
+  };
   template <class F>
-  void paint(F&& inside, eng::Color c) {
-    for (int y = 0; y < m_h; ++y)
-      for (int x = 0; x < m_w; ++x) blend(x, y, c, inside(x + 0.5f, y + 0.5f) + 0.5f);
+  void paint(Reach r, F&& inside, eng::Color c) {
+    constexpr float kMargin = 3;  // pixels
+    const float w = static_cast<float>(m_w), h = static_cast<float>(m_h);
+    const int xa = std::max(0, static_cast<int>(std::floor(r.x0 * w - kMargin)));
+    const int xb = std::min(m_w, static_cast<int>(std::ceil(r.x1 * w + kMargin)));
+    const int ya = std::max(0, static_cast<int>(std::floor(r.y0 * h - kMargin)));
+    const int yb = std::min(m_h, static_cast<int>(std::ceil(r.y1 * h + kMargin)));
+    for (int y = ya; y < yb; ++y)
+      for (int x = xa; x < xb; ++x) blend(x, y, c, inside(x + 0.5f, y + 0.5f) + 0.5f);
   }
   // The same for a true distance (it changes by at most one per pixel moved, as box() and the
   // min of two of them do): from one measured pixel, the next ones along the row that are
@@ -65,16 +78,19 @@ class Painter {
     const float t = std::clamp(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
     return w * 0.5f - distance(x - (x0 + t * dx), y - (y0 + t * dy));
   }
-  // Convex polygon, corners in either winding.
-  static float polygon(float x, float y, const std::vector<eng::Vec2>& p) {
+  // Convex polygon, corners in either winding. The corners are a list on the stack: the
+  // painters measure every pixel with it, so it must not be a heap copy per call.
+  static float polygon(float x, float y, std::initializer_list<eng::Vec2> corners) {
+    const eng::Vec2* p = corners.begin();
+    const size_t n = corners.size();
     float area = 0;
-    for (size_t i = 0; i < p.size(); ++i) {
-      const eng::Vec2 a = p[i], b = p[(i + 1) % p.size()];
+    for (size_t i = 0; i < n; ++i) {
+      const eng::Vec2 a = p[i], b = p[(i + 1) % n];
       area += a.x * b.y - b.x * a.y;
     }
     float d = 1e9f;
-    for (size_t i = 0; i < p.size(); ++i) {
-      const eng::Vec2 a = p[i], b = p[(i + 1) % p.size()];
+    for (size_t i = 0; i < n; ++i) {
+      const eng::Vec2 a = p[i], b = p[(i + 1) % n];
       const float len = distance(b.x - a.x, b.y - a.y);
       const float e = ((b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x)) / len;
       d = std::min(d, area > 0 ? e : -e);
@@ -153,9 +169,11 @@ eng::SpritePtr paintIcon(Icon which) {
   const float s = static_cast<float>(kIcon);
   switch (which) {
     case Icon::Check:
-      p.paint([&](float x, float y) { return Painter::disc(x, y, s / 2, s / 2, s * 0.46f); },
-              eng::Color(0.97f, 1.0f, 0.0f, 1.0f));
       p.paint(
+          {0.04f, 0.04f, 0.96f, 0.96f}, [&](float x, float y) { return Painter::disc(x, y, s / 2, s / 2, s * 0.46f); },
+          eng::Color(0.97f, 1.0f, 0.0f, 1.0f));
+      p.paint(
+          {0.21f, 0.28f, 0.80f, 0.75f},
           [&](float x, float y) {
             return std::max(Painter::segment(x, y, s * 0.27f, s * 0.52f, s * 0.44f, s * 0.69f, s * 0.12f),
                             Painter::segment(x, y, s * 0.44f, s * 0.69f, s * 0.74f, s * 0.34f, s * 0.12f));
@@ -164,28 +182,37 @@ eng::SpritePtr paintIcon(Icon which) {
       break;
     case Icon::Padlock:
       p.paint(
+          {0.24f, 0.16f, 0.76f, 0.56f},
           [&](float x, float y) {
             const float ring = s * 0.055f - std::fabs(distance(x - s / 2, y - s * 0.42f) - s * 0.2f);
             return y < s * 0.48f ? ring : Painter::segment(x, y, s * 0.3f, s * 0.42f, s * 0.3f, s * 0.5f, s * 0.11f);
           },
           white);
       p.paint(
+          {0.2f, 0.36f, 0.8f, 0.88f},
           [&](float x, float y) {
             return std::max(Painter::box(x, y, s / 2, s * 0.66f, s * 0.3f, s * 0.22f, s * 0.06f),
                             Painter::segment(x, y, s * 0.7f, s * 0.42f, s * 0.7f, s * 0.5f, s * 0.11f));
           },
           white);
-      p.paint([&](float x, float y) { return Painter::disc(x, y, s / 2, s * 0.63f, s * 0.055f); },
-              eng::Color(0.1f, 0.1f, 0.12f, 1.0f));
-      p.paint([&](float x, float y) { return Painter::segment(x, y, s / 2, s * 0.64f, s / 2, s * 0.74f, s * 0.05f); },
-              eng::Color(0.1f, 0.1f, 0.12f, 1.0f));
+      p.paint(
+          {0.44f, 0.57f, 0.56f, 0.69f},
+          [&](float x, float y) { return Painter::disc(x, y, s / 2, s * 0.63f, s * 0.055f); },
+          eng::Color(0.1f, 0.1f, 0.12f, 1.0f));
+      p.paint(
+          {0.47f, 0.61f, 0.53f, 0.77f},
+          [&](float x, float y) { return Painter::segment(x, y, s / 2, s * 0.64f, s / 2, s * 0.74f, s * 0.05f); },
+          eng::Color(0.1f, 0.1f, 0.12f, 1.0f));
       break;
     case Icon::Coin:
-      p.paint([&](float x, float y) { return Painter::disc(x, y, s / 2, s / 2, s * 0.46f); },
-              eng::Color(1.0f, 0.78f, 0.1f, 1.0f));
-      p.paint([&](float x, float y) { return Painter::disc(x, y, s / 2, s / 2, s * 0.36f); },
-              eng::Color(1.0f, 0.88f, 0.3f, 1.0f));
       p.paint(
+          {0.04f, 0.04f, 0.96f, 0.96f}, [&](float x, float y) { return Painter::disc(x, y, s / 2, s / 2, s * 0.46f); },
+          eng::Color(1.0f, 0.78f, 0.1f, 1.0f));
+      p.paint(
+          {0.14f, 0.14f, 0.86f, 0.86f}, [&](float x, float y) { return Painter::disc(x, y, s / 2, s / 2, s * 0.36f); },
+          eng::Color(1.0f, 0.88f, 0.3f, 1.0f));
+      p.paint(
+          {0.34f, 0.17f, 0.66f, 0.83f},
           [&](float x, float y) {
             // An "S" of two arcs and a bar through it.
             const float r = s * 0.12f, w = s * 0.07f;
@@ -200,6 +227,7 @@ eng::SpritePtr paintIcon(Icon which) {
       break;
     case Icon::Cog:
       p.paint(
+          {0.04f, 0.04f, 0.96f, 0.96f},
           [&](float x, float y) {
             const float dx = x - s / 2, dy = y - s / 2;
             const float r = distance(dx, dy), a = std::atan2(dy, dx);
@@ -213,6 +241,7 @@ eng::SpritePtr paintIcon(Icon which) {
     case Icon::Back:
     case Icon::Left:
       p.paint(
+          {0.27f, 0.13f, 0.69f, 0.87f},
           [&](float x, float y) {
             return std::max(Painter::segment(x, y, s * 0.62f, s * 0.2f, s * 0.34f, s * 0.5f, s * 0.14f),
                             Painter::segment(x, y, s * 0.34f, s * 0.5f, s * 0.62f, s * 0.8f, s * 0.14f));
@@ -221,6 +250,7 @@ eng::SpritePtr paintIcon(Icon which) {
       break;
     case Icon::Right:
       p.paint(
+          {0.31f, 0.13f, 0.73f, 0.87f},
           [&](float x, float y) {
             return std::max(Painter::segment(x, y, s * 0.38f, s * 0.2f, s * 0.66f, s * 0.5f, s * 0.14f),
                             Painter::segment(x, y, s * 0.66f, s * 0.5f, s * 0.38f, s * 0.8f, s * 0.14f));
@@ -228,8 +258,11 @@ eng::SpritePtr paintIcon(Icon which) {
           white);
       break;
     case Icon::Play:
-      p.paint([&](float x, float y) { return Painter::disc(x, y, s / 2, s / 2, s * 0.46f); }, white);
       p.paint(
+          {0.04f, 0.04f, 0.96f, 0.96f}, [&](float x, float y) { return Painter::disc(x, y, s / 2, s / 2, s * 0.46f); },
+          white);
+      p.paint(
+          {0.4f, 0.3f, 0.72f, 0.7f},
           [&](float x, float y) {
             return Painter::polygon(x, y, {{s * 0.4f, s * 0.3f}, {s * 0.72f, s * 0.5f}, {s * 0.4f, s * 0.7f}});
           },
@@ -237,6 +270,7 @@ eng::SpritePtr paintIcon(Icon which) {
       break;
     case Icon::Plane:
       p.paint(
+          {0.08f, 0.04f, 0.92f, 0.92f},
           [&](float x, float y) {
             const float body = Painter::segment(x, y, s / 2, s * 0.1f, s / 2, s * 0.86f, s * 0.12f);
             const float wing = Painter::polygon(x, y,
