@@ -116,9 +116,17 @@ class Painter {
   void fillRun(int x0, int x1, int y, eng::Color c) {
     std::uint8_t* row = &m_px[static_cast<size_t>(y) * m_w * 4];
     std::uint32_t below = 0, made = 0;
+    std::uint32_t below4[4], made4[4];  // four pixels at a time, while they all match
     bool known = false;
     for (int x = x0; x < x1; ++x) {
       std::uint8_t* p = row + static_cast<size_t>(x) * 4;
+      if (known)
+        while (x + 4 <= x1 && std::memcmp(p, below4, sizeof below4) == 0) {
+          std::memcpy(p, made4, sizeof made4);
+          x += 4;
+          p += 16;
+        }
+      if (x >= x1) break;
       std::uint32_t now;
       std::memcpy(&now, p, 4);
       if (known && now == below) {
@@ -128,6 +136,8 @@ class Painter {
       blend(x, y, c, 1.0f);
       below = now;
       std::memcpy(&made, p, 4);
+      std::fill(std::begin(below4), std::end(below4), below);
+      std::fill(std::begin(made4), std::end(made4), made);
       known = true;
     }
   }
