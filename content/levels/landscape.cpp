@@ -43,7 +43,7 @@ float distanceToLine(const std::vector<Vec3>& line, Vec2 p, float* yAtClosest) {
 }
 
 namespace {
-constexpr float kIndexCell = 400;
+constexpr float kIndexCell = 200;
 constexpr float kRoadReach = 100.0f;  // a road's flattened strip (90 m), and some
 }  // namespace
 
@@ -189,7 +189,10 @@ void Landscape::buildHeights() {
   // The river, the roads and the course shape the ground only near them (the river's valley
   // within riverHalfWidth() + 230 m, a road's strip within 90 m; the course's ceiling rises with
   // the distance from it), so each height point measures only the segments indexed near it.
-  const float riverReach = m_riverIndex.reach(), lineReach = 1500.0f;
+  // Any reach of the course's index gives the same ground (past it the ceiling is at least
+  // ceilingBeyondReach, below which nothing is cut, and higher ground asks the full search);
+  // 1000 m over 200 m cells measures the fewest segments in all.
+  const float riverReach = m_riverIndex.reach(), lineReach = 1000.0f;
   SegmentIndex& rivers = m_riverIndex;
   SegmentIndex& roads = m_roadIndex;  // kept: the scenery asks for the roads' nearness later
   SegmentIndex line(kHalfSize, kIndexCell, lineReach);

@@ -31,8 +31,8 @@ TEST_P(SegmentIndexTest, FindsWhatTheFullSearchFindsWithinItsReach) {
   const Landscape land(landscapeStyle(n), course(n));
   std::vector<std::vector<Vec3>> lines{flat(land.river())};
   for (const Road& r : land.roads()) lines.push_back(r.points);
-  for (float reach : {100.0f, 285.0f, 1500.0f}) {
-    SegmentIndex index(Landscape::kHalfSize, 400.0f, reach);
+  for (float reach : {100.0f, 285.0f, 1000.0f, 1500.0f}) {
+    SegmentIndex index(Landscape::kHalfSize, reach > 1000 ? 400.0f : 200.0f, reach);
     for (const auto& l : lines) index.addLine(l);
     index.build();
     int near = 0;
