@@ -10,8 +10,15 @@ namespace {
 std::atomic<std::uint64_t> g_nextMeshId{1};
 }
 
+// Each channel clamped to 0..1 (NaN to 0), times 255 in float, rounded half away from zero:
+// what lround gives, without the library call (every vertex of every mesh comes through here).
+// x + 0.5 is exact in double for every float x in [0, 255], so truncating it rounds exactly;
+// in float it would not be (0.49999997f + 0.5f rounds up to 1).
 std::array<std::uint8_t, 4> toRgba8(const Color& c) {
-  auto q = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  auto q = [](float v) {
+    const float x = (v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f) * 255.0f;
+    return static_cast<std::uint8_t>(static_cast<int>(static_cast<double>(x) + 0.5));
+  };
   return {q(c.r), q(c.g), q(c.b), q(c.a)};
 }
 

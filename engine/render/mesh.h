@@ -64,17 +64,11 @@ enum class Shading { Flat, Smooth };  // flat: one normal per face, vertices dup
 // front faces are clockwise on screen). Colours are per shape.
 class MeshBuilder {
  public:
-  explicit MeshBuilder(std::string name = "mesh") : m_name(std::move(name)) {}
+  explicit MeshBuilder(std::string name = "mesh");
 
   // Placement of the shapes added next.
-  MeshBuilder& setTransform(const Mat4& m) {
-    m_xf = m;
-    return *this;
-  }
-  MeshBuilder& resetTransform() {
-    m_xf = Mat4(1.0f);
-    return *this;
-  }
+  MeshBuilder& setTransform(const Mat4& m);
+  MeshBuilder& resetTransform() { return setTransform(Mat4(1.0f)); }
   MeshBuilder& translate(const Vec3& d);
   MeshBuilder& rotate(const Vec3& eulerDegrees);
   MeshBuilder& scale(const Vec3& s);
@@ -116,8 +110,11 @@ class MeshBuilder {
   // One triangle in builder space with vertex normals; wound so that it faces `outward`.
   void orientedTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& na, const Vec3& nb, const Vec3& nc,
                         const Color& col, const Vec3& outward);
+  // Room for `vertices` more vertices (three indices each), growing geometrically.
+  void reserveMore(size_t vertices);
   std::string m_name;
   Mat4 m_xf{1.0f};
+  glm::mat3 m_normalXf;  // inverse transpose of m_xf's upper 3×3, kept in step with m_xf
   std::vector<Vertex> m_vertices;
   std::vector<std::uint32_t> m_indices;
 };

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/mesh.h"
@@ -59,26 +60,34 @@ std::vector<int> triangulate(const std::vector<Vec2>& poly) {
   for (size_t i = 1; i + 1 < idx.size(); ++i) out.insert(out.end(), {idx[0], idx[i], idx[i + 1]});
   return out;
 }
+
+glm::mat3 normalMatrix(const Mat4& m) { return glm::transpose(glm::inverse(glm::mat3(m))); }
 }  // namespace
 
-MeshBuilder& MeshBuilder::translate(const Vec3& d) {
-  m_xf = glm::translate(m_xf, d);
+MeshBuilder::MeshBuilder(std::string name) : m_name(std::move(name)), m_normalXf(normalMatrix(m_xf)) {}
+
+// The normal matrix is worked out once per placement, not once per vertex: shapes are added by
+// the thousand under one transform.
+MeshBuilder& MeshBuilder::setTransform(const Mat4& m) {
+  m_xf = m;
+  m_normalXf = normalMatrix(m_xf);
   return *this;
 }
-MeshBuilder& MeshBuilder::rotate(const Vec3& e) {
-  m_xf = m_xf * glm::mat4_cast(math::euler(e));
-  return *this;
-}
-MeshBuilder& MeshBuilder::scale(const Vec3& s) {
-  m_xf = glm::scale(m_xf, s);
-  return *this;
+MeshBuilder& MeshBuilder::translate(const Vec3& d) { return setTransform(glm::translate(m_xf, d)); }
+MeshBuilder& MeshBuilder::rotate(const Vec3& e) { return setTransform(m_xf * glm::mat4_cast(math::euler(e))); }
+MeshBuilder& MeshBuilder::scale(const Vec3& s) { return setTransform(glm::scale(m_xf, s)); }
+
+void MeshBuilder::reserveMore(size_t vertices) {
+  const size_t need = m_vertices.size() + vertices;
+  if (need > m_vertices.capacity()) m_vertices.reserve(std::max(need, 2 * m_vertices.capacity()));
+  const size_t needIdx = m_indices.size() + vertices;
+  if (needIdx > m_indices.capacity()) m_indices.reserve(std::max(needIdx, 2 * m_indices.capacity()));
 }
 
 std::uint32_t MeshBuilder::addVertex(const Vec3& p, const Vec3& n, const Color& c) {
-  const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m_xf)));
   Vertex v;
   v.position = Vec3(m_xf * Vec4(p, 1.0f));
-  v.normal = math::normalize(nm * n);
+  v.normal = math::normalize(m_normalXf * n);
   v.color = toRgba8(c);
   m_vertices.push_back(v);
   return static_cast<std::uint32_t>(m_vertices.size() - 1);
@@ -90,20 +99,29 @@ void MeshBuilder::addTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c)
 
 void MeshBuilder::orientedTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& na, const Vec3& nb,
                                    const Vec3& nc, const Color& col, const Vec3& outward) {
-  const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m_xf)));
+  const glm::mat3& nm = m_normalXf;
   const Vec3 wa = Vec3(m_xf * Vec4(a, 1)), wb = Vec3(m_xf * Vec4(b, 1)), wc = Vec3(m_xf * Vec4(c, 1));
-  const Vec3 out = nm * outward;
+  // A flat face passes one normal for all three corners (and often as `outward` too): it is
+  // turned and normalised once.
+  const Vec3 ta = nm * na;
+  const Vec3 out = &outward == &na ? ta : nm * outward;
+  const Vec3 wna = math::normalize(ta);
+  const Vec3 wnb = &nb == &na ? wna : math::normalize(nm * nb);
+  const Vec3 wnc = &nc == &na ? wna : &nc == &nb ? wnb : math::normalize(nm * nc);
   const auto rgba = toRgba8(col);
+  reserveMore(3);
   const auto base = static_cast<std::uint32_t>(m_vertices.size());
-  m_vertices.push_back({wa, math::normalize(nm * na), rgba});
+  m_vertices.push_back({wa, wna, rgba});
   if (glm::dot(glm::cross(wb - wa, wc - wa), out) >= 0) {
-    m_vertices.push_back({wb, math::normalize(nm * nb), rgba});
-    m_vertices.push_back({wc, math::normalize(nm * nc), rgba});
+    m_vertices.push_back({wb, wnb, rgba});
+    m_vertices.push_back({wc, wnc, rgba});
   } else {
-    m_vertices.push_back({wc, math::normalize(nm * nc), rgba});
-    m_vertices.push_back({wb, math::normalize(nm * nb), rgba});
+    m_vertices.push_back({wc, wnc, rgba});
+    m_vertices.push_back({wb, wnb, rgba});
   }
-  m_indices.insert(m_indices.end(), {base, base + 1, base + 2});
+  m_indices.push_back(base);
+  m_indices.push_back(base + 1);
+  m_indices.push_back(base + 2);
 }
 
 void MeshBuilder::triangle(const Vec3& a, const Vec3& b, const Vec3& c, const Color& col) {
@@ -118,6 +136,7 @@ void MeshBuilder::quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& 
 
 void MeshBuilder::box(const Vec3& center, const Vec3& size, const Color& c) {
   const Vec3 h = size * 0.5f;
+  reserveMore(36);
   for (int axis = 0; axis < 3; ++axis)
     for (int sign = -1; sign <= 1; sign += 2) {
       Vec3 n(0.0f);
@@ -143,6 +162,7 @@ void MeshBuilder::frustumCone(const Vec3& base, float r0, float r1, float height
   const Vec3 top = base + Vec3(0, height, 0);
   // Side normals lean by the slope so that smooth shading looks round.
   const float slope = height != 0 ? (r0 - r1) / height : 0.0f;
+  reserveMore(static_cast<size_t>(segments) * 12);
   for (int i = 0; i < segments; ++i) {
     const float a0 = kTau * i / segments, a1 = kTau * (i + 1) / segments;
     const Vec3 d0(std::sin(a0), 0, std::cos(a0)), d1(std::sin(a1), 0, std::cos(a1));
@@ -246,6 +266,7 @@ void MeshBuilder::terrainGrid(const Vec3& origin, float sizeX, float sizeZ, int 
   cellsX = std::max(cellsX, 1);
   cellsZ = std::max(cellsZ, 1);
   const float dx = sizeX / cellsX, dz = sizeZ / cellsZ;
+  reserveMore(static_cast<size_t>(cellsX) * static_cast<size_t>(cellsZ) * 6);
   std::vector<float> h(static_cast<size_t>((cellsX + 1) * (cellsZ + 1)));
   for (int j = 0; j <= cellsZ; ++j)
     for (int i = 0; i <= cellsX; ++i) {
@@ -274,8 +295,9 @@ void MeshBuilder::terrainGrid(const Vec3& origin, float sizeX, float sizeZ, int 
 void MeshBuilder::append(const Mesh& m, const Color* tint) {
   const auto& v = m.vertices();
   const auto& idx = m.indices();
+  reserveMore(std::max(v.size(), idx.size()));
   const auto base = static_cast<std::uint32_t>(m_vertices.size());
-  const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m_xf)));
+  const glm::mat3& nm = m_normalXf;
   const bool mirrored = glm::determinant(glm::mat3(m_xf)) < 0;
   for (const Vertex& src : v) {
     Vertex d = src;

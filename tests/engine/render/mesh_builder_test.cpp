@@ -1,7 +1,12 @@
 // Meshes built from shapes: faces point outwards (they are culled from behind), bounds fit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 
 #include "engine/render/mesh.h"
 
@@ -109,6 +114,70 @@ TEST(MeshBuilderTest, TerrainFollowsTheHeightFunctionAndFacesUp) {
     const Vec3 a = v[m->indices()[i]].position, bb = v[m->indices()[i + 1]].position,
                c = v[m->indices()[i + 2]].position;
     EXPECT_GT(glm::cross(bb - a, c - a).y, 0);
+  }
+}
+
+// The straightforward channel conversion the fast one must match bit for bit.
+std::uint8_t lroundChannel(float v) {
+  if (std::isnan(v)) return 0;
+  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+TEST(MeshColourTest, ChannelsRoundLikeLroundAtEveryStepAndOnASweepOfAllFloats) {
+  auto check = [](float v) {
+    const auto q = eng::toRgba8({v, v, v, v});
+    ASSERT_EQ(q[0], lroundChannel(v)) << "v = " << v << " (bits " << std::bit_cast<std::uint32_t>(v) << ")";
+    ASSERT_EQ(q[3], q[0]);
+  };
+  // Around every half step (k + 0.5) / 255, where rounding turns over, 64 floats each side.
+  for (int k = 0; k < 255; ++k) {
+    float v = (k + 0.5f) / 255.0f;
+    for (int i = 0; i < 64; ++i) v = std::nextafter(v, 0.0f);
+    for (int i = 0; i < 128; ++i, v = std::nextafter(v, 1.0f)) check(v);
+  }
+  // A sweep over the bit patterns of [0, 1] and beyond, the tiny and the odd ones included.
+  for (std::uint32_t bits = 0; bits < 0x3f900000u; bits += 977) check(std::bit_cast<float>(bits));
+  for (float v : {0.0f, -0.0f, 0.49999997f / 255.0f, 0.5f / 255.0f, 1.0f, 2.0f, -1.0f,
+                  std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::infinity(),
+                  -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
+    check(v);
+}
+
+// Vertices as the straightforward formula places them: the point through the builder's
+// matrix, the normal through the inverse transpose of its 3×3, renormalised.
+TEST(MeshBuilderTest, EachShapeTakesTheTransformInForceWhenItIsAdded) {
+  const eng::Color c{0.2f, 0.4f, 0.6f, 1};
+  const eng::Mat4 m1 = glm::scale(
+      glm::rotate(glm::translate(eng::Mat4(1.0f), Vec3(3, -2, 7)), 0.7f, Vec3(0.3f, 1, 0.2f)), Vec3(2, 0.5f, 3));
+  const eng::Mat4 m2 = glm::rotate(glm::translate(m1, Vec3(-4, 1, 2)), -1.1f, Vec3(1, 0.4f, -0.5f));
+  auto local = [&](eng::MeshBuilder& b) {
+    b.box({1, 2, 3}, {2, 1, 4}, c);
+    b.ring({0, 0, 1}, 3, 4, 8, c);
+  };
+  eng::MeshBuilder ref("local");
+  local(ref);
+  const eng::MeshPtr l = ref.build(eng::Shading::Smooth);
+
+  eng::MeshBuilder b("placed");
+  b.setTransform(m1);
+  local(b);
+  b.translate({-4, 1, 2}).setTransform(m2);  // the last placement wins
+  local(b);
+  b.resetTransform();
+  local(b);
+  const eng::MeshPtr w = b.build(eng::Shading::Smooth);
+  ASSERT_EQ(w->vertexCount(), 3 * l->vertexCount());
+  const eng::Mat4 placements[3] = {m1, m2, eng::Mat4(1.0f)};
+  for (int part = 0; part < 3; ++part) {
+    const eng::Mat4& m = placements[part];
+    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
+    for (int i = 0; i < l->vertexCount(); ++i) {
+      const eng::Vertex& lv = l->vertices()[static_cast<size_t>(i)];
+      const eng::Vertex& wv = w->vertices()[static_cast<size_t>(part * l->vertexCount() + i)];
+      EXPECT_EQ(wv.position, Vec3(m * eng::Vec4(lv.position, 1.0f))) << "part " << part << " vertex " << i;
+      EXPECT_EQ(wv.normal, eng::math::normalize(nm * lv.normal)) << "part " << part << " vertex " << i;
+      EXPECT_EQ(wv.color, eng::toRgba8(c));
+    }
   }
 }
 
