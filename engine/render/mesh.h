@@ -108,13 +108,17 @@ class MeshBuilder {
 
  private:
   // One triangle in builder space with vertex normals; wound so that it faces `outward`.
+  // The colour comes converted: a shape converts its colour once, not once per triangle.
+  using Rgba8 = std::array<std::uint8_t, 4>;
   void orientedTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& na, const Vec3& nb, const Vec3& nc,
-                        const Color& col, const Vec3& outward);
+                        const Rgba8& rgba, const Vec3& outward);
   // Room for `vertices` more vertices (three indices each), growing geometrically.
   void reserveMore(size_t vertices);
   std::string m_name;
   Mat4 m_xf{1.0f};
-  glm::mat3 m_normalXf;  // inverse transpose of m_xf's upper 3×3, kept in step with m_xf
+  Vec3 place(const Vec3& p) const;
+  glm::mat3 m_normalXf;      // inverse transpose of m_xf's upper 3×3, kept in step with m_xf
+  bool m_identityXf = true;  // m_xf is exactly the identity
   std::vector<Vertex> m_vertices;
   std::vector<std::uint32_t> m_indices;
 };

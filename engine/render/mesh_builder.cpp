@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/mesh.h"
 
@@ -64,15 +65,22 @@ std::vector<int> triangulate(const std::vector<Vec2>& poly) {
 glm::mat3 normalMatrix(const Mat4& m) { return glm::transpose(glm::inverse(glm::mat3(m))); }
 }  // namespace
 
-MeshBuilder::MeshBuilder(std::string name) : m_name(std::move(name)), m_normalXf(normalMatrix(m_xf)) {}
+MeshBuilder::MeshBuilder(std::string name) : m_name(std::move(name)) { setTransform(Mat4(1.0f)); }
 
 // The normal matrix is worked out once per placement, not once per vertex: shapes are added by
 // the thousand under one transform.
 MeshBuilder& MeshBuilder::setTransform(const Mat4& m) {
   m_xf = m;
   m_normalXf = normalMatrix(m_xf);
+  const Mat4 identity(1.0f);
+  m_identityXf = std::memcmp(&m_xf, &identity, sizeof identity) == 0;  // bit for bit: no -0 entries
   return *this;
 }
+
+// The point moved by the builder's matrix. Under the exact identity (terrain, forests) that is
+// the point itself: the matrix's zero products only turn a -0 coordinate into +0, which adding
+// +0 does as well.
+Vec3 MeshBuilder::place(const Vec3& p) const { return m_identityXf ? p + Vec3(0.0f) : Vec3(m_xf * Vec4(p, 1.0f)); }
 MeshBuilder& MeshBuilder::translate(const Vec3& d) { return setTransform(glm::translate(m_xf, d)); }
 MeshBuilder& MeshBuilder::rotate(const Vec3& e) { return setTransform(m_xf * glm::mat4_cast(math::euler(e))); }
 MeshBuilder& MeshBuilder::scale(const Vec3& s) { return setTransform(glm::scale(m_xf, s)); }
@@ -98,9 +106,9 @@ void MeshBuilder::addTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c)
 }
 
 void MeshBuilder::orientedTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& na, const Vec3& nb,
-                                   const Vec3& nc, const Color& col, const Vec3& outward) {
+                                   const Vec3& nc, const Rgba8& rgba, const Vec3& outward) {
   const glm::mat3& nm = m_normalXf;
-  const Vec3 wa = Vec3(m_xf * Vec4(a, 1)), wb = Vec3(m_xf * Vec4(b, 1)), wc = Vec3(m_xf * Vec4(c, 1));
+  const Vec3 wa = place(a), wb = place(b), wc = place(c);
   // A flat face passes one normal for all three corners (and often as `outward` too): it is
   // turned and normalised once.
   const Vec3 ta = nm * na;
@@ -108,8 +116,6 @@ void MeshBuilder::orientedTriangle(const Vec3& a, const Vec3& b, const Vec3& c, 
   const Vec3 wna = math::normalize(ta);
   const Vec3 wnb = &nb == &na ? wna : math::normalize(nm * nb);
   const Vec3 wnc = &nc == &na ? wna : &nc == &nb ? wnb : math::normalize(nm * nc);
-  const auto rgba = toRgba8(col);
-  reserveMore(3);
   const auto base = static_cast<std::uint32_t>(m_vertices.size());
   m_vertices.push_back({wa, wna, rgba});
   if (glm::dot(glm::cross(wb - wa, wc - wa), out) >= 0) {
@@ -125,8 +131,9 @@ void MeshBuilder::orientedTriangle(const Vec3& a, const Vec3& b, const Vec3& c, 
 }
 
 void MeshBuilder::triangle(const Vec3& a, const Vec3& b, const Vec3& c, const Color& col) {
+  const Rgba8 rgba = toRgba8(col);
   const Vec3 n = faceNormal(a, b, c);
-  orientedTriangle(a, b, c, n, n, n, col, n);
+  orientedTriangle(a, b, c, n, n, n, rgba, n);
 }
 
 void MeshBuilder::quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, const Color& col) {
@@ -135,6 +142,7 @@ void MeshBuilder::quad(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& 
 }
 
 void MeshBuilder::box(const Vec3& center, const Vec3& size, const Color& c) {
+  const Rgba8 rgba = toRgba8(c);
   const Vec3 h = size * 0.5f;
   reserveMore(36);
   for (int axis = 0; axis < 3; ++axis)
@@ -151,14 +159,15 @@ void MeshBuilder::box(const Vec3& center, const Vec3& size, const Color& c) {
         p[v] += sv[k] * h[v];
         corner[k] = p;
       }
-      orientedTriangle(corner[0], corner[1], corner[2], n, n, n, c, n);
-      orientedTriangle(corner[0], corner[2], corner[3], n, n, n, c, n);
+      orientedTriangle(corner[0], corner[1], corner[2], n, n, n, rgba, n);
+      orientedTriangle(corner[0], corner[2], corner[3], n, n, n, rgba, n);
     }
 }
 
 void MeshBuilder::frustumCone(const Vec3& base, float r0, float r1, float height, int segments, const Color& c,
                               bool caps) {
   segments = std::max(segments, 3);
+  const Rgba8 rgba = toRgba8(c);
   const Vec3 top = base + Vec3(0, height, 0);
   // Side normals lean by the slope so that smooth shading looks round.
   const float slope = height != 0 ? (r0 - r1) / height : 0.0f;
@@ -169,12 +178,12 @@ void MeshBuilder::frustumCone(const Vec3& base, float r0, float r1, float height
     const Vec3 n0 = glm::normalize(d0 + Vec3(0, slope, 0)), n1 = glm::normalize(d1 + Vec3(0, slope, 0));
     const Vec3 out = glm::normalize(d0 + d1);
     const Vec3 b0 = base + d0 * r0, b1 = base + d1 * r0, t0 = top + d0 * r1, t1 = top + d1 * r1;
-    orientedTriangle(b0, b1, t1, n0, n1, n1, c, out);
-    if (r1 > 0) orientedTriangle(b0, t1, t0, n0, n1, n0, c, out);
+    orientedTriangle(b0, b1, t1, n0, n1, n1, rgba, out);
+    if (r1 > 0) orientedTriangle(b0, t1, t0, n0, n1, n0, rgba, out);
     if (caps) {
       const Vec3 down(0, -1, 0), up(0, 1, 0);
-      if (r0 > 0) orientedTriangle(base, b0, b1, down, down, down, c, down);
-      if (r1 > 0) orientedTriangle(top, t0, t1, up, up, up, c, up);
+      if (r0 > 0) orientedTriangle(base, b0, b1, down, down, down, rgba, down);
+      if (r1 > 0) orientedTriangle(top, t0, t1, up, up, up, rgba, up);
     }
   }
 }
@@ -188,6 +197,7 @@ void MeshBuilder::cone(const Vec3& base, float radius, float height, int segment
 }
 
 void MeshBuilder::sphere(const Vec3& center, float radius, int rings, int segments, const Color& c) {
+  const Rgba8 rgba = toRgba8(c);
   rings = std::max(rings, 2);
   segments = std::max(segments, 3);
   auto at = [&](int ring, int seg) {
@@ -199,13 +209,14 @@ void MeshBuilder::sphere(const Vec3& center, float radius, int rings, int segmen
       const Vec3 n00 = at(r, s), n01 = at(r, s + 1), n10 = at(r + 1, s), n11 = at(r + 1, s + 1);
       const Vec3 out = glm::normalize(n00 + n01 + n10 + n11);
       if (r > 0)
-        orientedTriangle(center + n00 * radius, center + n01 * radius, center + n11 * radius, n00, n01, n11, c, out);
+        orientedTriangle(center + n00 * radius, center + n01 * radius, center + n11 * radius, n00, n01, n11, rgba, out);
       if (r < rings - 1)
-        orientedTriangle(center + n00 * radius, center + n11 * radius, center + n10 * radius, n00, n11, n10, c, out);
+        orientedTriangle(center + n00 * radius, center + n11 * radius, center + n10 * radius, n00, n11, n10, rgba, out);
     }
 }
 
 void MeshBuilder::torus(const Vec3& center, float R, float r, int majorSegments, int minorSegments, const Color& c) {
+  const Rgba8 rgba = toRgba8(c);
   majorSegments = std::max(majorSegments, 3);
   minorSegments = std::max(minorSegments, 3);
   auto at = [&](int i, int j, Vec3& n) {
@@ -219,25 +230,27 @@ void MeshBuilder::torus(const Vec3& center, float R, float r, int majorSegments,
       Vec3 n00, n10, n01, n11;
       const Vec3 p00 = at(i, j, n00), p10 = at(i + 1, j, n10), p01 = at(i, j + 1, n01), p11 = at(i + 1, j + 1, n11);
       const Vec3 out = glm::normalize(n00 + n10 + n01 + n11);
-      orientedTriangle(p00, p10, p11, n00, n10, n11, c, out);
-      orientedTriangle(p00, p11, p01, n00, n11, n01, c, out);
+      orientedTriangle(p00, p10, p11, n00, n10, n11, rgba, out);
+      orientedTriangle(p00, p11, p01, n00, n11, n01, rgba, out);
     }
 }
 
 void MeshBuilder::ring(const Vec3& center, float inner, float outer, int segments, const Color& c) {
+  const Rgba8 rgba = toRgba8(c);
   segments = std::max(segments, 3);
   for (int face = 0; face < 2; ++face) {
     const Vec3 n(0, 0, face == 0 ? -1.0f : 1.0f);
     for (int i = 0; i < segments; ++i) {
       const float a0 = kTau * i / segments, a1 = kTau * (i + 1) / segments;
       const Vec3 d0(std::cos(a0), std::sin(a0), 0), d1(std::cos(a1), std::sin(a1), 0);
-      orientedTriangle(center + d0 * inner, center + d0 * outer, center + d1 * outer, n, n, n, c, n);
-      orientedTriangle(center + d0 * inner, center + d1 * outer, center + d1 * inner, n, n, n, c, n);
+      orientedTriangle(center + d0 * inner, center + d0 * outer, center + d1 * outer, n, n, n, rgba, n);
+      orientedTriangle(center + d0 * inner, center + d1 * outer, center + d1 * inner, n, n, n, rgba, n);
     }
   }
 }
 
 void MeshBuilder::extrude(const std::vector<Vec2>& outline, float y0, float y1, const Color& c) {
+  const Rgba8 rgba = toRgba8(c);
   if (outline.size() < 3) return;
   std::vector<Vec2> poly = outline;
   if (signedArea(poly) < 0) std::reverse(poly.begin(), poly.end());
@@ -248,15 +261,15 @@ void MeshBuilder::extrude(const std::vector<Vec2>& outline, float y0, float y1, 
     // Counter-clockwise in (x, z): the outward side of edge a->b is to its right.
     const Vec3 out = math::normalize(Vec3(b.y - a.y, 0, -(b.x - a.x)));
     const Vec3 p0(a.x, lo, a.y), p1(b.x, lo, b.y), p2(b.x, hi, b.y), p3(a.x, hi, a.y);
-    orientedTriangle(p0, p1, p2, out, out, out, c, out);
-    orientedTriangle(p0, p2, p3, out, out, out, c, out);
+    orientedTriangle(p0, p1, p2, out, out, out, rgba, out);
+    orientedTriangle(p0, p2, p3, out, out, out, rgba, out);
   }
   const std::vector<int> tris = triangulate(poly);
   const Vec3 up(0, 1, 0), down(0, -1, 0);
   for (size_t i = 0; i + 2 < tris.size(); i += 3) {
     const Vec2 a = poly[tris[i]], b = poly[tris[i + 1]], d = poly[tris[i + 2]];
-    orientedTriangle({a.x, hi, a.y}, {b.x, hi, b.y}, {d.x, hi, d.y}, up, up, up, c, up);
-    orientedTriangle({a.x, lo, a.y}, {b.x, lo, b.y}, {d.x, lo, d.y}, down, down, down, c, down);
+    orientedTriangle({a.x, hi, a.y}, {b.x, hi, b.y}, {d.x, hi, d.y}, up, up, up, rgba, up);
+    orientedTriangle({a.x, lo, a.y}, {b.x, lo, b.y}, {d.x, lo, d.y}, down, down, down, rgba, down);
   }
 }
 
@@ -287,7 +300,7 @@ void MeshBuilder::terrainGrid(const Vec3& origin, float sizeX, float sizeZ, int 
         Vec3 n = faceNormal(tri[0], tri[1], tri[2]);
         if (n.y < 0) n = -n;
         const Vec3 m = (tri[0] + tri[1] + tri[2]) / 3.0f;
-        orientedTriangle(tri[0], tri[1], tri[2], n, n, n, colour(m.x, m.z, m.y, n), up);
+        orientedTriangle(tri[0], tri[1], tri[2], n, n, n, toRgba8(colour(m.x, m.z, m.y, n)), up);
       }
     }
 }
@@ -331,8 +344,12 @@ MeshPtr MeshBuilder::build(Shading shading) const {
     const Vec3 n = faceNormal(a.position, b.position, c.position);
     a.normal = b.normal = c.normal = n;
     const auto base = static_cast<std::uint32_t>(verts.size());
-    verts.insert(verts.end(), {a, b, c});
-    idx.insert(idx.end(), {base, base + 1, base + 2});
+    verts.push_back(a);
+    verts.push_back(b);
+    verts.push_back(c);
+    idx.push_back(base);
+    idx.push_back(base + 1);
+    idx.push_back(base + 2);
   }
   return std::make_shared<const Mesh>(m_name, std::move(verts), std::move(idx));
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -178,6 +179,22 @@ TEST(MeshBuilderTest, EachShapeTakesTheTransformInForceWhenItIsAdded) {
       EXPECT_EQ(wv.normal, eng::math::normalize(nm * lv.normal)) << "part " << part << " vertex " << i;
       EXPECT_EQ(wv.color, eng::toRgba8(c));
     }
+  }
+}
+
+// Under the identity the builder skips the matrix; the bytes must still be the matrix's,
+// signed zeros included (-0 comes out as +0).
+TEST(MeshBuilderTest, PointsUnderTheIdentityAreTheMatrixProductBitForBit) {
+  const Vec3 corners[3] = {{-0.0f, 1, -0.0f}, {1, -0.0f, -0.0f}, {-0.0f, -0.0f, 1e-30f}};
+  eng::MeshBuilder b("zeros");
+  b.triangle(corners[0], corners[1], corners[2], eng::Color::white());
+  const eng::MeshPtr m = b.build(eng::Shading::Smooth);
+  ASSERT_EQ(m->vertexCount(), 3);
+  auto bits = [](const Vec3& v) { return std::bit_cast<std::array<std::uint32_t, 3>>(v); };
+  for (const eng::Vertex& v : m->vertices()) {
+    int matches = 0;
+    for (const Vec3& p : corners) matches += bits(v.position) == bits(Vec3(eng::Mat4(1.0f) * eng::Vec4(p, 1.0f)));
+    EXPECT_EQ(matches, 1) << v.position.x << " " << v.position.y << " " << v.position.z;
   }
 }
 
