@@ -332,6 +332,18 @@ void MeshBuilder::append(const Mesh& m, const Color* tint) {
 
 MeshPtr MeshBuilder::build(Shading shading) const {
   if (shading == Shading::Smooth) return std::make_shared<const Mesh>(m_name, m_vertices, m_indices);
+  // Shapes add three fresh vertices per triangle, so the usual index list is 0, 1, 2, ...: then
+  // the flat mesh is a copy with each face's normal written over its corners.
+  bool sequential = m_indices.size() == m_vertices.size() && m_indices.size() % 3 == 0;
+  for (size_t i = 0; sequential && i < m_indices.size(); ++i) sequential = m_indices[i] == i;
+  if (sequential) {
+    std::vector<Vertex> verts = m_vertices;
+    for (size_t i = 0; i < verts.size(); i += 3) {
+      const Vec3 n = faceNormal(verts[i].position, verts[i + 1].position, verts[i + 2].position);
+      verts[i].normal = verts[i + 1].normal = verts[i + 2].normal = n;
+    }
+    return std::make_shared<const Mesh>(m_name, std::move(verts), m_indices);
+  }
   std::vector<Vertex> verts;
   std::vector<std::uint32_t> idx;
   verts.reserve(m_indices.size());

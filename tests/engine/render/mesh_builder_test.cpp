@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -196,6 +197,30 @@ TEST(MeshBuilderTest, PointsUnderTheIdentityAreTheMatrixProductBitForBit) {
     for (const Vec3& p : corners) matches += bits(v.position) == bits(Vec3(eng::Mat4(1.0f) * eng::Vec4(p, 1.0f)));
     EXPECT_EQ(matches, 1) << v.position.x << " " << v.position.y << " " << v.position.z;
   }
+}
+
+// Flat shading gives every triangle its own corners whether the builder shared vertices or not.
+TEST(MeshBuilderTest, FlatMeshesAreTheSameFromSharedOrSeparateCorners) {
+  const Vec3 p[4] = {{0, 0, 0}, {1, 0.2f, 0}, {1, 0.5f, 1}, {0, 0.1f, 1}};
+  const eng::Color c{0.1f, 0.7f, 0.3f, 1};
+  eng::MeshBuilder shared("shared"), separate("separate");
+  std::uint32_t v[4];
+  for (int i = 0; i < 4; ++i) v[i] = shared.addVertex(p[i], {0, 1, 0}, c);
+  shared.addTriangle(v[0], v[1], v[2]);
+  shared.addTriangle(v[0], v[2], v[3]);
+  for (int k : {0, 1, 2, 0, 2, 3}) separate.addVertex(p[k], {0, 1, 0}, c);
+  separate.addTriangle(0, 1, 2);
+  separate.addTriangle(3, 4, 5);
+  const eng::MeshPtr a = shared.build(), b = separate.build();
+  ASSERT_EQ(a->vertexCount(), 6);
+  ASSERT_EQ(b->vertexCount(), 6);
+  EXPECT_EQ(a->indices(), b->indices());
+  for (size_t i = 0; i < 6; ++i) {
+    const eng::Vertex &x = a->vertices()[i], &y = b->vertices()[i];
+    EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0) << "vertex " << i;
+  }
+  EXPECT_GT(std::fabs(a->vertices()[0].normal.y), 0.8f);        // the face normal, not the one given
+  EXPECT_NE(a->vertices()[0].normal, a->vertices()[3].normal);  // two faces, two normals
 }
 
 TEST(MeshTest, BadIndicesAreDroppedNotRead) {
