@@ -69,6 +69,26 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return m->world; }
+void PhysicsWorld::setContainmentShortcut(bool on) { m->dispatcher.containmentShortcut = on; }
+
+void PhysicsDispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                     const btDispatcherInfo& info) {
+  auto& self = static_cast<PhysicsDispatcher&>(dispatcher);
+  const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (self.containmentShortcut && (!o0->hasContactResponse() || !o1->hasContactResponse()) &&
+      dispatcher.needsCollision(o0, o1)) {
+    if (!o0->hasContactResponse() && phys::ContactTracker::contains(*o0, *o1)) {
+      self.tracker->addContained(o0, o1);
+      return;
+    }
+    if (!o1->hasContactResponse() && phys::ContactTracker::contains(*o1, *o0)) {
+      self.tracker->addContained(o1, o0);
+      return;
+    }
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
 
 void PhysicsWorld::setGravity(const Vec3& g) {
   m_gravity = g;

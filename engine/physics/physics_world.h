@@ -86,6 +86,7 @@ struct PhysicsStats {
   int manifolds = 0;
   int triggerPairs = 0;  // overlapping after this step
   int collisionPairs = 0;
+  int containedPairs = 0;    // trigger pairs found inside a box or sphere trigger without Bullet's narrow phase
   int sweeps = 0;            // collider sweeps run this step
   int events = 0;            // callbacks' worth of events delivered this step
   double syncMicros = 0;     // changes and sync in
@@ -119,6 +120,10 @@ class PhysicsWorld : public Subsystem {
 
   const PhysicsStats& stats() const { return m_stats; }
   btDiscreteDynamicsWorld& bullet();  // for tests and benchmarks
+  // A pair of a box or sphere trigger and an object whose bounding box lies wholly inside it is
+  // known to overlap without Bullet's narrow phase (on by default; tests compare with it off:
+  // the events are the same).
+  void setContainmentShortcut(bool on);
 
   // Subsystem.
   void fixedStep(float dt) override;

@@ -23,17 +23,31 @@ struct BodyAwareFilter : btOverlapFilterCallback {
   }
 };
 
+// Bullet's dispatcher, with the tracker at hand for the near callback: a pair of a box or sphere
+// trigger and an object whose bounding box lies wholly inside it overlaps for certain, so the
+// pair is noted directly instead of running GJK and EPA for its penetration depth (a trigger
+// needs no depth, and the play-area volume holds every car deep inside it).
+struct PhysicsDispatcher : btCollisionDispatcher {
+  explicit PhysicsDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+    setNearCallback(&PhysicsDispatcher::nearCallback);
+  }
+  static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+  phys::ContactTracker* tracker = nullptr;
+  bool containmentShortcut = true;
+};
+
 struct PhysicsWorld::Impl {
   // Declared before the world that refers to them, so they outlive it.
   BodyAwareFilter filter;
   btSphereShape placeholder{0.01f};  // the shape of a body without solid colliders
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  PhysicsDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   phys::ContactTracker tracker;
+  Impl() { dispatcher.tracker = &tracker; }
   std::vector<Collider*> colliderQueue;      // to (re)place in Bullet before the next step
   std::vector<Rigidbody*> bodyQueue;         // compounds to rebuild
   std::vector<btCollisionShape*> graveyard;  // shapes to free after the queues ran
