@@ -22,9 +22,10 @@ double micros(Clock::time_point a, Clock::time_point b) {
 // Collects every trigger a moving collider passes between its previous and current pose.
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   SweepCallback(phys::ContactTracker& t, Collider& c, int body) : tracker(t), self(c), bodySerial(body) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    if (!ConvexResultCallback::needsCollision(proxy)) return false;
-    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  // The same test as Bullet's sweep makes of each object its broadphase finds.
+  bool wants(const btCollisionObject* o) const {
+    const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    if (!proxy || !ConvexResultCallback::needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return false;
     if (o->getUserIndex2() == bodySerial) return false;
     // A trigger it was already inside (a play-area volume) needs no sweep: the poses at both
     // ends of the step say whether it is still inside.
@@ -42,6 +43,16 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   phys::ContactTracker& tracker;
   Collider& self;
   int bodySerial;
+};
+
+// Every object whose box meets a box, in the order the broadphase finds them.
+struct BoxQuery : btBroadphaseAabbCallback {
+  explicit BoxQuery(std::vector<btCollisionObject*>& o) : out(o) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    out.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+  std::vector<btCollisionObject*>& out;
 };
 
 }  // namespace
@@ -210,11 +221,34 @@ void PhysicsWorld::fixedStep(float dt) {
 }
 
 int PhysicsWorld::sweepBody(Rigidbody& rb) {
-  const float moved = glm::length(rb.m_currPose.position - rb.m_sweepFrom.position);
-  int n = 0;
+  const Vec3 from = rb.m_sweepFrom.position, to = rb.m_currPose.position;
+  const float moved = glm::length(to - from);
+  // A collider that moved less than half its own size overlaps, at one of the two poses,
+  // anything it passed; only faster ones can skip a trigger. The body's swept colliders lie,
+  // all along the step, within `reach` of the body's origin moving straight from `from` to `to`
+  // (a collider's origin is interpolated linearly, its rotation about that origin).
+  float reach = 0;
+  int swept = 0;
   for (Collider* c : rb.m_colliders) {
-    // A collider that moved less than half its own size overlaps, at one of the two poses,
-    // anything it passed; only faster ones can skip a trigger.
+    if (!c->m_inWorld || !c->m_shape || !c->m_shape->isConvex() || moved <= 0.5f * c->m_sweepSize) continue;
+    btVector3 center;
+    btScalar radius;
+    c->m_shape->getBoundingSphere(center, radius);
+    reach = std::max(reach, glm::length(c->m_localPose.position) + center.length() + radius);
+    ++swept;
+  }
+  if (swept == 0) return 0;
+  // One broadphase query for the whole body: the box around that swept sphere (a little larger,
+  // for Bullet's margins) holds every object any of its colliders' sweeps can meet.
+  const Vec3 pad(reach + 0.05f);
+  const btVector3 boxMin = phys::toBt(glm::min(from, to) - pad), boxMax = phys::toBt(glm::max(from, to) + pad);
+  std::vector<btCollisionObject*>& candidates = m->sweepCandidates;
+  candidates.clear();
+  BoxQuery query(candidates);
+  m->broadphase.aabbTest(boxMin, boxMax, query);
+  if (candidates.empty()) return 1;
+  // Each collider swept against the candidates it may pair with.
+  for (Collider* c : rb.m_colliders) {
     if (!c->m_inWorld || !c->m_shape || !c->m_shape->isConvex() || moved <= 0.5f * c->m_sweepSize) continue;
     SweepCallback cb(m->tracker, *c, rb.m_serial);
     cb.m_collisionFilterGroup = c->m_trigger     ? phys::kRidingTrigger
@@ -222,12 +256,15 @@ int PhysicsWorld::sweepBody(Rigidbody& rb) {
                                                  : phys::kDynamic;
     cb.m_collisionFilterMask =
         c->m_trigger ? phys::maskOf(phys::kRidingTrigger) : (phys::kStaticTrigger | phys::kRidingTrigger);
-    const btTransform from = phys::toBt(phys::compose(rb.m_sweepFrom, c->m_localPose));
-    const btTransform to = phys::toBt(phys::compose(rb.m_currPose, c->m_localPose));
-    m->world.convexSweepTest(static_cast<const btConvexShape*>(c->m_shape), from, to, cb);
-    ++n;
+    const btTransform cFrom = phys::toBt(phys::compose(rb.m_sweepFrom, c->m_localPose));
+    const btTransform cTo = phys::toBt(phys::compose(rb.m_currPose, c->m_localPose));
+    const auto* shape = static_cast<const btConvexShape*>(c->m_shape);
+    for (btCollisionObject* o : candidates)
+      if (cb.wants(o))
+        btCollisionWorld::objectQuerySingle(shape, cFrom, cTo, o, o->getCollisionShape(), o->getWorldTransform(), cb,
+                                            0.0f);
   }
-  return n;
+  return 1;
 }
 
 void PhysicsWorld::moveRidingTriggers(Rigidbody& rb, const Pose& bodyPose, bool updateAabb) {

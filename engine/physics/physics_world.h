@@ -15,7 +15,9 @@
 //                  than half their own size are swept from the step's start to its end against
 //                  triggers (and, for riding triggers, everything) that it was not inside
 //                  already, so a plane at 1000 km/h (5.6 m a step) cannot cross a thin gate
-//                  between two steps. A teleport cuts the sweep: the step starts where it landed
+//                  between two steps: one broadphase query per body for the box its colliders
+//                  sweep through, then each collider cast against what that query found.
+//                  A teleport cuts the sweep: the step starts where it landed
 //   6. derive      contact pairs are read from Bullet's manifolds per collider (a compound's
 //                  children each count on their own), merged with the sweeps, de-duplicated,
 //                  diffed with the last step
@@ -87,7 +89,7 @@ struct PhysicsStats {
   int triggerPairs = 0;  // overlapping after this step
   int collisionPairs = 0;
   int containedPairs = 0;    // trigger pairs found inside a box or sphere trigger without Bullet's narrow phase
-  int sweeps = 0;            // collider sweeps run this step
+  int sweeps = 0;            // bodies swept this step (one broadphase query each)
   int events = 0;            // callbacks' worth of events delivered this step
   double syncMicros = 0;     // changes and sync in
   double bulletMicros = 0;   // Bullet's stepSimulation

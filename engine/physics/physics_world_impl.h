@@ -47,7 +47,10 @@ struct PhysicsWorld::Impl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   phys::ContactTracker tracker;
-  Impl() { dispatcher.tracker = &tracker; }
+  Impl() {
+    dispatcher.tracker = &tracker;
+    sweepCandidates.reserve(256);
+  }
   std::vector<Collider*> colliderQueue;      // to (re)place in Bullet before the next step
   std::vector<Rigidbody*> bodyQueue;         // compounds to rebuild
   std::vector<btCollisionShape*> graveyard;  // shapes to free after the queues ran
@@ -55,6 +58,7 @@ struct PhysicsWorld::Impl {
   std::vector<Collider*> movable;            // live colliders flagged movable
   std::vector<btCollisionObject*> movedStatics;
   std::vector<Collider*> scratch;
+  std::vector<btCollisionObject*> sweepCandidates;  // of one body's sweep
 };
 
 namespace phys {
