@@ -179,24 +179,49 @@ class CollisionMesh {
   mutable std::unique_ptr<Bullet> m_bullet;
 };
 
+// A regular grid of heights standing for a landscape's triangles: columns x rows square cells of
+// `cell` metres along the object's local x and z from `corner`, heights (local y) row by row,
+// point (i, j) at heights[j * (columns + 1) + i]. Each cell is split into two triangles along
+// alternating diagonals: (i, j)-(i+1, j+1) where i + j is even, (i+1, j)-(i, j+1) where it is odd.
+struct HeightGrid {
+  int columns = 0;
+  int rows = 0;
+  float cell = 1.0f;
+  Vec3 corner{0.0f};  // x and z of point (0, 0) in the object's space (y unused)
+  std::vector<float> heights;
+  Vec3 point(int i, int j) const {
+    return {corner.x + static_cast<float>(i) * cell, heights[static_cast<size_t>(j * (columns + 1) + i)],
+            corner.z + static_cast<float>(j) * cell};
+  }
+};
+
 // A triangle mesh. convex = true: the convex hull of its vertices (what a moving or trigger mesh
 // needs). convex = false: the triangles themselves, for static scenery; on a rigid body a
 // non-convex mesh collider is taken as its hull, since Bullet cannot move a triangle mesh.
 // Triangle-mesh triggers detect their surface only: make trigger meshes convex.
+// The triangles may instead come as a height grid (setHeightGrid): the same surface as the mesh
+// of its cells, with no search tree to build, since a cell is found from its coordinates.
 class MeshCollider : public Collider {
  public:
   const std::shared_ptr<const CollisionMesh>& mesh() const { return m_mesh; }
   void setMesh(std::shared_ptr<const CollisionMesh> mesh);
   void setMesh(std::vector<Vec3> positions, std::vector<std::uint32_t> indices);
+  const std::shared_ptr<const HeightGrid>& heightGrid() const { return m_grid; }
+  void setHeightGrid(std::shared_ptr<const HeightGrid> grid);  // replaces the mesh; nullptr: none
   bool convex() const { return m_convex; }
   void setConvex(bool on);
 
  protected:
   std::unique_ptr<btCollisionShape> buildShape(const Vec3& scale, bool convexOnly) const override;
+  Vec3 shapeCenter() const override;  // a grid's shape is built about the middle of its box
 
  private:
+  std::unique_ptr<btCollisionShape> buildGridShape(const Vec3& scale, bool convex) const;
   std::shared_ptr<const CollisionMesh> m_mesh;
   mutable std::shared_ptr<const CollisionMesh> m_builtMesh;  // the one the current shape points into
+  std::shared_ptr<const HeightGrid> m_grid;
+  mutable std::shared_ptr<const HeightGrid> m_builtGrid;  // the heights the current shape reads
+  float m_gridMin = 0, m_gridMax = 0;
   bool m_convex = false;
 };
 
