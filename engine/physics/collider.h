@@ -60,6 +60,10 @@ class Collider : public Component {
   virtual Vec3 shapeCenter() const { return Vec3(0.0f); }  // offset in the object's local space (scales with it)
 
   btCollisionObject* bulletObject() const { return m_object; }  // own object (static or riding trigger), else nullptr
+  // Builds the shape now (while the collider may still be disabled), as it will be needed where
+  // it stands (on a body when a Rigidbody, enabled or not, sits on its object or above), so that
+  // enabling it in the middle of play takes nothing from the heap.
+  void prepare();
 
   void onEnable() override;
   void onDisable() override;

@@ -126,9 +126,12 @@ std::unique_ptr<btCollisionShape> MeshCollider::buildShape(const Vec3& scale, bo
   if (m_grid) return buildGridShape(scale, m_convex || convexOnly);
   if (!m_mesh || m_mesh->positions().empty()) return std::make_unique<btEmptyShape>();
   if (m_convex || convexOnly) {
+    // Made with room for its points at once (one block, not one per doubling), then scaled.
     const auto& pts = m_mesh->hullPoints();
-    auto hull = std::make_unique<btConvexHullShape>();
-    for (const Vec3& p : pts) hull->addPoint(phys::toBt(p * scale), false);
+    if (pts.empty()) return std::make_unique<btEmptyShape>();
+    auto hull = std::make_unique<btConvexHullShape>(&pts[0].x, static_cast<int>(pts.size()), sizeof(Vec3));
+    btVector3* points = hull->getUnscaledPoints();
+    for (size_t i = 0; i < pts.size(); ++i) points[i] = phys::toBt(pts[i] * scale);
     hull->recalcLocalAabb();
     hull->setMargin(0.02f);
     return hull;

@@ -71,6 +71,7 @@ PhysicsWorld::PhysicsWorld(World& world) : m_world(world), m(std::make_unique<Im
   m->world.getPairCache()->setOverlapFilterCallback(&m->filter);
   m->bodies.reserve(128);
   m->movedStatics.reserve(32);
+  m->scratch.reserve(64);
 }
 
 PhysicsWorld::~PhysicsWorld() {

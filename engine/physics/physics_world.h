@@ -141,6 +141,8 @@ class PhysicsWorld : public Subsystem {
   void bodyDisabled(Rigidbody& rb);
   void bodyChanged(Rigidbody& rb);  // kinematic flag or mass: rebuild before the next step
   void bodyDestroyed(Rigidbody& rb);
+  void prepareBody(Rigidbody& rb);
+  void prepareCollider(Collider& c);
   void teleported(Rigidbody& rb);             // setPosition/setRotation on a dynamic body
   void retireShape(btCollisionShape* shape);  // freed once nothing in Bullet can refer to it
   void applyChanges();                        // step 1 above; queries call it too
@@ -156,6 +158,9 @@ class PhysicsWorld : public Subsystem {
   void removeOwnObject(Collider& c);
   void clearCompound(Rigidbody& rb);
   void ensureShape(Collider& c, bool convexOnly);
+  void makeBody(Rigidbody& rb);
+  void warmUp();
+  void keepRoom();
   void rehome(Collider& c, Rigidbody* home);
   Rigidbody* findHome(const Collider& c, const Rigidbody* excluding = nullptr) const;
 

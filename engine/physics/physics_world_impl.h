@@ -36,6 +36,18 @@ struct PhysicsDispatcher : btCollisionDispatcher {
   bool containmentShortcut = true;
 };
 
+// Bullet's solver, with room for its per-step tables kept ahead: they grow the first time a
+// step has more contacts or bodies than any before (a car knocked over in play).
+struct PhysicsSolver : btSequentialImpulseConstraintSolver {
+  void keepRoom(int contacts, int bodies) {
+    m_tmpSolverBodyPool.reserve(bodies);
+    m_tmpSolverContactConstraintPool.reserve(contacts);
+    m_tmpSolverContactFrictionConstraintPool.reserve(2 * contacts);
+    m_orderTmpConstraintPool.reserve(contacts);
+    m_orderFrictionConstraintPool.reserve(2 * contacts);
+  }
+};
+
 struct PhysicsWorld::Impl {
   // Declared before the world that refers to them, so they outlive it.
   BodyAwareFilter filter;
@@ -43,7 +55,7 @@ struct PhysicsWorld::Impl {
   btDefaultCollisionConfiguration config;
   PhysicsDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
+  PhysicsSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   phys::ContactTracker tracker;
