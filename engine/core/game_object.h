@@ -17,11 +17,51 @@
 namespace eng {
 
 namespace detail {
-enum Tick : unsigned { kUpdate = 1, kFixed = 2, kLate = 4 };
+// Which per-frame phases, and which contact callbacks, a component class overrides: a class
+// that does not is never called for them.
+enum Tick : unsigned {
+  kUpdate = 1,
+  kFixed = 2,
+  kLate = 4,
+  kTriggerEnter = 8,
+  kTriggerStay = 16,
+  kTriggerExit = 32,
+  kCollisionEnter = 64,
+  kCollisionExit = 128,
+};
+
+template <class T>
+constexpr unsigned contactsOf() {
+  unsigned t = 0;
+  using OnTrigger = void (Component::*)(Collider&);
+  using OnCollision = void (Component::*)(const Collision&);
+  // Overloaded or hidden in another way: counted as overridden.
+  if constexpr (requires { &T::onTriggerEnter; }) {
+    if (!std::is_same_v<decltype(&T::onTriggerEnter), OnTrigger>) t |= kTriggerEnter;
+  } else
+    t |= kTriggerEnter;
+  if constexpr (requires { &T::onTriggerStay; }) {
+    if (!std::is_same_v<decltype(&T::onTriggerStay), OnTrigger>) t |= kTriggerStay;
+  } else
+    t |= kTriggerStay;
+  if constexpr (requires { &T::onTriggerExit; }) {
+    if (!std::is_same_v<decltype(&T::onTriggerExit), OnTrigger>) t |= kTriggerExit;
+  } else
+    t |= kTriggerExit;
+  if constexpr (requires { &T::onCollisionEnter; }) {
+    if (!std::is_same_v<decltype(&T::onCollisionEnter), OnCollision>) t |= kCollisionEnter;
+  } else
+    t |= kCollisionEnter;
+  if constexpr (requires { &T::onCollisionExit; }) {
+    if (!std::is_same_v<decltype(&T::onCollisionExit), OnCollision>) t |= kCollisionExit;
+  } else
+    t |= kCollisionExit;
+  return t;
+}
 
 template <class T>
 constexpr unsigned ticksOf() {
-  unsigned t = 0;
+  unsigned t = contactsOf<T>();
   if constexpr (requires { &T::update; }) {
     if (!std::is_same_v<decltype(&T::update), void (Component::*)()>) t |= kUpdate;
   } else

@@ -102,6 +102,7 @@ class Collider : public Component {
   Pose m_localPose;                   // pose relative to the body (when on a body), with center
   Pose m_syncedPose;                  // world pose last given to Bullet (static colliders)
   float m_sweepSize = 0;              // smallest extent of the shape: sweeps start above half of it
+  float m_sweepReach = 0;             // how far the shape reaches from its origin
   int m_movableIndex = -1;
   int m_pairCount = 0;  // contact pairs it is in: skips the search on removal
 };

@@ -329,12 +329,18 @@ void ContactTracker::sendTo(Kind kind, Collider& self, Rigidbody* selfBody, Coll
     const Vec3 vs = selfBody ? selfBody->m_preStepVelocity : Vec3(0.0f);
     col.relativeVelocity = vo - vs;
   }
+  // Components whose class does not override the callback are passed over: they would do nothing.
+  const unsigned bit = kind == Kind::TriggerEnter     ? detail::kTriggerEnter
+                       : kind == Kind::TriggerStay    ? detail::kTriggerStay
+                       : kind == Kind::TriggerExit    ? detail::kTriggerExit
+                       : kind == Kind::CollisionEnter ? detail::kCollisionEnter
+                                                      : detail::kCollisionExit;
   auto dispatch = [&](GameObject& go) {
     const auto& comps = go.components();
     const size_t n = comps.size();
     for (size_t i = 0; i < n && i < comps.size(); ++i) {
       Component* c = comps[i].get();
-      if (!c->isActiveAndEnabled()) continue;
+      if (!(c->overrides() & bit) || !c->isActiveAndEnabled()) continue;
       switch (kind) {
         case Kind::TriggerEnter:
           c->onTriggerEnter(other);

@@ -149,6 +149,10 @@ void PhysicsWorld::ensureShape(Collider& c, bool convexOnly) {
   c.m_shape->getAabb(btTransform::getIdentity(), mn, mx);
   const btVector3 size = mx - mn;
   c.m_sweepSize = std::max(0.0f, std::min({size.x(), size.y(), size.z()}));
+  btVector3 center;
+  btScalar radius;
+  c.m_shape->getBoundingSphere(center, radius);
+  c.m_sweepReach = center.length() + radius;
   if (c.m_compoundOf) queueBody(*c.m_compoundOf);
 }
 

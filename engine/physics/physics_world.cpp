@@ -232,10 +232,7 @@ int PhysicsWorld::sweepBody(Rigidbody& rb) {
   int swept = 0;
   for (Collider* c : rb.m_colliders) {
     if (!c->m_inWorld || !c->m_shape || !c->m_shape->isConvex() || moved <= 0.5f * c->m_sweepSize) continue;
-    btVector3 center;
-    btScalar radius;
-    c->m_shape->getBoundingSphere(center, radius);
-    reach = std::max(reach, glm::length(c->m_localPose.position) + center.length() + radius);
+    reach = std::max(reach, glm::length(c->m_localPose.position) + c->m_sweepReach);
     ++swept;
   }
   if (swept == 0) return 0;
@@ -257,13 +254,19 @@ int PhysicsWorld::sweepBody(Rigidbody& rb) {
                                                  : phys::kDynamic;
     cb.m_collisionFilterMask =
         c->m_trigger ? phys::maskOf(phys::kRidingTrigger) : (phys::kStaticTrigger | phys::kRidingTrigger);
-    const btTransform cFrom = phys::toBt(phys::compose(rb.m_sweepFrom, c->m_localPose));
-    const btTransform cTo = phys::toBt(phys::compose(rb.m_currPose, c->m_localPose));
     const auto* shape = static_cast<const btConvexShape*>(c->m_shape);
-    for (btCollisionObject* o : candidates)
-      if (cb.wants(o))
-        btCollisionWorld::objectQuerySingle(shape, cFrom, cTo, o, o->getCollisionShape(), o->getWorldTransform(), cb,
-                                            0.0f);
+    btTransform cFrom, cTo;
+    bool posed = false;  // the collider's two poses, worked out for its first candidate
+    for (btCollisionObject* o : candidates) {
+      if (!cb.wants(o)) continue;
+      if (!posed) {
+        cFrom = phys::toBt(phys::compose(rb.m_sweepFrom, c->m_localPose));
+        cTo = phys::toBt(phys::compose(rb.m_currPose, c->m_localPose));
+        posed = true;
+      }
+      btCollisionWorld::objectQuerySingle(shape, cFrom, cTo, o, o->getCollisionShape(), o->getWorldTransform(), cb,
+                                          0.0f);
+    }
   }
   return 1;
 }

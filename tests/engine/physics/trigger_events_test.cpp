@@ -145,6 +145,29 @@ INSTANTIATE_TEST_SUITE_P(Speeds, PlanePartsPassTest,
                                   (info.param.turn ? "Turning" : "") + (info.param.continuous ? "" : "Discrete");
                          });
 
+// Callbacks go only to classes that override them, their own or through a base class.
+struct StayCounter : eng::Component {
+  int stays = 0;
+  void onTriggerStay(eng::Collider&) override { ++stays; }
+};
+struct DerivedStayCounter : StayCounter {};
+
+static_assert(eng::detail::contactsOf<Mover>() == 0);
+static_assert(eng::detail::contactsOf<StayCounter>() == eng::detail::kTriggerStay);
+static_assert(eng::detail::contactsOf<DerivedStayCounter>() == eng::detail::kTriggerStay);
+
+TEST_F(PhysicsTest, ClassesHearTheCallbacksTheyOrTheirBasesOverride) {
+  auto* zone = box("Zone", {0, 0, 0}, {4, 4, 4}, true);
+  auto* own = zone->addComponent<StayCounter>();
+  auto* inherited = zone->addComponent<DerivedStayCounter>();
+  auto* crate = box("Crate", {0, 0, 0}, {1, 1, 1});
+  body(crate, 1, false, true);
+  crate->addComponent<Mover>();  // hears nothing, moves nothing
+  steps(5);
+  EXPECT_EQ(own->stays, 5);
+  EXPECT_EQ(inherited->stays, 5);
+}
+
 TEST_F(PhysicsTest, KinematicBodyMovedByCodeTriggersStaticTrigger) {
   auto* zone = box("Zone", {0, 0, 5}, {4, 4, 1}, true);
   auto* zoneLog = recorder(zone);
