@@ -165,6 +165,9 @@ class GameObject : public Object {
   // Changes whenever a component is added, destroyed or removed: what was found among the
   // components before stays true while it is unchanged.
   std::uint64_t componentsVersion() const { return m_componentsVersion; }
+  // Every phase and contact callback some component ever attached here overrides
+  // (Component::overrides(), or-ed): nothing outside it needs calling on this object.
+  unsigned componentOverrides() const { return m_overrides; }
 
  private:
   friend class World;
@@ -183,6 +186,7 @@ class GameObject : public Object {
   mutable std::array<Lookup, kLookups> m_lookups{};
   mutable unsigned m_nextLookup = 0;
   std::uint64_t m_componentsVersion = 0;
+  unsigned m_overrides = 0;
 
   World& m_world;
   Transform m_transform;

@@ -336,6 +336,7 @@ void ContactTracker::sendTo(Kind kind, Collider& self, Rigidbody* selfBody, Coll
                        : kind == Kind::CollisionEnter ? detail::kCollisionEnter
                                                       : detail::kCollisionExit;
   auto dispatch = [&](GameObject& go) {
+    if (!(go.componentOverrides() & bit)) return;
     const auto& comps = go.components();
     const size_t n = comps.size();
     for (size_t i = 0; i < n && i < comps.size(); ++i) {

@@ -136,7 +136,8 @@ void PhysicsWorld::fixedStep(float dt) {
         rb->m_sweepFrom = pose;
       }
       rb->m_syncedPose = pose;
-      moveRidingTriggers(*rb, pose, true);
+      // Bullet gives the triggers riding it new boxes in this step (they are awake with it).
+      moveRidingTriggers(*rb, pose, false);
     }
     rb->m_preStepVelocity = phys::toGlm(b->getLinearVelocity());
     // Mark what Bullet will test this step; a woken body wakes the triggers riding it.
