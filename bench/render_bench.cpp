@@ -5,6 +5,9 @@
 //                      submission; what a phone's CPU pays), the same with glFinish (what the
 //                      software rasteriser adds here), draw calls and triangles.
 //   BM_Visibility800   the visibility pass over 800 renderers with most out of view.
+//   BM_LevelDrawCalls  every level flown by the autopilot with its traffic and drawn every
+//                      frame (640×360, 16:9 as the game's default view): the most draw calls
+//                      of any frame, and the mean.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,6 +15,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/game_flight.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -38,7 +42,7 @@ eng::MeshRenderer* place(eng::World& w, const eng::MeshPtr& mesh, const eng::Mat
   s.triangles += mesh->triangleCount();
   ++s.objects;
   auto* r = go->addComponent<eng::MeshRenderer>(mesh, mat);
-  r->isStatic = true;
+  r->setStatic(true);
   return r;
 }
 
@@ -161,7 +165,7 @@ void BM_Visibility800(benchmark::State& state) {
     const float a = i * 0.45f * eng::math::kDeg2Rad;
     go->transform().setPosition({std::sin(a) * (50.0f + i), 0, std::cos(a) * (50.0f + i)});
     auto* r = go->addComponent<eng::MeshRenderer>(mesh, mat);
-    r->isStatic = (i % 4) != 0;  // a quarter of them move (traffic)
+    r->setStatic((i % 4) != 0);  // a quarter of them move (traffic)
   }
   auto& rs = eng::RenderScene::of(world);
   float yaw = 0;
@@ -175,5 +179,40 @@ void BM_Visibility800(benchmark::State& state) {
   state.counters["visible"] = seen;
 }
 BENCHMARK(BM_Visibility800)->Unit(benchmark::kMicrosecond);
+
+void BM_LevelDrawCalls(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    bench::GameFlight g(level);
+    eng::window::Options o;
+    o.vsync = false;
+    o.width = 640;
+    o.height = 360;
+    auto win = eng::window::SdlWindow::open(o, true);
+    if (!win) {
+      state.SkipWithError("no GL window");
+      return;
+    }
+    g.world.input().setScreenSize({static_cast<float>(o.width), static_cast<float>(o.height)});
+    const eng::FrameStats& st = eng::RenderScene::of(g.world).stats;
+    int most = 0;
+    double sum = 0;
+    long frames = 0;
+    g.untilCourse();
+    while (g.playing()) {
+      win->pumpEvents(g.world);
+      g.frame();
+      win->renderFrame(g.world, 0, o.width, o.height, false);
+      win->swap();
+      most = std::max(most, st.drawCalls);
+      sum += st.drawCalls;
+      ++frames;
+    }
+    state.counters["max_draw_calls"] = most;
+    state.counters["mean_draw_calls"] = frames ? sum / static_cast<double>(frames) : 0.0;
+    state.counters["frames"] = static_cast<double>(frames);
+  }
+}
+BENCHMARK(BM_LevelDrawCalls)->DenseRange(1, 10)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "tools/game_runner.h"
 
+#include <cstdio>
+#include <ctime>
 #include <ostream>
 #include <sstream>
 
@@ -162,6 +164,21 @@ int runScriptInWindow(const CliOptions& o, std::ostream& out) {
   return rc;
 }
 
+namespace {
+
+// How fast a headless run went: game seconds against the processor time of the whole process
+// (start-up, boot, menus, level build and play), on stderr so the result line stays last.
+void logRunSpeed(eng::World& world) {
+  const double game = world.time().unscaledTime;
+  const double cpu = static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+  char line[128];
+  std::snprintf(line, sizeof line, "Headless run: %.1f s of game time in %.3f s of processor time (%.0fx real time)",
+                game, cpu, cpu > 0 ? game / cpu : 0.0);
+  eng::log::info(line);
+}
+
+}  // namespace
+
 int runHeadless(const CliOptions& o, std::ostream& out) {
   eng::World world;
   if (!sceneExists(world, o, out)) return 2;
@@ -176,6 +193,7 @@ int runHeadless(const CliOptions& o, std::ostream& out) {
     // completion, so it flies for --run-for seconds and succeeds if the plane still flies.
     const double limit = o.runFor ? *o.runFor : (*o.level == 0 ? 60.0 : 900.0);
     const AutopilotReport r = flyWithAutopilot(world, limit, o.frameDt);
+    logRunSpeed(world);
     out << r.line() << "\n";
     const bool ok = r.state == LevelState::Completed || (*o.level == 0 && r.state == LevelState::Playing);
     return ok ? 0 : 1;

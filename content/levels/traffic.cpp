@@ -176,7 +176,7 @@ void parkedCars(eng::World& w, eng::GameObject* root, const Landscape& land) {
         car->setTag("AI");
         car->transform().setPosition({at.x, y, at.z});
         car->transform().setRotation(eng::math::euler(0, yawOf(right) + 180.0f, 0));
-        car->addComponent<eng::MeshRenderer>(carModelOf(k % 4)->mesh, vehicleMaterial())->isStatic = true;
+        car->addComponent<eng::MeshRenderer>(carModelOf(k % 4)->mesh, vehicleMaterial())->setStatic(true);
         auto* box = car->addComponent<eng::BoxCollider>();
         box->setSize({1.9f * kScale, 1.8f * kScale, 4.3f * kScale});
         box->setCenter({0, 0.9f * kScale, 0});

@@ -31,8 +31,14 @@ void Transform::changed() {
 
 Mat4 Transform::localToWorldMatrix() const {
   if (!m_worldKnown) {
-    const Mat4 local = glm::translate(Mat4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
-                       glm::scale(Mat4(1.0f), m_localScale);
+    // translate · rotate · scale written out: the same numbers as the three 4×4 products (every
+    // term they add is a product with 0 or 1), for a tenth of the work.
+    const glm::mat3 r = glm::mat3_cast(m_localRotation);
+    Mat4 local;
+    local[0] = Vec4(r[0] * m_localScale.x, 0.0f);
+    local[1] = Vec4(r[1] * m_localScale.y, 0.0f);
+    local[2] = Vec4(r[2] * m_localScale.z, 0.0f);
+    local[3] = Vec4(m_localPosition, 1.0f);
     m_world = m_parent ? m_parent->localToWorldMatrix() * local : local;
     m_worldKnown = true;
   }

@@ -61,15 +61,6 @@ Frustum Frustum::fromMatrix(const Mat4& m) {
   return f;
 }
 
-bool Frustum::intersects(const Bounds& b) const {
-  for (const Plane& pl : planes) {
-    const float r = b.extents.x * std::fabs(pl.normal.x) + b.extents.y * std::fabs(pl.normal.y) +
-                    b.extents.z * std::fabs(pl.normal.z);
-    if (pl.signedDistance(b.center) < -r) return false;
-  }
-  return true;
-}
-
 bool Frustum::contains(const Vec3& p) const {
   for (const Plane& pl : planes)
     if (pl.signedDistance(p) < 0) return false;

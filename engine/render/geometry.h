@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cmath>
 
 #include "engine/core/math.h"
 
@@ -43,8 +45,22 @@ struct Plane {
 struct Frustum {
   std::array<Plane, 6> planes;
   static Frustum fromMatrix(const Mat4& viewProjection);
-  bool intersects(const Bounds& b) const;  // conservative: true when the box may be inside
+  bool intersects(const Bounds& b) const { return intersects(b, kAllPlanes); }  // conservative: may be inside
+  // The same test against only the planes whose bits are set in `planes` (bit i: planes[i]);
+  // the culling tree skips the planes a whole group of boxes is known to be inside.
+  static constexpr unsigned kAllPlanes = 0x3f;
+  bool intersects(const Bounds& b, unsigned planes) const;
   bool contains(const Vec3& p) const;
 };
+
+inline bool Frustum::intersects(const Bounds& b, unsigned mask) const {
+  for (unsigned bits = mask & kAllPlanes; bits != 0; bits &= bits - 1) {
+    const Plane& pl = planes[static_cast<size_t>(std::countr_zero(bits))];
+    const float r = b.extents.x * std::fabs(pl.normal.x) + b.extents.y * std::fabs(pl.normal.y) +
+                    b.extents.z * std::fabs(pl.normal.z);
+    if (pl.signedDistance(b.center) < -r) return false;
+  }
+  return true;
+}
 
 }  // namespace eng

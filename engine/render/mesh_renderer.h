@@ -20,11 +20,12 @@ class MeshRenderer : public Renderer {
 
   Bounds worldBounds() const override;
   bool hasGeometry() const override { return m_mesh && m_mesh->triangleCount() > 0; }
-  bool hasStaticBounds() const override { return isStatic; }
 
   // Objects that never move after they are built (terrain, trees, buildings) may say so: their
-  // world bounds are then computed once, which keeps large static scenes cheap to cull.
-  bool isStatic = false;
+  // world bounds are then computed once and culled through the scene's tree of static boxes,
+  // which keeps large static scenes cheap. One moved after all says so with markMoved().
+  bool isStatic() const { return hasStaticBounds(); }
+  void setStatic(bool s) { setStaticBounds(s); }
 
  private:
   MeshPtr m_mesh;

@@ -11,7 +11,11 @@ namespace eng {
 
 RenderScene::RenderScene(World& world) : m_world(world) {}
 RenderScene::~RenderScene() {
-  for (Renderer* r : m_renderers) r->m_slot = -1;
+  for (Renderer* r : m_renderers) {
+    r->m_scene = nullptr;
+    r->m_slot = r->m_leaf = r->m_listIndex = -1;
+    r->m_queued = false;
+  }
 }
 
 void RenderScene::addCamera(Camera* c) {
@@ -50,9 +54,12 @@ Light* RenderScene::sun() const {
 
 void RenderScene::addRenderer(Renderer* r) {
   if (r->m_slot >= 0) return;
+  r->m_scene = this;
   r->m_slot = static_cast<int>(m_renderers.size());
   r->m_boundsKnown = false;
   m_renderers.push_back(r);
+  m_peak = std::max(m_peak, m_renderers.size());
+  placeAgain(r);
 }
 
 void RenderScene::removeRenderer(Renderer* r) {
@@ -62,6 +69,13 @@ void RenderScene::removeRenderer(Renderer* r) {
   m_renderers[slot]->m_slot = static_cast<int>(slot);
   m_renderers.pop_back();
   r->m_slot = -1;
+  r->m_scene = nullptr;
+  leaveTree(*r);
+  listRemove(*r);
+  if (r->m_queued) {
+    m_queue.erase(std::find(m_queue.begin(), m_queue.end(), r));
+    r->m_queued = false;
+  }
   if (r->m_visible) {
     // Disabled or hidden while seen: it is no longer visible, and says so at the next pass.
     r->m_visible = false;
@@ -69,22 +83,143 @@ void RenderScene::removeRenderer(Renderer* r) {
   }
 }
 
+void RenderScene::placeAgain(Renderer* r) {
+  if (r->m_slot < 0 || r->m_queued) return;
+  r->m_queued = true;
+  m_queue.push_back(r);
+}
+
+void RenderScene::listAdd(std::vector<Renderer*>& list, Renderer& r) {
+  r.m_listIndex = static_cast<int>(list.size());
+  r.m_waiting = &list == &m_waiting;
+  list.push_back(&r);
+}
+
+void RenderScene::listRemove(Renderer& r) {
+  if (r.m_listIndex < 0) return;
+  std::vector<Renderer*>& list = r.m_waiting ? m_waiting : m_moving;
+  const auto i = static_cast<size_t>(r.m_listIndex);
+  list[i] = list.back();
+  list[i]->m_listIndex = static_cast<int>(i);
+  list.pop_back();
+  r.m_listIndex = -1;
+}
+
+void RenderScene::leaveTree(Renderer& r) {
+  if (r.m_leaf < 0) return;
+  m_tree.remove(r.m_leaf);
+  r.m_leaf = -1;
+}
+
+void RenderScene::place(Renderer& r) {
+  r.m_queued = false;
+  if (!r.m_staticBounds) {
+    leaveTree(r);
+    if (r.m_listIndex < 0 || r.m_waiting) {
+      listRemove(r);
+      listAdd(m_moving, r);
+    }
+    return;
+  }
+  if (!r.m_boundsKnown) {
+    r.m_bounds = r.worldBounds();
+    r.m_boundsKnown = true;
+  }
+  if (!r.hasGeometry()) {
+    // Never seen until its mesh changes, which places it again.
+    leaveTree(r);
+    listRemove(r);
+    return;
+  }
+  if (r.m_leaf >= 0) {
+    const Bounds& b = m_tree.entry(r.m_leaf).bounds;
+    if (b.center == r.m_bounds.center && b.extents == r.m_bounds.extents) return;  // still where the tree has it
+    leaveTree(r);
+  }
+  // A box the tree cannot hold (not finite) stays on the moving list, keeping its bounds.
+  std::vector<Renderer*>& list = CullTree::accepts(r.m_bounds) ? m_waiting : m_moving;
+  if (r.m_listIndex >= 0 && r.m_waiting == (&list == &m_waiting)) return;
+  listRemove(r);
+  listAdd(list, r);
+}
+
+void RenderScene::rebuildTree() {
+  m_treeScratch.clear();
+  for (int i = 0; i < m_tree.size(); ++i)
+    if (m_tree.entry(i).renderer) m_treeScratch.push_back(m_tree.entry(i));
+  for (Renderer* r : m_waiting) {
+    m_treeScratch.push_back({r->m_bounds, r});
+    r->m_listIndex = -1;
+  }
+  m_waiting.clear();
+  m_tree.build(m_treeScratch);
+  for (int i = 0; i < m_tree.size(); ++i) m_tree.entry(i).renderer->m_leaf = i;
+}
+
+void RenderScene::keepRoom() {
+  // The lists grow while a level loads, not in the frame a gate or a car switches a renderer
+  // on: each keeps room for half as many again as the most renderers the scene has held.
+  const size_t want = m_peak + m_peak / 2 + 16;
+  auto room = [want](auto& v) {
+    if (v.capacity() < want) v.reserve(want + want / 3);
+  };
+  room(m_renderers);
+  room(m_moving);
+  room(m_waiting);
+  room(m_queue);
+  room(m_edges);
+  room(m_pendingInvisible);
+  room(m_treeScratch);
+}
+
 void RenderScene::refreshBounds() {
-  for (Renderer* r : m_renderers) {
-    if (r->m_boundsKnown && r->hasStaticBounds()) continue;
+  keepRoom();
+  for (Renderer* r : m_queue) place(*r);
+  m_queue.clear();
+  // Static renderers switched on since the tree was built are tested one by one; rebuild once
+  // they are an eighth of it (at once when a level has just loaded), or once most of it is gone.
+  const auto live = static_cast<size_t>(m_tree.liveCount());
+  if ((!m_waiting.empty() && m_waiting.size() * 8 > live) || static_cast<size_t>(m_tree.removedCount()) > live + 64)
+    rebuildTree();
+  for (Renderer* r : m_moving) {
+    if (r->m_boundsKnown && r->m_staticBounds) continue;
     r->m_bounds = r->worldBounds();
     r->m_boundsKnown = true;
   }
 }
 
-void RenderScene::cull(const Camera& cam, std::vector<Renderer*>& out) {
-  const Frustum f = cam.frustum();
-  const std::uint32_t mask = cam.cullingMask;
-  for (Renderer* r : m_renderers) {
-    if (!(mask & layers::mask(r->gameObject().layer() & 31)) || !r->hasGeometry()) continue;
+void RenderScene::markSeen(const Frustum& f, std::uint32_t mask, std::uint64_t round) {
+  auto layerSeen = [mask](const Renderer& r) { return (mask & layers::mask(r.gameObject().layer() & 31)) != 0; };
+  // Static renderers in the tree or waiting for it all have geometry (place() keeps the others out).
+  m_tests += static_cast<std::uint64_t>(m_tree.query(f, [&](const CullTree::Entry& e, unsigned planes) {
+    Renderer& r = *e.renderer;
+    if (r.m_seen == round || !layerSeen(r)) return;
+    if (planes != 0) {
+      ++m_tests;
+      if (!f.intersects(e.bounds, planes)) return;
+    }
+    r.m_seen = round;
+  }));
+  for (Renderer* r : m_waiting) {
+    if (r->m_seen == round || !layerSeen(*r)) continue;
     ++m_tests;
-    if (f.intersects(r->m_bounds)) out.push_back(r);
+    if (f.intersects(r->m_bounds)) r->m_seen = round;
   }
+  for (Renderer* r : m_moving) {
+    if (r->m_seen == round || !layerSeen(*r) || !r->hasGeometry()) continue;
+    ++m_tests;
+    if (f.intersects(r->m_bounds)) r->m_seen = round;
+  }
+}
+
+void RenderScene::cull(const Camera& cam, std::vector<Renderer*>& out) {
+  for (Renderer* r : m_queue) place(*r);
+  m_queue.clear();
+  const std::uint64_t round = ++m_round;
+  markSeen(cam.frustum(), cam.cullingMask, round);
+  // In the order of the renderer list, as a test of every renderer would give them.
+  for (Renderer* r : m_renderers)
+    if (r->m_seen == round) out.push_back(r);
 }
 
 void RenderScene::sendEdge(Renderer& r, bool visible) {
@@ -131,21 +266,14 @@ void RenderScene::afterLateUpdate() {
     m_masks.push_back(c->cullingMask);
   }
   refreshBounds();
+  const std::uint64_t round = ++m_round;
+  for (size_t k = 0; k < m_frusta.size(); ++k) markSeen(m_frusta[k], m_masks[k], round);
 
   // Decide every renderer first, then tell them: a callback may enable or disable renderers,
   // which reorders the list being walked.
   m_edges.clear();
-  const size_t nc = m_frusta.size();
   for (Renderer* r : m_renderers) {
-    bool seen = false;
-    if (r->hasGeometry()) {
-      const std::uint32_t bit = layers::mask(r->gameObject().layer() & 31);
-      for (size_t k = 0; k < nc && !seen; ++k) {
-        if (!(m_masks[k] & bit)) continue;
-        ++m_tests;
-        seen = m_frusta[k].intersects(r->m_bounds);
-      }
-    }
+    const bool seen = r->m_seen == round;
     if (seen != r->m_visible) {
       r->m_visible = seen;
       m_edges.push_back({Ref<Renderer>(r), seen});

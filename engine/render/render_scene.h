@@ -7,8 +7,13 @@
 // onBecameVisible to every component of its object; one that stops being seen by all cameras
 // (or is disabled, or its object hidden) sends onBecameInvisible. Each edge is sent once.
 //
-// The cost is one tight loop over enabled renderers with no allocation: static mesh renderers
-// keep their bounds, the rest recompute them from their transform.
+// Static renderers (MeshRenderer::setStatic) keep the bounds they had when switched on and go
+// into a tree of static boxes (cull_tree.h), built at the first pass after a level loads and
+// again when enough static renderers have come or gone; until then a new one is tested on its
+// own. The others recompute their bounds every pass and are tested one by one. What is seen is
+// exactly what testing every renderer against every camera would give, and edges are sent in
+// the order of the renderer list. The pass allocates nothing once its lists have grown: they
+// keep room for twice the renderers the scene has held.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +21,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/render/cull_tree.h"
 #include "engine/render/geometry.h"
 
 namespace eng {
@@ -73,21 +79,39 @@ class RenderScene : public Subsystem {
 
   // Renderers seen by one camera (frustum and culling mask), appended to out.
   void cull(const Camera& cam, std::vector<Renderer*>& out);
-  void refreshBounds();  // world bounds of every moving renderer
+  // World bounds of every moving renderer, and static ones placed in the tree or its waiting list.
+  void refreshBounds();
+  void placeAgain(Renderer* r);  // its bounds or static flag changed: placed again at the next pass
 
   // Visibility pass (the world calls it; tests may call it to check without a frame).
   void fixedStep(float dt) override;  // records every enabled camera's step poses
   void afterLateUpdate() override;
-  std::uint64_t visibilityTests() const { return m_tests; }  // frustum tests made so far
+  std::uint64_t visibilityTests() const { return m_tests; }  // box tests made so far (renderers and tree regions)
+  int staticTreeSize() const { return m_tree.liveCount(); }  // static renderers culled through the tree
 
  private:
   void sendEdge(Renderer& r, bool visible);
+  void place(Renderer& r);
+  void listAdd(std::vector<Renderer*>& list, Renderer& r);
+  void listRemove(Renderer& r);
+  void leaveTree(Renderer& r);
+  void rebuildTree();
+  void keepRoom();
+  // Stamps every renderer the frustum sees (culling mask and geometry permitting) with `round`.
+  void markSeen(const Frustum& f, std::uint32_t mask, std::uint64_t round);
 
   World& m_world;
   std::vector<Camera*> m_cameras;
   bool m_camerasDirty = false;
   std::vector<Light*> m_lights;
   std::vector<Renderer*> m_renderers;
+  std::vector<Renderer*> m_moving;   // not static: bounds recomputed and tested every pass
+  std::vector<Renderer*> m_waiting;  // static, not in the tree yet: tested one by one
+  std::vector<Renderer*> m_queue;    // switched on or changed since the last pass
+  CullTree m_tree;
+  std::vector<CullTree::Entry> m_treeScratch;
+  std::uint64_t m_round = 0;
+  size_t m_peak = 0;                              // the most renderers registered at once
   std::vector<Ref<Renderer>> m_pendingInvisible;  // disabled while visible: told at the next pass
   struct Edge {
     Ref<Renderer> renderer;

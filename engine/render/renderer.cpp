@@ -34,6 +34,17 @@ const Material& Renderer::activeMaterial() const {
 
 MaterialPtr Renderer::activeMaterialPtr() const { return m_instance ? m_instance : m_shared; }
 
+void Renderer::invalidateBounds() {
+  m_boundsKnown = false;
+  if (m_scene) m_scene->placeAgain(this);
+}
+
+void Renderer::setStaticBounds(bool s) {
+  if (s == m_staticBounds) return;
+  m_staticBounds = s;
+  if (m_scene) m_scene->placeAgain(this);
+}
+
 void Renderer::onEnable() { RenderScene::of(world()).addRenderer(this); }
 
 void Renderer::onDisable() {

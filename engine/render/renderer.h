@@ -4,6 +4,7 @@
 // stops (see render_scene.h). A disabled or inactive renderer is never visible.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/component.h"
@@ -26,13 +27,14 @@ class Renderer : public Component {
   const Material& activeMaterial() const;  // what is drawn: the instance if any, else the shared one
   MaterialPtr activeMaterialPtr() const;
 
-  virtual Bounds worldBounds() const = 0;                 // box in world space around what is drawn
-  virtual bool hasGeometry() const = 0;                   // false: nothing to draw (no mesh, no live particles)
-  virtual bool hasStaticBounds() const { return false; }  // bounds computed once, never again
-  bool isVisible() const { return m_visible; }
-  void markMoved() {
-    invalidateBounds();
-  }  // a static renderer was moved after all   // seen by some enabled camera at the last check
+  virtual Bounds worldBounds() const = 0;  // box in world space around what is drawn
+  virtual bool hasGeometry() const = 0;    // false: nothing to draw (no mesh, no live particles)
+  // Static renderers have their bounds (and whether they have geometry) worked out once, when
+  // switched on or told they moved or changed mesh, and are culled through the scene's tree of
+  // static boxes; the others are worked out and tested every pass.
+  bool hasStaticBounds() const { return m_staticBounds; }
+  bool isVisible() const { return m_visible; }           // seen by some enabled camera at the last check
+  void markMoved() { invalidateBounds(); }               // a static renderer was moved after all
   const Bounds& lastBounds() const { return m_bounds; }  // as of the last visibility or draw pass
 
   void onEnable() override;
@@ -40,16 +42,24 @@ class Renderer : public Component {
   void onDestroy() override;
 
  protected:
-  void invalidateBounds() { m_boundsKnown = false; }
+  void invalidateBounds();
+  void setStaticBounds(bool s);
   MaterialPtr m_shared;
   MaterialPtr m_instance;
 
  private:
   friend class RenderScene;
-  int m_slot = -1;  // index in the scene's renderer list; -1 when not registered
+  RenderScene* m_scene = nullptr;  // the scene it is registered with, while enabled
+  int m_slot = -1;                 // index in the scene's renderer list; -1 when not registered
+  int m_leaf = -1;                 // entry in the scene's tree of static boxes, or -1
+  int m_listIndex = -1;            // index in the scene's moving or waiting list, or -1
+  bool m_waiting = false;          // static, tested one by one until the tree is rebuilt
+  bool m_queued = false;           // to be placed (tree or list) at the next pass
+  bool m_staticBounds = false;
   Bounds m_bounds;
   bool m_boundsKnown = false;
   bool m_visible = false;
+  std::uint64_t m_seen = 0;  // the scene's last test round that found it in view
 };
 
 }  // namespace eng

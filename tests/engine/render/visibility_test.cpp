@@ -167,7 +167,7 @@ TEST_F(VisibilityTest, ManyRenderersMostlyOutOfViewAreEachDecidedRight) {
     VisibilityLog* log = nullptr;
     const float angle = static_cast<float>(i) * 0.45f * eng::math::kDeg2Rad;  // a full circle
     auto* r = makeCube({std::sin(angle) * 100.0f, 0, std::cos(angle) * 100.0f}, &log);
-    r->isStatic = (i % 2) == 0;
+    r->setStatic((i % 2) == 0);
     all.emplace_back(r, log);
   }
   frame();

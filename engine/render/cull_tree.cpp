@@ -1,0 +1,75 @@
+#include "engine/render/cull_tree.h"
+
+#include <algorithm>
+
+namespace eng {
+
+namespace {
+constexpr int kLeafSize = 8;
+
+float sum(const Vec3& v) { return std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z); }
+}  // namespace
+
+bool CullTree::accepts(const Bounds& b) {
+  for (int i = 0; i < 3; ++i)
+    if (!std::isfinite(b.center[i]) || !std::isfinite(b.extents[i]) || b.extents[i] < 0) return false;
+  return true;
+}
+
+void CullTree::clear() {
+  m_nodes.clear();
+  m_entries.clear();
+  m_removed = 0;
+}
+
+void CullTree::build(const std::vector<Entry>& entries) {
+  clear();
+  if (entries.empty()) return;
+  // Room for the tree and for twice as many entries, so that rebuilds after the level loaded
+  // (a few renderers switched on or off) reuse the storage.
+  const size_t n = entries.size();
+  if (m_entries.capacity() < n) m_entries.reserve(2 * n);
+  if (m_nodes.capacity() < n) m_nodes.reserve(2 * n);
+  m_entries.assign(entries.begin(), entries.end());
+  split(0, static_cast<int>(n));
+}
+
+void CullTree::remove(int i) {
+  Entry& e = m_entries[static_cast<size_t>(i)];
+  if (!e.renderer) return;
+  e.renderer = nullptr;
+  ++m_removed;
+}
+
+int CullTree::split(int first, int count) {
+  const int index = static_cast<int>(m_nodes.size());
+  m_nodes.emplace_back();
+  const auto begin = m_entries.begin() + first, end = begin + count;
+  Vec3 mn = begin->bounds.min(), mx = begin->bounds.max();
+  Vec3 cmn = begin->bounds.center, cmx = cmn;
+  for (auto it = begin; it != end; ++it) {
+    mn = glm::min(mn, it->bounds.min());
+    mx = glm::max(mx, it->bounds.max());
+    cmn = glm::min(cmn, it->bounds.center);
+    cmx = glm::max(cmx, it->bounds.center);
+  }
+  Node node;
+  node.bounds = Bounds::fromMinMax(mn, mx);
+  node.size = sum(node.bounds.center) + sum(node.bounds.extents);
+  node.first = first;
+  node.count = count;
+  if (count > kLeafSize) {
+    // Halve the entries along the axis their centres spread most on.
+    const Vec3 spread = cmx - cmn;
+    const int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
+    const int half = count / 2;
+    std::nth_element(begin, begin + half, end,
+                     [axis](const Entry& a, const Entry& b) { return a.bounds.center[axis] < b.bounds.center[axis]; });
+    split(first, half);
+    node.right = split(first + half, count - half);
+  }
+  m_nodes[static_cast<size_t>(index)] = node;
+  return index;
+}
+
+}  // namespace eng

@@ -1,0 +1,119 @@
+// CullTree: a bounding-volume tree over the boxes of renderers that do not move (terrain,
+// forests, towns, masts, mines), so that a frustum test rejects or accepts a whole region at
+// once instead of every box in it.
+//
+// It is built in one go from a list of boxes (a median split along the longest axis, a few
+// boxes per leaf) and never changes shape: an entry taken out is only switched off, and the
+// owner (RenderScene) rebuilds the tree when enough has been added or taken out.
+//
+// A query gives exactly the boxes that Frustum::intersects would keep. A region is rejected or
+// accepted against a plane only when it lies on one side by a margin that is far larger than
+// the rounding of the per-box test, and every box in a region that is neither is tested with
+// Frustum::intersects itself on the planes it may still cross.
+#pragma once
+
+#include <bit>
+#include <cmath>
+#include <vector>
+
+#include "engine/render/geometry.h"
+
+namespace eng {
+
+class Renderer;
+
+class CullTree {
+ public:
+  struct Entry {
+    Bounds bounds;
+    Renderer* renderer = nullptr;  // nullptr once taken out
+  };
+
+  // True when a box can go in the tree: finite, and not inside out.
+  static bool accepts(const Bounds& b);
+
+  // Builds the tree over a copy of `entries` (each accepted by accepts()), in an order of its
+  // own: entry(i) afterwards is not the i-th given. Storage is kept from build to build.
+  void build(const std::vector<Entry>& entries);
+  void clear();
+
+  int size() const { return static_cast<int>(m_entries.size()); }
+  int liveCount() const { return size() - m_removed; }
+  int removedCount() const { return m_removed; }
+  const Entry& entry(int i) const { return m_entries[static_cast<size_t>(i)]; }
+  void remove(int i);  // switches the entry off; the tree keeps its shape
+
+  // Calls visit(entry, planes) for every live entry whose box may meet the frustum: `planes`
+  // holds the planes (Frustum::intersects' bits) the box may still cross; 0 means it lies
+  // inside all six. Returns the number of region tests made.
+  template <class Visit>
+  int query(const Frustum& f, Visit&& visit) const;
+
+ private:
+  struct Node {
+    Bounds bounds;
+    float size = 0;  // |centre| + |extents| (sums of components): the scale of the margin
+    int first = 0;   // entries [first, first + count) lie under this node
+    int count = 0;
+    int right = -1;  // the second child; the first is the next node. -1: a leaf
+  };
+  int split(int first, int count);
+  // A frustum plane with what every region test against it shares.
+  struct RegionPlane {
+    Vec3 normal, absNormal;
+    float distance, margin;
+  };
+  std::vector<Node> m_nodes;
+  std::vector<Entry> m_entries;
+  int m_removed = 0;
+};
+
+template <class Visit>
+int CullTree::query(const Frustum& f, Visit&& visit) const {
+  if (m_nodes.empty() || m_removed == size()) return 0;
+  RegionPlane planes[6];
+  for (size_t i = 0; i < 6; ++i) {
+    const Plane& p = f.planes[i];
+    // The per-box test rounds by a few parts in 10^7 of the magnitudes involved (the box's
+    // centre and extents, the plane's distance); 10^-5 of them keeps a decision about a region
+    // true of every box inside it.
+    planes[i] = {p.normal, glm::abs(p.normal), p.distance, 1e-5f * std::fabs(p.distance) + 1e-6f};
+  }
+  struct Item {
+    int node;
+    unsigned planes;
+  };
+  Item stack[64];
+  int top = 0, tests = 0;
+  stack[top++] = {0, Frustum::kAllPlanes};
+  while (top > 0) {
+    const Item it = stack[--top];
+    const Node& n = m_nodes[static_cast<size_t>(it.node)];
+    unsigned left = it.planes;
+    bool outside = false;
+    ++tests;
+    for (unsigned bits = left; bits != 0; bits &= bits - 1) {
+      const int i = std::countr_zero(bits);
+      const RegionPlane& p = planes[i];
+      const float s = glm::dot(p.normal, n.bounds.center) + p.distance;
+      const float r = glm::dot(p.absNormal, n.bounds.extents);
+      const float margin = p.margin + 1e-5f * n.size;
+      if (s + r < -margin) {
+        outside = true;
+        break;
+      }
+      if (s - r > margin) left &= ~(1u << i);  // inside this plane: its boxes need not be tested on it
+    }
+    if (outside) continue;
+    if (left == 0 || n.right < 0) {
+      for (int e = n.first, end = n.first + n.count; e < end; ++e)
+        if (m_entries[static_cast<size_t>(e)].renderer) visit(m_entries[static_cast<size_t>(e)], left);
+      continue;
+    }
+    stack[top++] = {n.right, left};
+    stack[top++] = {it.node + 1, left};
+  }
+  return tests;
+}
+
+}  // namespace eng
