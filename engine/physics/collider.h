@@ -208,7 +208,8 @@ struct HeightGrid {
 // of its cells, with no search tree to build, since a cell is found from its coordinates.
 class MeshCollider : public Collider {
  public:
-  const std::shared_ptr<const CollisionMesh>& mesh() const { return m_mesh; }
+  // The triangles; for a height grid, its cells' triangles (made when first asked for).
+  const std::shared_ptr<const CollisionMesh>& mesh() const;
   void setMesh(std::shared_ptr<const CollisionMesh> mesh);
   void setMesh(std::vector<Vec3> positions, std::vector<std::uint32_t> indices);
   const std::shared_ptr<const HeightGrid>& heightGrid() const { return m_grid; }
@@ -222,7 +223,7 @@ class MeshCollider : public Collider {
 
  private:
   std::unique_ptr<btCollisionShape> buildGridShape(const Vec3& scale, bool convex) const;
-  std::shared_ptr<const CollisionMesh> m_mesh;
+  mutable std::shared_ptr<const CollisionMesh> m_mesh;
   mutable std::shared_ptr<const CollisionMesh> m_builtMesh;  // the one the current shape points into
   std::shared_ptr<const HeightGrid> m_grid;
   mutable std::shared_ptr<const HeightGrid> m_builtGrid;  // the heights the current shape reads

@@ -84,6 +84,30 @@ void MeshCollider::setHeightGrid(std::shared_ptr<const HeightGrid> grid) {
   shapeChanged();
 }
 
+const std::shared_ptr<const CollisionMesh>& MeshCollider::mesh() const {
+  if (!m_mesh && m_grid) {
+    // The cells' triangles, split and wound as the grid's shape makes them.
+    const HeightGrid& g = *m_grid;
+    std::vector<Vec3> pos;
+    std::vector<std::uint32_t> idx;
+    pos.reserve(g.heights.size());
+    idx.reserve(static_cast<size_t>(g.columns * g.rows * 6));
+    for (int j = 0; j <= g.rows; ++j)
+      for (int i = 0; i <= g.columns; ++i) pos.push_back(g.point(i, j));
+    auto at = [&](int i, int j) { return static_cast<std::uint32_t>(j * (g.columns + 1) + i); };
+    for (int j = 0; j < g.rows; ++j)
+      for (int i = 0; i < g.columns; ++i) {
+        const auto a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+        if (((i + j) & 1) == 0)
+          idx.insert(idx.end(), {a, b, c, a, c, d});
+        else
+          idx.insert(idx.end(), {a, b, d, b, c, d});
+      }
+    m_mesh = std::make_shared<const CollisionMesh>(std::move(pos), std::move(idx));
+  }
+  return m_mesh;
+}
+
 Vec3 MeshCollider::shapeCenter() const {
   if (!m_grid) return Vec3(0.0f);
   const HeightGrid& g = *m_grid;

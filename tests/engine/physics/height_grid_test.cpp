@@ -102,6 +102,10 @@ TEST(HeightGridTest, RaysAndSphereCastsMeetTheGridWhereTheyMeetItsMesh) {
     }
   }
   EXPECT_GT(hits, 300);
+  // Readers of the grid's triangles (the autopilot's ground map) get the very mesh.
+  ASSERT_NE(grid.ground->mesh(), nullptr);
+  EXPECT_EQ(grid.ground->mesh()->positions(), mesh.ground->mesh()->positions());
+  EXPECT_EQ(grid.ground->mesh()->indices(), mesh.ground->mesh()->indices());
   // The same box around it.
   const eng::Aabb ba = mesh.ground->bounds(), bb = grid.ground->bounds();
   EXPECT_NEAR(glm::length(ba.min - bb.min), 0.0f, 1e-3f);
