@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/core/log.h"
 #include "engine/render/mesh.h"
 
 namespace eng {
@@ -272,6 +273,10 @@ void MeshBuilder::terrainGrid(const Vec3& origin, float sizeX, float sizeZ, int 
 }
 
 void MeshBuilder::append(const Mesh& m, const Color* tint) {
+  if (m.cpuCopyReleased()) {
+    log::error("MeshBuilder: cannot append \"" + m.name() + "\": its triangles live on the GPU only");
+    return;
+  }
   const auto& v = m.vertices();
   const auto& idx = m.indices();
   const auto base = static_cast<std::uint32_t>(m_vertices.size());

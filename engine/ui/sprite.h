@@ -20,12 +20,23 @@ namespace eng {
 struct Texture {
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> pixels;  // width * height * 4 bytes, RGBA, top row first
-  std::string source;                // the file it came from, for messages
+  // width * height * 4 bytes, RGBA, top row first. The texture owns them until a window whose
+  // GL context lasts the whole run uploads them (engine/window/gl_renderer.h,
+  // contextOwnsUploads); from then on the GPU copy is the only one and pixels is empty
+  // (releasePixels). Nothing in the game reads pixels once a sprite is made; headless runs and
+  // screenshots never release them.
+  mutable std::vector<std::uint8_t> pixels;
+  std::string source;  // the file it came from, for messages
 
   // Filled in by the window that draws it (0 = not uploaded yet).
   mutable std::uintptr_t gpuHandle = 0;
   mutable int gpuContext = 0;  // which GL context the handle belongs to
+  mutable bool pixelsReleased = false;
+
+  void releasePixels() const {
+    std::vector<std::uint8_t>().swap(pixels);
+    pixelsReleased = true;
+  }
 };
 
 class Sprite {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "engine/core/log.h"
 #include "engine/window/gl_renderer.h"
 
 namespace eng::window {
@@ -18,10 +19,19 @@ const GlMesh* GlMesh::get(const Mesh& mesh) {
   const std::uint32_t gen = glContextGeneration();
   if (gen == 0) return nullptr;
   if (auto* have = dynamic_cast<GlMesh*>(mesh.backendData()); have && have->generation == gen) return have;
+  if (mesh.cpuCopyReleased()) {
+    // Its only copy went with the context it was uploaded to (never so in one windowed run).
+    if (!mesh.backendData() || dynamic_cast<GlMesh*>(mesh.backendData())->generation != 0) {
+      log::error("GL: mesh \"" + mesh.name() + "\" has no triangles left to upload; not drawn");
+      auto none = std::make_unique<GlMesh>();  // generation 0: logged once, never deleted
+      mesh.setBackendData(std::move(none));
+    }
+    return nullptr;
+  }
 
   auto gm = std::make_unique<GlMesh>();
   gm->generation = gen;
-  gm->indexCount = static_cast<GLsizei>(mesh.indices().size());
+  gm->indexCount = static_cast<GLsizei>(mesh.triangleCount() * 3);
   glGenVertexArrays(1, &gm->vao);
   glGenBuffers(1, &gm->vbo);
   glGenBuffers(1, &gm->ibo);
@@ -47,6 +57,7 @@ const GlMesh* GlMesh::get(const Mesh& mesh) {
   glBindVertexArray(0);
   const GlMesh* raw = gm.get();
   mesh.setBackendData(std::move(gm));
+  if (contextOwnsUploads()) mesh.releaseCpuCopy();
   return raw;
 }
 
