@@ -81,4 +81,28 @@ void BM_AudioFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_AudioFrame);
 
+// A frame with a one-shot in it, as a gate passed plays its chime: the sound manager's effects
+// source (a child object), the clip known from the level's start, the recording null backend
+// of a headless run. After the first pass through the one-shot record's slots nothing may
+// allocate: not the record of the one-shot, not the backend's event, not the held clip.
+void BM_OneShotFrame(benchmark::State& state) {
+  eng::World world;
+  auto& audio = world.subsystem<eng::AudioSystem>();
+  auto* manager = world.createObject("SoundManager");
+  auto* effects = world.createObject("SoundManager Effects");
+  effects->transform().setParent(&manager->transform(), false);
+  auto* fx = effects->addComponent<eng::AudioSource>();
+  auto chime = noise("checkpoint", 44100);
+  world.tick(1.0f / 60.0f);
+  audio.prepare(chime);
+  bench::AllocationCounter count;
+  for (auto _ : state) {
+    fx->playOneShot(chime);
+    audio.update(1.0f / 60.0f);
+  }
+  if (count.allocations() > 0) bench::failAllocating(state, "a frame with a one-shot allocates");
+  state.counters["one_shots"] = static_cast<double>(audio.oneShotSerial());
+}
+BENCHMARK(BM_OneShotFrame);
+
 }  // namespace

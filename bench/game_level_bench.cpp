@@ -4,7 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "bench/game_flight.h"
 #include "bench/support/alloc_counter.h"
@@ -45,6 +48,30 @@ void BM_LevelLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelLoad)->DenseRange(0, 10)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+struct FrameTrace {
+  long frame;
+  std::uint64_t allocations;
+  double time;
+  bench::AllocationTrace traces[bench::kMaxTracesPerArm];
+  int recorded;  // 0: only Bullet took blocks from the heap (no operator new)
+};
+
+// Each allocating frame's first allocation (all of them with ZINDREL_ALLOC_TRACE=all), then
+// how many of the traced allocations each site made.
+void printTraces(const std::vector<FrameTrace>& traces) {
+  std::map<std::string, int> sites;
+  for (const FrameTrace& t : traces) {
+    const std::string heading = "allocating frame " + std::to_string(t.frame) + " (game time " +
+                                std::to_string(t.time) + " s, " + std::to_string(t.allocations) +
+                                " allocations), the first from:";
+    for (int i = 0; i < t.recorded; ++i)
+      ++sites[bench::printAllocationTrace(t.traces[i], i == 0 ? heading : "  and then from:")];
+    if (!t.recorded) ++sites["(Bullet's free lists taking a block from the heap)"];
+  }
+  std::printf("allocation sites (allocations traced there):\n");
+  for (const auto& [site, count] : sites) std::printf("  %4d  %s\n", count, site.c_str());
+}
+
 // A steady frame of flight on the heaviest level: the autopilot flying the course after the
 // first gates, with the HUD, cameras, effects, sound mixing and menus behind it. Heap
 // allocations per frame (operator new and Bullet's) are the figure to watch (aim: none).
@@ -55,6 +82,8 @@ void BM_SteadyFlightFrame(benchmark::State& state) {
   std::uint64_t allocs = 0;
   long frames = 0, allocating = 0, firstSight = 0, lostSight = 0;
   const eng::PhysicsStats& ps = g.world.subsystem<eng::PhysicsWorld>().stats();
+  std::vector<FrameTrace> traces;  // with ZINDREL_ALLOC_TRACE: the first allocation of each frame
+  if (bench::allocationTracing()) traces.reserve(2000);
   for (auto _ : state) {
     if (!g.playing()) {
       state.SkipWithError("the attempt ended before the measurement did");
@@ -62,14 +91,20 @@ void BM_SteadyFlightFrame(benchmark::State& state) {
     }
     const std::uint64_t before = bench::allocationsSoFar();
     const int bodies = ps.bodies;
+    bench::armAllocationTrace();
     g.frame();
     const std::uint64_t n = bench::allocationsSoFar() - before;
+    if (n > 0 && bench::allocationTracing()) {
+      traces.push_back({frames, n, g.world.time().time, {}, 0});
+      traces.back().recorded = bench::takeAllocationTraces(traces.back().traces, bench::kMaxTracesPerArm);
+    }
     allocs += n;
     allocating += n > 0;
     firstSight += n > 0 && ps.bodies > bodies;
     lostSight += n > 0 && ps.bodies < bodies;
     ++frames;
   }
+  if (!traces.empty()) printTraces(traces);
   // Frames that allocate are the ones with an event in them (a gate passed: its children
   // switched, the notification made; a car seen for the first time: its body made); the others
   // allocate nothing.

@@ -80,24 +80,41 @@ float wrap180(float a) {
   return a - 180.0f;
 }
 
-// Angle round the loop (radians) for a distance along it, by walking the curve finely.
-float angleAt(const CourseDesign& c, float along) {
-  const float dir = c.clockwise ? 1.0f : -1.0f;
-  float t = c.startAngle * eng::math::kDeg2Rad;
-  auto point = [&](float a) {
-    const float rho = c.radius * (1.0f + c.wiggle * std::sin(static_cast<float>(c.wiggles) * a));
-    return Vec3(rho * std::sin(a), 0, rho * std::cos(a));
-  };
-  float walked = 0;
-  const float dt = 0.0005f;
-  Vec3 p = point(t);
-  while (walked < along) {
-    const Vec3 q = point(t + dir * dt);
-    walked += glm::length(q - p);
-    p = q;
-    t += dir * dt;
+// Angle round the loop (radians) for a distance along it, by walking the curve finely from
+// the first gate. A walker asked for farther and farther distances carries on from where it
+// stopped: the same steps a fresh walk takes, so the same angles, without walking the loop
+// again from its start for every gate.
+class LoopWalker {
+ public:
+  explicit LoopWalker(const CourseDesign& c)
+      : m_c(c), m_dir(c.clockwise ? 1.0f : -1.0f), m_t(c.startAngle * eng::math::kDeg2Rad), m_p(point(m_t)) {}
+  float angleAt(float along) {  // along never less than in the previous call
+    while (m_walked < along) {
+      const Vec3 q = point(m_t + m_dir * kStep);
+      m_walked += glm::length(q - m_p);
+      m_p = q;
+      m_t += m_dir * kStep;
+    }
+    return m_t;
   }
-  return t;
+
+ private:
+  static constexpr float kStep = 0.0005f;
+  Vec3 point(float a) const {
+    const float rho = m_c.radius * (1.0f + m_c.wiggle * std::sin(static_cast<float>(m_c.wiggles) * a));
+    return Vec3(rho * std::sin(a), 0, rho * std::cos(a));
+  }
+  const CourseDesign& m_c;
+  float m_dir, m_t;
+  Vec3 m_p;
+  float m_walked = 0;
+};
+
+// The loop's point at angle t.
+Vec3 pointAtAngle(const CourseDesign& c, float t) {
+  const float rho = c.radius * (1.0f + c.wiggle * std::sin(static_cast<float>(c.wiggles) * t));
+  const float y = c.altitude + c.heightSwing * std::sin(static_cast<float>(c.heightWaves) * t);
+  return {rho * std::sin(t), y, rho * std::cos(t)};
 }
 
 struct Flight {
@@ -119,8 +136,9 @@ Flight fly(const CourseDesign& c, float sampleStep) {
   float sinceSample = 0;
   f.samples.push_back(pos);
   Vec3 prevGate = c.start;
+  LoopWalker loop(c);
   for (int i = 0; i < c.gates; ++i) {
-    const Vec3 gate = loopPoint(c, c.spacing * static_cast<float>(i));
+    const Vec3 gate = pointAtAngle(c, loop.angleAt(c.spacing * static_cast<float>(i)));
     f.gates.push_back(gate);
     const float startHeading = heading;
     float turned = 0;
@@ -176,12 +194,7 @@ eng::Vec3 headingVector(float headingDeg) {
   return {std::sin(a), 0.0f, std::cos(a)};
 }
 
-eng::Vec3 loopPoint(const CourseDesign& c, float along) {
-  const float t = angleAt(c, along);
-  const float rho = c.radius * (1.0f + c.wiggle * std::sin(static_cast<float>(c.wiggles) * t));
-  const float y = c.altitude + c.heightSwing * std::sin(static_cast<float>(c.heightWaves) * t);
-  return {rho * std::sin(t), y, rho * std::cos(t)};
-}
+eng::Vec3 loopPoint(const CourseDesign& c, float along) { return pointAtAngle(c, LoopWalker(c).angleAt(along)); }
 
 const CourseDesign& course(int levelNumber) {
   static const std::array<CourseDesign, 11> table = [] {

@@ -42,7 +42,15 @@ float distanceToLine(const std::vector<Vec3>& line, Vec2 p, float* yAtClosest) {
   return best;
 }
 
-Landscape::Landscape(const LandscapeStyle& style, const CourseDesign& course) : m_style(style) {
+namespace {
+constexpr float kIndexCell = 200;
+constexpr float kRoadReach = 100.0f;  // a road's flattened strip (90 m), and some
+}  // namespace
+
+Landscape::Landscape(const LandscapeStyle& style, const CourseDesign& course)
+    : m_style(style),
+      m_riverIndex(kHalfSize, kIndexCell, riverHalfWidth() + 240.0f),  // the valley's reach, and some
+      m_roadIndex(kHalfSize, kIndexCell, kRoadReach) {
   m_line = idealLine(course, 80.0f);
   // The run ahead of the start is kept open too (level 1 drifts along it during its tutorial).
   m_line.insert(m_line.begin(), course.start - headingVector(course.startHeading) * 300.0f);
@@ -150,6 +158,27 @@ float Landscape::roadDistance(float x, float z) const {
   return best;
 }
 
+// Within the index's reach and cover, the nearest indexed segment is the nearest of all (every
+// segment that close is listed in the point's cell), measured by the same function: the same
+// distance as the full search, so the same answer.
+static bool within(const SegmentIndex& index, float x, float z, float d, float (*full)(const Landscape&, float, float),
+                   const Landscape& land) {
+  const Vec2 p{x, z};
+  if (d > index.reach() || !index.covers(p)) return full(land, x, z) < d;
+  float nearest = 0;
+  return index.nearest(p, nearest) && nearest < d;
+}
+
+bool Landscape::riverWithin(float x, float z, float d) const {
+  return within(
+      m_riverIndex, x, z, d, [](const Landscape& l, float px, float pz) { return l.riverDistance(px, pz); }, *this);
+}
+
+bool Landscape::roadWithin(float x, float z, float d) const {
+  return within(
+      m_roadIndex, x, z, d, [](const Landscape& l, float px, float pz) { return l.roadDistance(px, pz); }, *this);
+}
+
 float Landscape::ceiling(float x, float z) const {
   float y = 0;
   const float d = distanceToLine(m_line, {x, z}, &y);
@@ -160,9 +189,13 @@ void Landscape::buildHeights() {
   // The river, the roads and the course shape the ground only near them (the river's valley
   // within riverHalfWidth() + 230 m, a road's strip within 90 m; the course's ceiling rises with
   // the distance from it), so each height point measures only the segments indexed near it.
-  const float riverReach = riverHalfWidth() + 240.0f, roadReach = 100.0f, lineReach = 1500.0f;
-  SegmentIndex rivers(kHalfSize, 400.0f, riverReach), roads(kHalfSize, 400.0f, roadReach),
-      line(kHalfSize, 400.0f, lineReach);
+  // Any reach of the course's index gives the same ground (past it the ceiling is at least
+  // ceilingBeyondReach, below which nothing is cut, and higher ground asks the full search);
+  // 1000 m over 200 m cells measures the fewest segments in all.
+  const float riverReach = m_riverIndex.reach(), lineReach = 1000.0f;
+  SegmentIndex& rivers = m_riverIndex;
+  SegmentIndex& roads = m_roadIndex;  // kept: the scenery asks for the roads' nearness later
+  SegmentIndex line(kHalfSize, kIndexCell, lineReach);
   rivers.addLine(m_river);
   for (const Road& r : m_roads) roads.addLine(r.points);
   line.addLine(m_line);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "content/levels/segment_index.h"
 #include "engine/core/math.h"
 
 namespace content::levels {
@@ -64,6 +65,10 @@ class Landscape {
   float riverDistance(float x, float z) const;
   const std::vector<Road>& roads() const { return m_roads; }
   float roadDistance(float x, float z) const;
+  // Whether riverDistance / roadDistance(x, z) < d, the same answer found faster: only the
+  // segments indexed near the point are measured while d is within the index's reach.
+  bool riverWithin(float x, float z, float d) const;
+  bool roadWithin(float x, float z, float d) const;
   const std::vector<Bridge>& bridges() const { return m_bridges; }
   // The highest the ground (or anything standing on it) may reach here and keep the course clear.
   float ceiling(float x, float z) const;
@@ -75,7 +80,8 @@ class Landscape {
   void buildHeights();
 
   LandscapeStyle m_style;
-  std::vector<eng::Vec3> m_line;  // the course's ideal line, start first
+  SegmentIndex m_riverIndex, m_roadIndex;  // the river's and the roads' segments, by place
+  std::vector<eng::Vec3> m_line;           // the course's ideal line, start first
   std::vector<float> m_h;
   std::vector<eng::Vec2> m_river;
   std::vector<Road> m_roads;

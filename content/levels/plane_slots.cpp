@@ -7,6 +7,7 @@
 #include "content/planes/planes.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/render/particle_system.h"
 #include "src/level/plane_contacts.h"
@@ -19,25 +20,27 @@ namespace content::levels {
 
 namespace {
 
-// A blast: a crack of white noise falling into a long low rumble.
+// A blast: a crack of white noise falling into a long low rumble. Made lazily, like the
+// game's other sounds: its samples only once something will hear them.
+void fillExplosion(std::vector<float>& s) {
+  const int n = static_cast<int>(s.size());
+  std::uint32_t x = 0x12345678u;
+  float low = 0, lower = 0;
+  for (int i = 0; i < n; ++i) {
+    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+    const float noise = static_cast<float>(x & 0xFFFF) / 32768.0f - 1.0f;
+    low += (noise - low) * 0.08f;
+    lower += (low - lower) * 0.02f;
+    const float t = static_cast<float>(i) / eng::AudioClip::kSampleRate;
+    const float crack = noise * std::exp(-t * 18.0f);
+    const float rumble = (low * 1.6f + lower * 5.0f) * std::exp(-t * 2.2f);
+    s[static_cast<size_t>(i)] = std::clamp(0.55f * crack + 0.8f * rumble, -1.0f, 1.0f);
+  }
+}
+
 eng::AudioClipPtr explosionClip() {
-  static const eng::AudioClipPtr clip = [] {
-    const int n = static_cast<int>(eng::AudioClip::kSampleRate * 1.8f);
-    std::vector<float> s(static_cast<size_t>(n));
-    std::uint32_t x = 0x12345678u;
-    float low = 0, lower = 0;
-    for (int i = 0; i < n; ++i) {
-      x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-      const float noise = static_cast<float>(x & 0xFFFF) / 32768.0f - 1.0f;
-      low += (noise - low) * 0.08f;
-      lower += (low - lower) * 0.02f;
-      const float t = static_cast<float>(i) / eng::AudioClip::kSampleRate;
-      const float crack = noise * std::exp(-t * 18.0f);
-      const float rumble = (low * 1.6f + lower * 5.0f) * std::exp(-t * 2.2f);
-      s[static_cast<size_t>(i)] = std::clamp(0.55f * crack + 0.8f * rumble, -1.0f, 1.0f);
-    }
-    return eng::AudioClip::create("Explosion", std::move(s));
-  }();
+  static const eng::AudioClipPtr clip =
+      eng::AudioClip::createLazy("Explosion", static_cast<int>(eng::AudioClip::kSampleRate * 1.8f), fillExplosion);
   return clip;
 }
 
@@ -69,6 +72,7 @@ eng::GameObject* makeExplosion(eng::World& w, eng::GameObject* plane) {
   fx->setSharedMaterial(mat);
   auto* sound = go->addComponent<eng::AudioSource>();
   sound->setClip(explosionClip());
+  w.subsystem<eng::AudioSystem>().prepare(sound->clip());  // made with the level, not at the crash
   sound->setSpatialBlend(1.0f);
   sound->minDistance = 40.0f;
   sound->maxDistance = 4000.0f;

@@ -180,7 +180,7 @@ eng::GameObject* buildTowns(eng::World& w, const Landscape& land, WorldRng& rng,
     const Road& road = land.roads()[static_cast<size_t>(rng.range(0, static_cast<int>(land.roads().size())))];
     const Vec3 p = road.points[static_cast<size_t>(rng.range(0, static_cast<int>(road.points.size())))];
     const float y = land.surfaceHeight(p.x, p.z);
-    if (y < 4 || land.surfaceNormal(p.x, p.z).y < 0.985f || land.riverDistance(p.x, p.z) < 200) continue;
+    if (y < 4 || land.surfaceNormal(p.x, p.z).y < 0.985f || land.riverWithin(p.x, p.z, 200)) continue;
     if (land.ceiling(p.x, p.z) < y + 60) continue;  // never under the course
     eng::MeshBuilder mb("Town " + std::to_string(made));
     auto* town = w.createObject("Town " + std::to_string(made), &root->transform());
@@ -188,7 +188,7 @@ eng::GameObject* buildTowns(eng::World& w, const Landscape& land, WorldRng& rng,
     for (int h = 0; h < houses; ++h) {
       const float ang = rng.range(0.0f, 6.283f), dist = rng.range(25.0f, 230.0f);
       const float hx = p.x + std::cos(ang) * dist, hz = p.z + std::sin(ang) * dist;
-      if (land.roadDistance(hx, hz) < 14 || land.riverDistance(hx, hz) < land.riverHalfWidth() + 20) continue;
+      if (land.roadWithin(hx, hz, 14) || land.riverWithin(hx, hz, land.riverHalfWidth() + 20)) continue;
       const float gy = land.surfaceHeight(hx, hz);
       if (gy < 3) continue;
       const bool tall = rng.unit() < 0.15f;
@@ -233,7 +233,7 @@ eng::GameObject* buildForests(eng::World& w, const Landscape& land, WorldRng& rn
       const float x = cx + std::cos(a) * d, z = cz + std::sin(a) * d;
       const float y = land.surfaceHeight(x, z);
       if (y < 5 || y > 330 || land.surfaceNormal(x, z).y < 0.82f) continue;
-      if (land.roadDistance(x, z) < 16 || land.riverDistance(x, z) < land.riverHalfWidth() + 15) continue;
+      if (land.roadWithin(x, z, 16) || land.riverWithin(x, z, land.riverHalfWidth() + 15)) continue;
       const int ix =
           std::clamp(static_cast<int>((x + Landscape::kHalfSize) / (kChunkCells * Landscape::kCell)), 0, chunks - 1);
       const int iz =

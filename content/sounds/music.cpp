@@ -1,5 +1,6 @@
 // The two music loops: four bars each, with every note's tail wrapped over the loop point so
 // the loop joins without a click.
+#include "content/sounds/recipes.h"
 #include "content/sounds/sound_clips.h"
 #include "content/sounds/synth.h"
 
@@ -17,9 +18,9 @@ struct Chord {
 };
 
 // Menu: 96 BPM, C - Am - F - G, a warm pad, a walking bass and a slow bell arpeggio.
-eng::AudioClipPtr makeMenuLoop() {
-  constexpr float beat = 60.0f / 96.0f, bar = 4 * beat;
-  auto b = synth::silence(4 * bar);
+constexpr float kMenuBeat = 60.0f / 96.0f, kMenuBar = 4 * kMenuBeat;
+void fillMenuLoop(std::vector<float>& b) {
+  constexpr float beat = kMenuBeat, bar = kMenuBar;
   const Chord chords[4] = {{48, {60, 64, 67}}, {45, {57, 60, 64}}, {41, {57, 60, 65}}, {43, {59, 62, 67}}};
   const Envelope pad{0.35f, 0.5f, 0.7f, 0.6f};
   const Envelope pluck{0.004f, 0.25f, 0.25f, 0.35f};
@@ -40,13 +41,12 @@ eng::AudioClipPtr makeMenuLoop() {
       synth::add(b, {t0 + k * beat / 2, beat * 0.3f, midi(arp[k]), 0, 0.09f, Wave::Bell, pluck}, true);
   }
   synth::normalise(b, 0.45f, true);
-  return eng::AudioClip::create("menuLoop", std::move(b));
 }
 
 // Game play: 132 BPM, Am - F - C - G, eighth-note bass, kick and hat, a pulsing lead.
-eng::AudioClipPtr makeGameLoop() {
-  constexpr float beat = 60.0f / 132.0f, bar = 4 * beat;
-  auto b = synth::silence(4 * bar);
+constexpr float kGameBeat = 60.0f / 132.0f, kGameBar = 4 * kGameBeat;
+void fillGameLoop(std::vector<float>& b) {
+  constexpr float beat = kGameBeat, bar = kGameBar;
   const Chord chords[4] = {{45, {57, 60, 64}}, {41, {57, 60, 65}}, {48, {55, 60, 64}}, {43, {55, 59, 62}}};
   const Envelope bass{0.004f, 0.08f, 0.5f, 0.05f};
   const Envelope lead{0.005f, 0.1f, 0.4f, 0.08f};
@@ -74,17 +74,19 @@ eng::AudioClipPtr makeGameLoop() {
                  true);
   }
   synth::normalise(b, 0.5f, true);
-  return eng::AudioClip::create("gameLoop", std::move(b));
 }
 
 }  // namespace
 
+const Recipe kMenuLoop{"menuLoop", 4 * kMenuBar, fillMenuLoop};
+const Recipe kGameLoop{"gameLoop", 4 * kGameBar, fillGameLoop};
+
 eng::AudioClipPtr menuLoop() {
-  static const auto c = makeMenuLoop();
+  static const auto c = makeLazy(kMenuLoop);
   return c;
 }
 eng::AudioClipPtr gameLoop() {
-  static const auto c = makeGameLoop();
+  static const auto c = makeLazy(kGameLoop);
   return c;
 }
 

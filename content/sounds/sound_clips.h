@@ -1,5 +1,7 @@
 // The game's sounds, synthesised once and shared: eight short effects and two music loops,
-// all mono PCM at 44.1 kHz. The sound manager's template puts them on the manager.
+// all mono PCM at 44.1 kHz. The sound manager's template puts them on the manager. Each clip
+// is made lazily (content/sounds/recipes.h): its samples are synthesised only once something
+// will hear it, so a run without a sound device never spends the time.
 #pragma once
 
 #include "engine/audio/audio_clip.h"

@@ -79,9 +79,9 @@ float envelopeAt(const Envelope& e, float t, float length) {
 
 }  // namespace
 
-std::vector<float> silence(float seconds) {
-  return std::vector<float>(static_cast<size_t>(std::ceil(seconds * kRate)), 0.0f);
-}
+int framesFor(float seconds) { return static_cast<int>(std::ceil(seconds * kRate)); }
+
+std::vector<float> silence(float seconds) { return std::vector<float>(static_cast<size_t>(framesFor(seconds)), 0.0f); }
 
 float midi(int note) { return 440.0f * std::pow(2.0f, static_cast<float>(note - 69) / 12.0f); }
 

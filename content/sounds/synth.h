@@ -31,7 +31,8 @@ struct Note {
   float brightness = 1;  // 0..1: one-pole low-pass from dull to open
 };
 
-// Buffer with room for `seconds` of sound.
+// Frames in `seconds` of sound, and a buffer of that many silent samples.
+int framesFor(float seconds);
 std::vector<float> silence(float seconds);
 
 // Adds a note; samples past the end of the buffer are dropped, or wrapped to its start when

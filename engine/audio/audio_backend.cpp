@@ -24,9 +24,16 @@ std::string_view audioEventKindName(AudioEvent::Kind k) {
   return "?";
 }
 
+std::string_view NullAudioBackend::keep(std::string_view name) {
+  if (name.empty()) return {};
+  auto it = m_names.find(name);
+  if (it == m_names.end()) it = m_names.emplace(name).first;
+  return *it;
+}
+
 void NullAudioBackend::record(const AudioEvent& e) {
   if (m_events.size() >= kMaxEvents) m_events.erase(m_events.begin(), m_events.begin() + kMaxEvents / 4);
-  m_events.push_back(e);
+  m_events.push_back(AudioEvent{e.kind, keep(e.object), keep(e.clip), e.value});
 }
 
 int NullAudioBackend::count(AudioEvent::Kind kind, std::string_view clip) const {
@@ -39,7 +46,7 @@ int NullAudioBackend::count(AudioEvent::Kind kind, std::string_view clip) const 
 std::vector<std::string> NullAudioBackend::clips(AudioEvent::Kind kind) const {
   std::vector<std::string> out;
   for (const auto& e : m_events)
-    if (e.kind == kind) out.push_back(e.clip);
+    if (e.kind == kind) out.emplace_back(e.clip);
   return out;
 }
 

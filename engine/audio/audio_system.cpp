@@ -14,6 +14,12 @@ AudioSystem::AudioSystem(World& world)
     : m_world(world), m_mixer(std::make_unique<Mixer>()), m_backend(std::make_unique<NullAudioBackend>()) {
   for (int i = Mixer::kMaxSources - 1; i >= 0; --i) m_freeSlots.push_back(i);
   m_sent.resize(Mixer::kMaxSources);
+  m_oneShots.reserve(kMaxOneShots);
+  m_oneShotRoom.resize(kMaxOneShots);
+  for (OneShotRecord& r : m_oneShotRoom) {
+    r.object.reserve(kPathRoom);
+    r.clip.reserve(kNameRoom);
+  }
 }
 
 AudioSystem::~AudioSystem() {
@@ -25,8 +31,27 @@ AudioSystem::~AudioSystem() {
 NullAudioBackend* AudioSystem::nullBackend() { return dynamic_cast<NullAudioBackend*>(m_backend.get()); }
 
 void AudioSystem::setBackend(std::unique_ptr<AudioBackend> b) {
+  if (b && b->pullsMixer()) needSamples();
   m_backend.reset();
   m_backend = b ? std::move(b) : std::make_unique<NullAudioBackend>();
+}
+
+void AudioSystem::setManualMixing(bool on) {
+  m_manualMixing = on;
+  if (on) needSamples();
+}
+
+void AudioSystem::prepare(const AudioClipPtr& clip) {
+  if (!clip) return;
+  if (m_samplesNeeded) clip->prepare();
+  m_retained.try_emplace(clip.get());  // an empty entry, as a clip the mixer gave back leaves
+  m_backend->expectName(clip->name());
+}
+
+void AudioSystem::needSamples() {
+  m_samplesNeeded = true;
+  for (const auto& [clip, held] : m_retained)
+    if (held.clip || held.uses > 0) clip->prepare();
 }
 
 AudioListener* AudioSystem::activeListener() const {
@@ -65,7 +90,10 @@ void AudioSystem::listenerDisabled(AudioListener& l) {
 }
 
 void AudioSystem::sourceAlive(AudioSource& s) {
-  if (std::find(m_sources.begin(), m_sources.end(), &s) == m_sources.end()) m_sources.push_back(&s);
+  if (std::find(m_sources.begin(), m_sources.end(), &s) == m_sources.end()) {
+    m_sources.push_back(&s);
+    m_backend->expectName(s.gameObject().name());
+  }
   if (s.m_slot < 0) s.m_slot = acquireSlot();
 }
 
@@ -102,6 +130,7 @@ void AudioSystem::send(const AudioCommand& c, const AudioClipPtr& keep) {
     Retained& r = m_retained[c.clip];
     if (!r.clip) r.clip = keep;
     ++r.uses;
+    if (m_samplesNeeded) c.clip->prepare();  // before the mixer can read it
   }
   if (!m_backlog.empty() || !m_mixer->send(c)) m_backlog.push_back(c);
 }
@@ -167,14 +196,41 @@ void AudioSystem::refreshAll() {
   for (AudioSource* s : m_sources) sendParams(*s);
 }
 
+// Writes the object's path ("Parent/Child") into `out`, reusing its room.
+static void writePath(const GameObject& go, std::string& out) {
+  constexpr int kDeepest = 64;
+  const GameObject* chain[kDeepest];
+  int n = 0;
+  for (const Transform* t = &go.transform(); t && n < kDeepest; t = t->parent()) chain[n++] = &t->gameObject();
+  out.clear();
+  for (int i = n - 1; i >= 0; --i) {
+    out += chain[i]->name();
+    if (i > 0) out += '/';
+  }
+}
+
 void AudioSystem::record(AudioEvent::Kind kind, const AudioSource* s, const AudioClip* clip, float value) {
   if (kind == AudioEvent::Kind::OneShot) {
-    if (m_oneShots.size() >= kMaxOneShots) m_oneShots.pop_front();
-    m_oneShots.push_back(
-        {++m_oneShotSerial, s ? s->gameObject().path() : std::string(), clip ? clip->name() : std::string(), value});
+    if (m_oneShots.size() >= kMaxOneShots) {
+      // The oldest record's strings become the newest one's.
+      std::rotate(m_oneShots.begin(), m_oneShots.begin() + 1, m_oneShots.end());
+    } else if (!m_oneShotRoom.empty()) {
+      m_oneShots.push_back(std::move(m_oneShotRoom.back()));
+      m_oneShotRoom.pop_back();
+    } else {
+      m_oneShots.emplace_back();
+    }
+    OneShotRecord& r = m_oneShots.back();
+    r.serial = ++m_oneShotSerial;
+    if (s)
+      writePath(s->gameObject(), r.object);
+    else
+      r.object.clear();
+    r.clip.assign(clip ? std::string_view(clip->name()) : std::string_view());
+    r.volumeScale = value;
   }
-  m_backend->record(
-      AudioEvent{kind, s ? s->gameObject().name() : std::string(), clip ? clip->name() : std::string(), value});
+  m_backend->record(AudioEvent{kind, s ? std::string_view(s->gameObject().name()) : std::string_view(),
+                               clip ? std::string_view(clip->name()) : std::string_view(), value});
 }
 
 void AudioSystem::afterLateUpdate() { update(m_world.time().unscaledDeltaTime); }

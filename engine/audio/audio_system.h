@@ -50,7 +50,18 @@ class AudioSystem : public Subsystem {
   // Without a device nobody pulls the mixer, so the system advances it itself once a frame
   // (applying commands and moving voices without making samples). Tests that read the
   // mixer's samples turn this off and call mixer().mix() themselves.
-  void setManualMixing(bool on) { m_manualMixing = on; }
+  void setManualMixing(bool on);
+
+  // Lazily made clips (AudioClip::createLazy) get their samples only once something will hear
+  // them: from this call on, every clip is made before the mixer is sent it, and the clips the
+  // mixer holds now are made at once. A device calls it before it starts pulling the mixer,
+  // manual mixing turns it on; without either a run never synthesises a sample.
+  void needSamples();
+  bool samplesNeeded() const { return m_samplesNeeded; }
+  // Makes a clip's samples now if they will be needed, so that its first play later (a sound
+  // in the middle of a level) costs neither the synthesis nor an allocation. Game thread.
+  // Its first send also costs no allocation: the clip's entry among the held clips is made now.
+  void prepare(const AudioClipPtr& clip);
 
   void afterLateUpdate() override;
   void update(float unscaledDt);  // what afterLateUpdate does; tests may call it
@@ -75,7 +86,7 @@ class AudioSystem : public Subsystem {
     float volumeScale;
   };
   static constexpr size_t kMaxOneShots = 64;
-  const std::deque<OneShotRecord>& oneShots() const { return m_oneShots; }
+  const std::vector<OneShotRecord>& oneShots() const { return m_oneShots; }  // oldest first
   std::uint64_t oneShotSerial() const { return m_oneShotSerial; }
   int retainedClips() const {  // clips the mixer may still read, for tests
     return static_cast<int>(
@@ -91,6 +102,8 @@ class AudioSystem : public Subsystem {
     float gain = -1, pan = 0, pitch = 1;
     bool loop = false;
   };
+  static constexpr size_t kPathRoom = 128;  // characters of an object path kept without allocating
+  static constexpr size_t kNameRoom = 32;   // ... of a clip name
   void drainReleased();
   void flushBacklog();
   void computeParams(const AudioSource& s, float& gain, float& pan) const;
@@ -107,8 +120,12 @@ class AudioSystem : public Subsystem {
   std::unordered_map<const AudioClip*, Retained> m_retained;
   std::deque<AudioCommand> m_backlog;  // commands that did not fit into the ring
   bool m_manualMixing = false;
+  bool m_samplesNeeded = false;
   double m_advanceCarry = 0;  // fraction of a frame not yet advanced
-  std::deque<OneShotRecord> m_oneShots;
+  // The records, and the room for them made once: their strings keep their capacity from one
+  // one-shot to the next, so a sound played in flight allocates nothing.
+  std::vector<OneShotRecord> m_oneShots;
+  std::vector<OneShotRecord> m_oneShotRoom;
   std::uint64_t m_oneShotSerial = 0;
 };
 

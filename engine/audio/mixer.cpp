@@ -129,7 +129,9 @@ void Mixer::mixVoice(Voice& v, float* out, int frames) {
     return;
   }
   const double step = s.pitch;
-  if (!out) {
+  // A lazily made clip whose samples the game has not made yet (it makes them before a device
+  // or a manual mix can read them): the voice only moves on, the mixer never synthesises.
+  if (!out || !clip.ready()) {
     v.position += step * frames;
     if (v.loop)
       v.position = std::fmod(v.position, static_cast<double>(n));

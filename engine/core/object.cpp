@@ -3,25 +3,15 @@
 #include <vector>
 
 namespace eng {
+
+namespace handles {
+constinit Table g_table;
+}  // namespace handles
+
 namespace {
-
-struct Slot {
-  Object* object = nullptr;
-  std::uint32_t generation = 1;
-};
-
-// The table only grows; freed slots are reused with a new generation. Everything runs on the
-// main thread, so no locking.
-struct HandleTable {
-  std::vector<Slot> slots;
-  std::vector<std::uint32_t> freeList;
-};
-
-HandleTable& table() {
-  static HandleTable t;
-  return t;
-}
-
+handles::Table& table() { return handles::g_table; }
+using Slot = handles::Slot;
+using HandleTable = handles::Table;
 }  // namespace
 
 Object::Object() {
@@ -55,13 +45,6 @@ void Object::markDead() {
     ++s.generation;
     if (s.generation == 0) s.generation = 1;
   }
-}
-
-Object* resolveHandle(std::uint32_t index, std::uint32_t generation) {
-  HandleTable& t = table();
-  if (index >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[index];
-  return s.generation == generation ? s.object : nullptr;
 }
 
 }  // namespace eng

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 namespace eng {
 
@@ -29,8 +30,29 @@ class Object {
   std::uint32_t m_generation = 0;
 };
 
-// Looks a handle up in the table; nullptr when its object is gone.
-Object* resolveHandle(std::uint32_t index, std::uint32_t generation);
+namespace handles {
+struct Slot {
+  Object* object = nullptr;
+  std::uint32_t generation = 1;
+};
+// The table only grows; freed slots are reused with a new generation. Everything runs on the
+// main thread, so no locking. Constant-initialised: it exists before any object and outlives
+// every one, whatever the order of static construction.
+struct Table {
+  std::vector<Slot> slots;
+  std::vector<std::uint32_t> freeList;
+};
+extern constinit Table g_table;
+}  // namespace handles
+
+// Looks a handle up in the table; nullptr when its object is gone. Inline: every Ref read
+// goes through it.
+inline Object* resolveHandle(std::uint32_t index, std::uint32_t generation) {
+  const std::vector<handles::Slot>& slots = handles::g_table.slots;
+  if (index >= slots.size()) return nullptr;
+  const handles::Slot& s = slots[index];
+  return s.generation == generation ? s.object : nullptr;
+}
 
 template <class T>
 class Ref {

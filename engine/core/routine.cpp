@@ -25,6 +25,7 @@ struct FramePool {
     Free* next;
   };
   std::array<Free*, kClasses + 1> lists{};
+  bool stocked = false;
 };
 thread_local FramePool t_frames;
 
@@ -32,11 +33,30 @@ std::size_t frameClass(std::size_t size) {
   return kPooledFrames && size <= kGranule * kClasses ? (size + kGranule - 1) / kGranule : 0;
 }
 
+// The first frame taken on a thread stocks the lists: kStocked frames of every class up to
+// kStockedClasses, each class in one block, so the first routines started in play (a toast, a
+// split time) find a frame waiting. Larger classes fill as they are used.
+constexpr std::size_t kStockedClasses = 16;  // up to 1 KiB
+constexpr int kStocked = 4;
+
+void stockFrames() {
+  for (std::size_t cls = 1; cls <= kStockedClasses; ++cls) {
+    auto* block = static_cast<unsigned char*>(::operator new(cls* kGranule* kStocked));
+    for (int i = 0; i < kStocked; ++i) {
+      auto* f = reinterpret_cast<FramePool::Free*>(block + static_cast<std::size_t>(i) * cls * kGranule);
+      f->next = t_frames.lists[cls];
+      t_frames.lists[cls] = f;
+    }
+  }
+  t_frames.stocked = true;
+}
+
 }  // namespace
 
 void* Routine::promise_type::operator new(std::size_t size) {
   const std::size_t cls = frameClass(size);
   if (cls == 0) return ::operator new(size);
+  if (!t_frames.stocked) stockFrames();
   if (FramePool::Free* f = t_frames.lists[cls]) {
     t_frames.lists[cls] = f->next;
     return f;

@@ -13,6 +13,12 @@ World* World::s_current = nullptr;
 World::World() {
   assert(!s_current && "only one World at a time");
   s_current = this;
+  // Room made once for the lists a frame's events use (routines started by a passing gate,
+  // walks over the subsystems inside a physics step, activation below an object), so that
+  // their first use in play allocates nothing.
+  m_routines.reserve(64);
+  m_subsystemWalks.reserve(8);
+  for (int depth = 0; depth < 8; ++depth) m_activationChildren.emplace_back().reserve(64);
 }
 
 World::~World() {
@@ -301,6 +307,7 @@ void World::onReparented(GameObject& go) {
       adopt(go);
     }
   }
+  eachSubsystem([&](Subsystem& s) { s.onObjectReparented(go); });
   applyActivation(go, p ? p->gameObject().activeInHierarchy() : true);
 }
 

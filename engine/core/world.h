@@ -71,6 +71,7 @@ class Subsystem {
   virtual void afterLateUpdate() {}
   virtual void endOfFrame() {}
   virtual void onObjectActivation(GameObject& /*go*/, bool /*active*/) {}
+  virtual void onObjectReparented(GameObject& /*go*/) {}  // its transform has a new parent
 };
 
 using SceneBuilder = std::function<void(World&)>;

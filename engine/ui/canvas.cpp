@@ -10,18 +10,29 @@
 namespace eng::ui {
 
 namespace {
-// Lays out one object and everything active below it, parents first so that children are
-// placed against their parent's current size.
-void layoutTree(GameObject& go, RectTransform* rt) {
-  if (rt)
-    if (HorizontalLayoutGroup* row = rt->parts().row; row && row->enabled()) row->arrange();
+// Lays out the active objects below `go` that need it, parents first so that children are
+// placed against their parent's current size: with `all` every one (something above them
+// changed), otherwise only the dirty rectangles and what is below them, skipping every branch
+// that has nothing dirty in it. Returns how many rectangles it placed.
+int layoutBelow(GameObject& go, bool all) {
+  int placed = 0;
   for (Transform* ch : go.transform().children()) {
     GameObject& c = ch->gameObject();
     if (!c.activeSelf() || !c.alive()) continue;
-    RectTransform* crt = c.getComponent<RectTransform>();
-    if (crt) crt->applyLayout();
-    layoutTree(c, crt);
+    bool below = all;
+    if (RectTransform* crt = c.getComponent<RectTransform>()) {
+      if (all || crt->layoutDirty()) {
+        crt->applyLayout();
+        ++placed;
+        below = true;
+      } else if (!crt->layoutDirtyBelow()) {
+        continue;
+      }
+      crt->clearLayoutDirty();
+    }
+    placed += layoutBelow(c, below);  // an object without a rect may still hold dirty ones
   }
+  return placed;
 }
 }  // namespace
 
@@ -32,6 +43,7 @@ void Canvas::awake() {
 }
 
 void Canvas::onEnable() {
+  if (RectTransform* rt = rectTransform()) rt->markLayoutDirty();  // not laid out while off
   auto& ui = world().subsystem<UiSystem>();
   if (m_serial == 0) m_serial = ui.nextCanvasSerial();
   ui.addCanvas(this);
@@ -56,7 +68,7 @@ Camera* Canvas::camera() const {
 
 Vec2 Canvas::size() const { return m_pixelSize / m_scaleFactor; }
 
-void Canvas::layout(Vec2 screenSize) {
+int Canvas::layout(Vec2 screenSize) {
   RectTransform* rt = rectTransform();
   if (!rt) {
     rt = gameObject().addComponent<RectTransform>();
@@ -107,16 +119,28 @@ void Canvas::layout(Vec2 screenSize) {
     const float worldHeight = 2.0f * d * std::tan(cam->fieldOfView * 0.5f * math::kDeg2Rad);
     worldScale = worldHeight / units.y;
   } else {
+    // Written only when it changed: a new pose makes everything below work its matrix out again.
     const Vec2 c = m_pixelOrigin + m_pixelSize * 0.5f;
-    t.setPosition({c.x, screenSize.y - c.y, 0.0f});
-    t.setRotation(Quat(1, 0, 0, 0));
+    const Vec3 at{c.x, screenSize.y - c.y, 0.0f};
+    const Quat upright(1, 0, 0, 0);
+    if (!t.parent()) {  // a scene root, as canvases nearly always are: its local pose is its pose
+      if (t.localPosition() != at) t.setLocalPosition(at);
+      if (t.localRotation() != upright) t.setLocalRotation(upright);
+    } else {
+      if (t.position() != at) t.setPosition(at);
+      if (t.rotation() != upright) t.setRotation(upright);
+    }
   }
   const Vec3 parentScale = t.parent() ? t.parent()->lossyScale() : Vec3(1.0f);
   auto safeDiv = [](float a, float b) { return b != 0.0f ? a / b : a; };
-  t.setLocalScale(
-      {safeDiv(worldScale, parentScale.x), safeDiv(worldScale, parentScale.y), safeDiv(worldScale, parentScale.z)});
+  const Vec3 scale{safeDiv(worldScale, parentScale.x), safeDiv(worldScale, parentScale.y),
+                   safeDiv(worldScale, parentScale.z)};
+  if (t.localScale() != scale) t.setLocalScale(scale);
 
-  layoutTree(gameObject(), rt);
+  if (!rt->layoutDirty() && !rt->layoutDirtyBelow()) return 0;  // nothing changed
+  const bool all = rt->layoutDirty();
+  rt->clearLayoutDirty();
+  return layoutBelow(gameObject(), all);
 }
 
 Vec2 Canvas::worldToScreen(const Vec3& w) const {
@@ -128,10 +152,20 @@ void Canvas::describe(nlohmann::ordered_json& out) const {
   out["sortOrder"] = sortOrder;
 }
 
+void CanvasGroup::onEnable() { world().subsystem<UiSystem>().addGroup(this); }
+void CanvasGroup::onDisable() {
+  if (auto* ui = world().findSubsystem<UiSystem>()) ui->removeGroup(this);
+}
+
 void CanvasGroup::describe(nlohmann::ordered_json& out) const {
   out["groupAlpha"] = round3(alpha);
   out["groupInteractable"] = interactable;
   out["blocksRaycasts"] = blocksRaycasts;
+}
+
+void HorizontalLayoutGroup::onEnable() { world().subsystem<UiSystem>().addRow(this); }
+void HorizontalLayoutGroup::onDisable() {
+  if (auto* ui = world().findSubsystem<UiSystem>()) ui->removeRow(this);
 }
 
 void HorizontalLayoutGroup::arrange() {

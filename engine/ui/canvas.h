@@ -53,8 +53,9 @@ class Canvas : public Component {
   RectTransform* rectTransform() const;
   int serial() const { return m_serial; }
 
-  // Sets the scale, the canvas root's pose and size, then lays out every rectangle below.
-  void layout(Vec2 screenSize);
+  // Sets the scale, the canvas root's pose and size, then lays out the rectangles below that
+  // changed (all of them when the canvas's size did). Returns how many it placed.
+  int layout(Vec2 screenSize);
   // Screen point (top-left origin) of a world point of this canvas (overlay: pixels, y up).
   Vec2 worldToScreen(const Vec3& world) const;
 
@@ -81,6 +82,8 @@ class CanvasGroup : public Component {
   bool blocksRaycasts = true;
   bool ignoreParentGroups = false;
 
+  void onEnable() override;
+  void onDisable() override;
   void describe(nlohmann::ordered_json& out) const override;
 };
 
@@ -97,8 +100,11 @@ class HorizontalLayoutGroup : public Component {
   float spacing = 0;
   enum class Align { Top, Middle, Bottom } childAlignment = Align::Middle;
 
-  void arrange();                // the UI system calls it before laying out children
+  void arrange();                // the UI system calls it every frame before the layout
   float preferredWidth() const;  // padding + children + spacing
+
+  void onEnable() override;
+  void onDisable() override;
 };
 
 }  // namespace eng::ui

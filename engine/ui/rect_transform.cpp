@@ -14,11 +14,17 @@
 namespace eng::ui {
 
 namespace {
+// Moves on whenever any rectangle's size, anchors, pivot or parent may have changed: a rect()
+// worked out in the same epoch is still true. One counter for every world, so a change in one
+// only costs the others a recomputation.
+std::uint64_t g_layoutEpoch = 1;
+
 // Lays out the chain from the topmost rect down to `rt`, so positions read right after a
 // parent changed size are already current (the frame's layout would do it later).
+// A rect placed since the last geometry change anywhere is where layout would put it.
 void refreshChain(const RectTransform& rt) {
   if (RectTransform* p = rt.parentRect()) refreshChain(*p);
-  const_cast<RectTransform&>(rt).applyLayout();
+  if (!rt.placedSinceLastChange()) const_cast<RectTransform&>(rt).applyLayout();
 }
 }  // namespace
 
@@ -54,8 +60,27 @@ const WidgetParts& RectTransform::parts() const {
 }
 
 RectTransform* RectTransform::parentRect() const {
-  Transform* p = transform().parent();
-  return p ? p->gameObject().getComponent<RectTransform>() : nullptr;
+  const Transform* pt = transform().parent();
+  if (!pt) {
+    if (m_parentTransform) {
+      m_parentTransform = nullptr;
+      m_parentRect = nullptr;
+      ++g_layoutEpoch;
+    }
+    return nullptr;
+  }
+  const GameObject& pg = pt->gameObject();
+  if (pt == m_parentTransform && pg.handleIndex() == m_parentIndex && pg.handleGeneration() == m_parentGeneration &&
+      pg.componentsVersion() == m_parentVersion)
+    return m_parentRect;
+  RectTransform* now = pg.getComponent<RectTransform>();
+  if (now != m_parentRect) ++g_layoutEpoch;  // what this rect is measured against changed
+  m_parentRect = now;
+  m_parentTransform = pt;
+  m_parentIndex = pg.handleIndex();
+  m_parentGeneration = pg.handleGeneration();
+  m_parentVersion = pg.componentsVersion();
+  return now;
 }
 
 Canvas* RectTransform::canvas() const {
@@ -65,17 +90,53 @@ Canvas* RectTransform::canvas() const {
   return found;
 }
 
-Rect RectTransform::rect() const {
-  Vec2 size = m_sizeDelta;
-  if (RectTransform* p = parentRect()) size += (m_anchorMax - m_anchorMin) * p->rect().size();
-  return {-m_pivot.x * size.x, -m_pivot.y * size.y, size.x, size.y};
+RectTransform::RectTransform() { ++g_layoutEpoch; }  // it may stand between rects already measured
+RectTransform::~RectTransform() { ++g_layoutEpoch; }
+
+void RectTransform::forgetMeasures() { ++g_layoutEpoch; }
+bool RectTransform::placedSinceLastChange() const { return m_placedEpoch == g_layoutEpoch; }
+
+// Layout skips inactive objects: one that becomes active is placed again if any rectangle's
+// geometry changed since it was placed last (a radar mark shown again where it was is not).
+void RectTransform::onEnable() {
+  parentRect();  // a new parent moves the epoch on
+  if (m_placedEpoch != g_layoutEpoch) markLayoutDirty();
 }
 
-Vec2 RectTransform::anchorReference() const {
-  RectTransform* p = parentRect();
+void RectTransform::geometryChanged() {
+  ++g_layoutEpoch;
+  markLayoutDirty();
+}
+
+void RectTransform::markLayoutDirty() {
+  m_layoutDirty = true;
+  // Every rectangle above learns that something below it is dirty, up to the first that knew.
+  for (const Transform* t = transform().parent(); t; t = t->parent())
+    if (RectTransform* r = t->gameObject().getComponent<RectTransform>()) {
+      if (r->m_dirtyBelow) break;
+      r->m_dirtyBelow = true;
+    }
+}
+
+Rect RectTransform::rect() const {
+  const RectTransform* p = parentRect();  // first: a new parent moves the epoch on
+  if (m_rectEpoch == g_layoutEpoch) return m_rect;
+  Vec2 size = m_sizeDelta;
+  if (p) size += (m_anchorMax - m_anchorMin) * p->rect().size();
+  m_rect = {-m_pivot.x * size.x, -m_pivot.y * size.y, size.x, size.y};
+  m_rectEpoch = g_layoutEpoch;
+  return m_rect;
+}
+
+Vec2 RectTransform::anchorReference() const { return anchorReference(parentRect()); }
+
+Vec2 RectTransform::anchorReference(const RectTransform* p) const {
   if (!p) return Vec2(0.0f);
+  if (m_referenceEpoch == g_layoutEpoch) return m_reference;
   const Rect pr = p->rect();
-  return pr.min() + (m_anchorMin + (m_anchorMax - m_anchorMin) * m_pivot) * pr.size();
+  m_reference = pr.min() + (m_anchorMin + (m_anchorMax - m_anchorMin) * m_pivot) * pr.size();
+  m_referenceEpoch = g_layoutEpoch;
+  return m_reference;
 }
 
 void RectTransform::syncFromTransform() const {
@@ -96,13 +157,20 @@ void RectTransform::syncFromTransform() const {
 
 void RectTransform::applyLayout() {
   syncFromTransform();
-  if (!parentRect()) {
+  place(parentRect());
+}
+
+void RectTransform::place(const RectTransform* parent) {
+  if (!parent) {
     // A root: nothing to be placed against. Its canvas (if any) sets the pose; otherwise the
     // anchored position is the local position.
-    if (parts().canvas) return;
+    if (parts().canvas) {
+      m_placedEpoch = g_layoutEpoch;
+      return;
+    }
     m_lastReference = Vec2(0.0f);
   } else {
-    m_lastReference = anchorReference();
+    m_lastReference = anchorReference(parent);
   }
   const Vec2 target = m_lastReference + m_anchoredPosition;
   Vec3 lp = transform().localPosition();
@@ -113,6 +181,7 @@ void RectTransform::applyLayout() {
   }
   m_lastWritten = target;
   m_written = true;
+  m_placedEpoch = g_layoutEpoch;
 }
 
 Vec2 RectTransform::anchoredPosition() const {
@@ -123,35 +192,38 @@ Vec2 RectTransform::anchoredPosition() const {
 Vec2 RectTransform::offsetMin() const { return anchoredPosition() - m_sizeDelta * m_pivot; }
 Vec2 RectTransform::offsetMax() const { return anchoredPosition() + m_sizeDelta * (Vec2(1.0f) - m_pivot); }
 
-void RectTransform::setAnchorMin(Vec2 a) {
-  syncFromTransform();
-  m_anchorMin = a;
-  applyLayout();
-}
-void RectTransform::setAnchorMax(Vec2 a) {
-  syncFromTransform();
-  m_anchorMax = a;
-  applyLayout();
-}
+// The geometry setters: a changed size, anchor or pivot moves what is below (its children are
+// placed against this rect), so it is marked dirty; the rect itself is placed at once.
+void RectTransform::setAnchorMin(Vec2 a) { setAnchors(a, m_anchorMax); }
+void RectTransform::setAnchorMax(Vec2 a) { setAnchors(m_anchorMin, a); }
 void RectTransform::setAnchors(Vec2 mn, Vec2 mx) {
   syncFromTransform();
-  m_anchorMin = mn;
-  m_anchorMax = mx;
+  if (mn != m_anchorMin || mx != m_anchorMax) {
+    m_anchorMin = mn;
+    m_anchorMax = mx;
+    geometryChanged();
+  }
   applyLayout();
 }
 void RectTransform::setPivot(Vec2 p) {
   syncFromTransform();
-  m_pivot = p;
+  if (p != m_pivot) {
+    m_pivot = p;
+    geometryChanged();
+  }
   applyLayout();
 }
 void RectTransform::setAnchoredPosition(Vec2 p) {
   syncFromTransform();
   m_anchoredPosition = p;
-  applyLayout();
+  place(parentRect());  // children sit against this rect, not its position: nothing below moves
 }
 void RectTransform::setSizeDelta(Vec2 s) {
   syncFromTransform();
-  m_sizeDelta = s;
+  if (s != m_sizeDelta) {
+    m_sizeDelta = s;
+    geometryChanged();
+  }
   applyLayout();
 }
 
@@ -160,6 +232,7 @@ void RectTransform::setOffsetMin(Vec2 o) {
   const Vec2 d = o - (m_anchoredPosition - m_sizeDelta * m_pivot);
   m_sizeDelta -= d;
   m_anchoredPosition += d * (Vec2(1.0f) - m_pivot);
+  if (d != Vec2(0.0f)) geometryChanged();
   applyLayout();
 }
 
@@ -168,6 +241,7 @@ void RectTransform::setOffsetMax(Vec2 o) {
   const Vec2 d = o - (m_anchoredPosition + m_sizeDelta * (Vec2(1.0f) - m_pivot));
   m_sizeDelta += d;
   m_anchoredPosition += d * m_pivot;
+  if (d != Vec2(0.0f)) geometryChanged();
   applyLayout();
 }
 

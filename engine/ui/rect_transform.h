@@ -15,6 +15,12 @@
 //
 // An object with no RectTransform above it (a canvas root) has no parent rect: its canvas sets
 // its size and pose.
+//
+// Layout is done only where something changed. A change of size, anchors or pivot, a new
+// parent, or the object becoming active after such a change marks the rectangle dirty: the
+// canvas's next layout places it and everything below it again, and skips every branch with
+// nothing dirty in it. A new anchored position is applied at once and moves nothing below, so
+// it marks nothing. rect() is kept until any rectangle's size, anchors, pivot or parent changes.
 #pragma once
 
 #include <cstdint>
@@ -102,15 +108,31 @@ class RectTransform : public Component {
   bool screenPointToLocalPoint(Vec2 screen, Vec2& local) const;
   bool containsScreenPoint(Vec2 screen) const;
 
-  // Writes localPosition from the anchors now (the UI system does it every frame).
+  // Writes localPosition from the anchors now (the canvas does it for dirty rectangles).
   void applyLayout();
+  // This rectangle and everything below it are laid out again by the next layout of its canvas.
+  void markLayoutDirty();
+  // Every kept rect() is worked out again when next asked (a rectangle got a new parent).
+  static void forgetMeasures();
+  // Laid out since any rectangle's geometry last changed: applyLayout() would change nothing.
+  bool placedSinceLastChange() const;
+  bool layoutDirty() const { return m_layoutDirty; }
+  bool layoutDirtyBelow() const { return m_dirtyBelow; }
+  void clearLayoutDirty() { m_layoutDirty = m_dirtyBelow = false; }
+
+  RectTransform();
+  ~RectTransform() override;
+  void onEnable() override;
 
   void describe(nlohmann::ordered_json& out) const override;
   const WidgetParts& parts() const;  // live components only
 
  private:
-  Vec2 anchorReference() const;    // the anchor box point the pivot is measured from
-  void syncFromTransform() const;  // picks up positions written into the Transform
+  Vec2 anchorReference() const;                             // the anchor box point the pivot is measured from
+  Vec2 anchorReference(const RectTransform* parent) const;  // ... with parentRect() known
+  void place(const RectTransform* parent);                  // applyLayout() once synced
+  void geometryChanged();                                   // size, anchors or pivot: kept measures go, this is dirty
+  void syncFromTransform() const;                           // picks up positions written into the Transform
 
   Vec2 m_anchorMin{0.5f, 0.5f};
   Vec2 m_anchorMax{0.5f, 0.5f};
@@ -122,6 +144,23 @@ class RectTransform : public Component {
   mutable bool m_written = false;
   mutable WidgetParts m_parts;
   mutable std::uint64_t m_partsKey = ~0ull;  // identifies the component list m_parts is of
+
+  // The parent object's RectTransform, kept while the parent (by handle) and its component
+  // list stay the same.
+  mutable RectTransform* m_parentRect = nullptr;
+  mutable const Transform* m_parentTransform = nullptr;
+  mutable std::uint32_t m_parentIndex = 0, m_parentGeneration = 0;
+  mutable std::uint64_t m_parentVersion = ~0ull;
+
+  // rect(), kept while no rectangle's geometry changed (the layout epoch, rect_transform.cpp).
+  mutable Rect m_rect;
+  mutable std::uint64_t m_rectEpoch = 0;
+  mutable Vec2 m_reference{0.0f};  // anchorReference(), the same way
+  mutable std::uint64_t m_referenceEpoch = 0;
+  std::uint64_t m_placedEpoch = 0;  // the epoch of the last applyLayout
+
+  bool m_layoutDirty = true;  // lay this out and everything below it
+  bool m_dirtyBelow = false;  // something below is dirty
 };
 
 // A screen point (top-left origin) to a rectangle's local point as seen through `camera`

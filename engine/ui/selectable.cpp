@@ -4,6 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/ui_system.h"
 
 namespace eng::ui {
 
@@ -25,9 +26,11 @@ Graphic* Selectable::tintTarget() const {
   return rt ? rt->parts().graphic : getComponent<Graphic>();
 }
 
-Color Selectable::stateTint() const {
+Color Selectable::stateTint() const { return tintFor(isInteractable()); }
+
+Color Selectable::tintFor(bool interactableNow) const {
   if (transition == Transition::None) return Color::white();
-  if (!isInteractable()) return colors.disabled;
+  if (!interactableNow) return colors.disabled;
   if (m_pressed) return colors.pressed;
   if (m_hovered || m_focused) return colors.highlighted;
   return colors.normal;
@@ -37,7 +40,10 @@ void Selectable::awake() {
   if (!targetGraphic.get()) targetGraphic = getComponent<Graphic>();
 }
 
+void Selectable::onEnable() { world().subsystem<UiSystem>().addSelectable(this); }
+
 void Selectable::onDisable() {
+  if (auto* ui = world().findSubsystem<UiSystem>()) ui->removeSelectable(this);
   m_pressed = false;
   m_hovered = false;
   m_focused = false;

@@ -34,8 +34,9 @@ class Selectable : public Component {
   bool isInteractable() const;
   bool isPressed() const { return m_pressed; }
   bool isHighlighted() const { return m_hovered || m_focused; }
-  Graphic* tintTarget() const;  // targetGraphic, else a Graphic on this object
-  Color stateTint() const;      // the colour block entry for the current state
+  Graphic* tintTarget() const;                // targetGraphic, else a Graphic on this object
+  Color stateTint() const;                    // the colour block entry for the current state
+  Color tintFor(bool interactableNow) const;  // the same, with isInteractable() already known
 
   // From the UI system.
   virtual void onPointerDown() {}
@@ -46,6 +47,7 @@ class Selectable : public Component {
   void setFocused(bool on) { m_focused = on; }
 
   void awake() override;
+  void onEnable() override;
   void onDisable() override;
   void describe(nlohmann::ordered_json& out) const override;
 

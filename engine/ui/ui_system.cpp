@@ -79,15 +79,6 @@ ScrollRect* nearestScroll(GameObject& go) { return nearestEnabled<ScrollRect, &W
 
 Color mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-template <class Fn>
-void forEachActive(GameObject& go, Fn& fn) {
-  fn(go);
-  for (Transform* ch : go.transform().children()) {
-    GameObject& child = ch->gameObject();
-    if (child.activeSelf() && child.alive()) forEachActive(child, fn);
-  }
-}
-
 }  // namespace
 
 void UiSystem::addCanvas(Canvas* c) {
@@ -125,8 +116,29 @@ const std::vector<Canvas*>& UiSystem::drawOrder() const {
 
 void UiSystem::layoutCanvases() {
   sortCanvases();
+  // Rows first: a row places its children from their own sizes (and its public padding and
+  // spacing, which may change without telling anyone), and what it moves is marked dirty.
+  // Only rows below a canvas laid out now, as the layout walk would have reached them.
+  for (HorizontalLayoutGroup* row : m_rows)
+    for (const Transform* t = &row->transform(); t; t = t->parent())
+      if (const Canvas* c = t->gameObject().getComponent<Canvas>();
+          c && std::find(m_sorted.begin(), m_sorted.end(), c) != m_sorted.end()) {
+        row->arrange();
+        break;
+      }
   const Vec2 screen = m_world.input().screenSize();
-  for (Canvas* c : m_sorted) c->layout(screen);
+  for (Canvas* c : m_sorted) m_rectsPlaced += static_cast<std::uint64_t>(c->layout(screen));
+}
+
+void UiSystem::onObjectReparented(GameObject& go) {
+  // The moved rectangles are measured against a new parent: they and what is below them are
+  // placed again (an object without a rect passes it on to the topmost rects below it).
+  RectTransform::forgetMeasures();
+  if (RectTransform* rt = go.getComponent<RectTransform>()) {
+    rt->markLayoutDirty();
+    return;
+  }
+  for (Transform* ch : go.transform().children()) onObjectReparented(ch->gameObject());
 }
 
 void UiSystem::layout() {
@@ -135,12 +147,17 @@ void UiSystem::layout() {
 }
 
 void UiSystem::updateTints() {
-  auto fn = [](GameObject& go) {
-    if (const RectTransform* rt = go.getComponent<RectTransform>())
-      if (Selectable* s = rt->parts().selectable; s && s->enabled())
-        if (Graphic* g = s->tintTarget()) g->setTint(s->stateTint());
-  };
-  for (Canvas* c : m_sorted) forEachActive(c->gameObject(), fn);
+  // Only the live selectables are looked at, and a tint is written only when the state it
+  // shows changed (pressed, highlighted, disabled ...). While no live group locks its
+  // selectables, a live selectable is interactable by its own flag alone.
+  bool locking = false;
+  for (const CanvasGroup* g : m_groups) locking = locking || !g->interactable;
+  for (Selectable* s : m_selectables)
+    if (Graphic* g = s->tintTarget())
+      if (const Color t = s->tintFor(locking ? s->isInteractable() : s->interactable); g->tint() != t) {
+        g->setTint(t);
+        ++m_tintsSet;
+      }
 }
 
 Hit UiSystem::raycast(Vec2 p) const {

@@ -87,10 +87,22 @@ class UiSystem : public Subsystem {
 
   float dragThreshold = 10.0f;  // pixels the pointer moves before a drag starts
 
-  // Internal: canvases register while enabled.
+  // What the layout and the tints did, counted from the start (tests read the differences).
+  std::uint64_t rectsPlaced() const { return m_rectsPlaced; }  // rectangles laid out
+  std::uint64_t tintsSet() const { return m_tintsSet; }        // state tints that changed
+
+  void onObjectReparented(GameObject& go) override;
+
+  // Internal: canvases, rows and selectables register while enabled.
   void addCanvas(Canvas* c);
   void removeCanvas(Canvas* c);
   int nextCanvasSerial() { return ++m_canvasSerial; }
+  void addRow(HorizontalLayoutGroup* r) { m_rows.push_back(r); }
+  void removeRow(HorizontalLayoutGroup* r) { std::erase(m_rows, r); }
+  void addSelectable(Selectable* s) { m_selectables.push_back(s); }
+  void removeSelectable(Selectable* s) { std::erase(m_selectables, s); }
+  void addGroup(CanvasGroup* g) { m_groups.push_back(g); }
+  void removeGroup(CanvasGroup* g) { std::erase(m_groups, g); }
 
  private:
   void layoutCanvases();
@@ -104,6 +116,11 @@ class UiSystem : public Subsystem {
   World& m_world;
   FocusNavigator m_navigation;
   std::vector<Ref<Canvas>> m_canvases;
+  std::vector<HorizontalLayoutGroup*> m_rows;  // enabled on active objects (onDisable takes them out)
+  std::vector<Selectable*> m_selectables;      // the same
+  std::vector<CanvasGroup*> m_groups;          // the same
+  std::uint64_t m_rectsPlaced = 0;
+  std::uint64_t m_tintsSet = 0;
   int m_canvasSerial = 0;
   Ref<Selectable> m_pressed;
   Ref<Selectable> m_hovered;

@@ -80,6 +80,7 @@ std::string openDevice(World& world) {
   if (sys.backend().pullsMixer()) return std::string(sys.backend().name());
   for (const char* driver : driverOrder()) {
     if (!initAudio(driver)) continue;
+    sys.needSamples();  // the device thread reads samples from its first callback on
     if (auto d = SdlAudioDevice::open(sys.mixer())) {
       const std::string name(d->name());
       log::info("Audio: " + name + ", " + std::to_string(d->frequency()) + " Hz, " + std::to_string(d->bufferFrames()) +

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/audio/audio_system.h"
 #include "src/app/ui_manager.h"
 #include "src/data/data_manager.h"
 
@@ -53,6 +54,12 @@ void SoundManager::menuLoop(bool value) {
 
 void SoundManager::gameLoop(bool value) {
   useLoop(_gameLoop);
+  // A level begins: the effects it may play are made now, while it loads, so the first gate
+  // or mine in flight neither synthesises its clip nor allocates (nothing without a device).
+  if (value)
+    if (auto* src = audioSource.get())
+      for (const auto* clip : {&_gameLoop, &_checkpoint, &_landmine, &_levelCleared, &_levelFailed, &_tap})
+        src->world().subsystem<eng::AudioSystem>().prepare(*clip);
   updateMusic(value);
 }
 

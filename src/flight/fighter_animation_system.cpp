@@ -9,20 +9,20 @@ namespace Korvane::FighterGame {
 namespace {
 using eng::math::lerp;
 
-// A turn about the part's local x axis, keeping its authored y and z.
-void setAboutX(eng::Transform* t, float angle) {
-  if (!t) return;
-  const eng::Vec3 e = t->localEulerAngles();
-  t->setLocalEulerAngles({angle, e.y, e.z});
-}
-
-// A turn about the part's local z axis (the rudders), keeping its authored x and y.
-void setAboutZ(eng::Transform* t, float angle) {
-  if (!t) return;
-  const eng::Vec3 e = t->localEulerAngles();
-  t->setLocalEulerAngles({e.x, e.y, angle});
-}
 }  // namespace
+
+void FighterAnimationSystem::turnPart(PartPose& part, eng::Transform* t, int axis, float angle) {
+  if (!t) return;
+  // The part's other two angles are its authored ones, read the first time it turns (reading
+  // them back every frame costs more than the turn and lets them creep).
+  if (part.transform != t) {
+    part.transform = t;
+    part.authored = t->localEulerAngles();
+  }
+  eng::Vec3 e = part.authored;
+  e[axis] = angle;
+  t->setLocalEulerAngles(e);
+}
 
 void FighterAnimationSystem::awake() {
   m_TailFlameCurrentSpeed = 0;
@@ -79,22 +79,22 @@ void FighterAnimationSystem::WingAnimationControl(float e, float y, float p, flo
   m_LeftElevatorCurrentAngle = lerp(m_LeftElevatorCurrentAngle, elevatorMaxAngle * (p - r), k);
   m_RightElevatorCurrentAngle = lerp(m_RightElevatorCurrentAngle, elevatorMaxAngle * (p + r), k);
 
-  setAboutX(leftSlat, m_FrontSlatCurrentAngle);
-  setAboutX(rightSlat, m_RightSlatCurrentAngle);
-  setAboutX(leftAileron, m_LeftAileronCurrentAngle);
-  setAboutX(rightAileron, m_RightAileronCurrentAngle);
-  setAboutX(leftFlap, m_LeftFlapCurrentAngle);
-  setAboutX(rightFlap, m_RightFlapCurrentAngle);
-  setAboutX(leftElevator, m_LeftElevatorCurrentAngle);
-  setAboutX(rightElevator, m_RightElevatorCurrentAngle);
-  setAboutZ(leftRudder, m_LeftRudderCurrentAngle);
-  setAboutZ(rightRudder, m_RightRudderCurrentAngle);
-  setAboutX(leftEngineUpExhaust, m_EngineUpExhaustCurrentAngle);
-  setAboutX(rightEngineUpExhaust, m_EngineUpExhaustCurrentAngle);
-  setAboutX(leftEngineDownExhaust, m_EngineDownExhaustCurrentAngle);
-  setAboutX(rightEngineDownExhaust, m_EngineDownExhaustCurrentAngle);
-  setAboutX(leftTailFlameRoot, m_TailFlameCurrentAngle);
-  setAboutX(rightTailFlameRoot, m_TailFlameCurrentAngle);
+  turnPart(m_parts[0], leftSlat, 0, m_FrontSlatCurrentAngle);
+  turnPart(m_parts[1], rightSlat, 0, m_RightSlatCurrentAngle);
+  turnPart(m_parts[2], leftAileron, 0, m_LeftAileronCurrentAngle);
+  turnPart(m_parts[3], rightAileron, 0, m_RightAileronCurrentAngle);
+  turnPart(m_parts[4], leftFlap, 0, m_LeftFlapCurrentAngle);
+  turnPart(m_parts[5], rightFlap, 0, m_RightFlapCurrentAngle);
+  turnPart(m_parts[6], leftElevator, 0, m_LeftElevatorCurrentAngle);
+  turnPart(m_parts[7], rightElevator, 0, m_RightElevatorCurrentAngle);
+  turnPart(m_parts[8], leftRudder, 2, m_LeftRudderCurrentAngle);
+  turnPart(m_parts[9], rightRudder, 2, m_RightRudderCurrentAngle);
+  turnPart(m_parts[10], leftEngineUpExhaust, 0, m_EngineUpExhaustCurrentAngle);
+  turnPart(m_parts[11], rightEngineUpExhaust, 0, m_EngineUpExhaustCurrentAngle);
+  turnPart(m_parts[12], leftEngineDownExhaust, 0, m_EngineDownExhaustCurrentAngle);
+  turnPart(m_parts[13], rightEngineDownExhaust, 0, m_EngineDownExhaustCurrentAngle);
+  turnPart(m_parts[14], leftTailFlameRoot, 0, m_TailFlameCurrentAngle);
+  turnPart(m_parts[15], rightTailFlameRoot, 0, m_TailFlameCurrentAngle);
 }
 
 void FighterAnimationSystem::TailFlamesUpdateEffect(float e) {

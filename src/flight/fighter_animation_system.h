@@ -6,6 +6,7 @@
 // which the part's own rotation is that single angle.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -74,6 +75,14 @@ class FighterAnimationSystem : public eng::Component {
   void AnimationSystemInterface(float engineInput, float yawInput, float pitchInput, float rollInput);
   void WingAnimationControl(float engineInput, float yawInput, float pitchInput, float rollInput);
   void TailFlamesUpdateEffect(float engineInput);
+
+ private:
+  struct PartPose {
+    eng::Transform* transform = nullptr;  // the part these angles were read from
+    eng::Vec3 authored{0.0f};             // its local Euler angles as built
+  };
+  std::array<PartPose, 16> m_parts;  // one per moving part, in the order they are turned
+  static void turnPart(PartPose& part, eng::Transform* t, int axis, float angle);
 };
 
 }  // namespace Korvane::FighterGame

@@ -30,6 +30,15 @@ Vec2 RadarDisplay::toRadar(const Vec3& plane, const Vec3& forward, const Vec3& p
   return p;
 }
 
+bool RadarDisplay::maybeInRange(const Vec3& plane, const Vec3& point) const {
+  // On the ground the distance is the same whichever way the radar turns: a point well beyond
+  // the range needs no turning to know it is not drawn. The margin keeps every point the exact
+  // test could call in range on this side.
+  const float r = std::max(range, 1.0f);
+  const float dx = point.x - plane.x, dz = point.z - plane.z;
+  return dx * dx + dz * dz <= r * r * 1.01f + 1.0f;
+}
+
 void RadarDisplay::onEnable() {
   if (m_minesFound) return;
   m_minesFound = true;
@@ -73,6 +82,7 @@ void RadarDisplay::lateUpdate() {
     const eng::GameObject* mine = m.get();
     if (!mine || !mine->activeInHierarchy()) continue;
     at = mine->transform().position();
+    if (!maybeInRange(plane, at)) continue;
     if (placeMark(mineMarks[used].get(), plane, forward, &at, false)) ++used;
   }
   for (; used < mineMarks.size(); ++used) placeMark(mineMarks[used].get(), plane, forward, nullptr, false);
@@ -87,6 +97,7 @@ void RadarDisplay::lateUpdate() {
         const eng::GameObject* car = v.get();
         if (!car || !car->activeInHierarchy()) continue;
         at = car->transform().position();
+        if (!maybeInRange(plane, at)) continue;
         if (placeMark(trafficMarks[used].get(), plane, forward, &at, false)) ++used;
       }
     }

@@ -40,6 +40,7 @@ class RadarDisplay : public eng::Component {
  private:
   bool placeMark(eng::ui::RectTransform* mark, const eng::Vec3& plane, const eng::Vec3& forward, const eng::Vec3* point,
                  bool pin);
-  std::vector<eng::Ref<eng::GameObject>> m_mines;  // the scene's mines, found once
+  bool maybeInRange(const eng::Vec3& plane, const eng::Vec3& point) const;  // false: surely out of range
+  std::vector<eng::Ref<eng::GameObject>> m_mines;                           // the scene's mines, found once
   bool m_minesFound = false;
 };

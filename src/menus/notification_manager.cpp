@@ -8,6 +8,10 @@
 
 void NotificationManager::awake() {
   if (!instance) instance = this;
+  for (std::string& s : m_pending) s.reserve(kTextRoom);
+  for (auto& ref : notifications)
+    if (auto* n = ref.get())
+      if (auto* label = n->text.get()) label->text.reserve(kTextRoom);
   clearAll();
 }
 
@@ -16,17 +20,23 @@ Notification* NotificationManager::slot(int i) const {
   return notifications[static_cast<size_t>(i)].get();
 }
 
-void NotificationManager::notify(float delay, const std::string& text) { startRoutine(show(delay, text)); }
+void NotificationManager::notify(float delay, std::string_view text) {
+  const int pending = m_nextPending;
+  m_nextPending = (m_nextPending + 1) % kPending;
+  std::string& kept = m_pending[static_cast<size_t>(pending)];
+  kept.assign(text);
+  std::transform(kept.begin(), kept.end(), kept.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  startRoutine(show(delay, pending));
+}
 
-eng::Routine NotificationManager::show(float delay, std::string text) {
+eng::Routine NotificationManager::show(float delay, int pending) {
   co_await eng::seconds(delay);
   Notification* first = slot(0);
   const int chosen = first && !first->gameObject().activeSelf() ? 0 : 1;
   Notification* n = slot(chosen);
   if (!n) co_return;
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  if (auto* label = n->text.get()) label->text = text;
+  if (auto* label = n->text.get()) label->text.assign(m_pending[static_cast<size_t>(pending)]);
   n->gameObject().setActive(true);
   startRoutine(delayedHide(chosen));
   index = (chosen + 1) % 2;

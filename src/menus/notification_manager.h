@@ -4,8 +4,10 @@
 // the game-play scenes: it registers the first time it runs and dies with its scene.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -25,11 +27,19 @@ class NotificationManager : public eng::Component {
   std::int32_t index = 0;                             // the slot after the last toast
 
   void awake() override;
-  void notify(float delay, const std::string& text);
+  void notify(float delay, std::string_view text);
   void clearAll();
 
  private:
-  eng::Routine show(float delay, std::string text);
+  // A toast's text waits for its delay here, upper-cased already, in room made when the manager
+  // registers (as is the room in the slots' labels): a toast allocates nothing. More than
+  // kPending toasts asked for within one delay: the oldest waiting text gives way.
+  static constexpr int kPending = 8;
+  static constexpr std::size_t kTextRoom = 64;
+  std::array<std::string, kPending> m_pending;
+  int m_nextPending = 0;
+
+  eng::Routine show(float delay, int pending);
   eng::Routine delayedHide(int slot);
   Notification* slot(int i) const;
 };

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "content/boot/boot_templates.h"
+#include "content/sounds/recipes.h"
+#include "content/sounds/sound_clips.h"
 #include "engine/audio/audio_system.h"
 #include "src/app/ui_manager.h"
 #include "src/data/data_manager.h"
@@ -116,6 +118,46 @@ TEST_F(SoundManagerTest, TheClipsAreShortEffectsAndLoopsOfSomeBars) {
     // The loop joins without a jump: its last sample leads into its first.
     EXPECT_LT(std::fabs(c->samples().back() - c->samples().front()), 0.1f) << c->name();
   }
+}
+
+// The game's clips are made lazily: a run that never hears them never synthesises them, and once
+// made they are the very samples the clip made at once has.
+TEST(SoundClipsTest, LazyClipsWaitUntilHeardAndEqualTheClipsMadeAtOnce) {
+  const std::vector<std::pair<eng::AudioClipPtr, const content::sounds::Recipe*>> clips = {
+      {content::sounds::tap(), &content::sounds::kTap},
+      {content::sounds::coins(), &content::sounds::kCoins},
+      {content::sounds::buy(), &content::sounds::kBuy},
+      {content::sounds::locked(), &content::sounds::kLocked},
+      {content::sounds::checkpoint(), &content::sounds::kCheckpoint},
+      {content::sounds::levelCleared(), &content::sounds::kLevelCleared},
+      {content::sounds::levelFailed(), &content::sounds::kLevelFailed},
+      {content::sounds::landmine(), &content::sounds::kLandmine},
+      {content::sounds::menuLoop(), &content::sounds::kMenuLoop},
+      {content::sounds::gameLoop(), &content::sounds::kGameLoop}};
+  for (const auto& [lazy, recipe] : clips) {
+    const auto now = content::sounds::makeNow(*recipe);
+    EXPECT_EQ(lazy->name(), now->name());
+    EXPECT_EQ(lazy->frames(), now->frames()) << now->name();  // known before it is made
+    EXPECT_TRUE(lazy->samples() == now->samples()) << now->name();
+  }
+}
+
+TEST_F(SoundManagerTest, AHeadlessRunPlaysItsSoundsWithoutMakingThem) {
+  // A fresh lazy clip stands in for the shared ones, which other tests may have made already.
+  sound->_checkpoint = content::sounds::makeLazy(content::sounds::kCheckpoint);
+  sound->_gameLoop = content::sounds::makeLazy(content::sounds::kGameLoop);
+  sound->gameLoop(true);
+  sound->checkpoint();
+  for (int i = 0; i < 10; ++i) run.world.tick(1.0f / 60.0f);
+  EXPECT_EQ(audio().count(Kind::OneShot, "checkpoint"), 1);
+  EXPECT_TRUE(source().isPlaying());
+  EXPECT_FALSE(sound->_checkpoint->ready());
+  EXPECT_FALSE(sound->_gameLoop->ready());
+  // With a mixer that sounds, the level's effects are made as its music starts.
+  sound->_checkpoint = content::sounds::makeLazy(content::sounds::kCheckpoint);
+  run.world.subsystem<eng::AudioSystem>().needSamples();
+  sound->gameLoop(true);
+  EXPECT_TRUE(sound->_checkpoint->ready());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The alert popup and the in-level notifications.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "content/screens/level/notifications.h"
 #include "engine/ui/ui_system.h"
 #include "src/menus/custom_message.h"
@@ -58,6 +60,16 @@ TEST_F(NotificationTest, AThirdOverwritesSlot1AndGoesWithTheEarlierTimer) {
   EXPECT_EQ(slot(1).text->text, "THREE");
   lr.advance(2.35);  // "two"'s timer ends: slot 1 fades although "three" is young
   EXPECT_FALSE(shown(1));
+}
+
+TEST_F(NotificationTest, ToastsWaitingTogetherKeepTheirOwnTexts) {
+  const std::string longText(90, 'x');  // more than the room kept for a text
+  nm().notify(0.5f, "Checkpoint Complete");
+  nm().notify(0.25f, longText);
+  lr.advance(0.3);
+  EXPECT_EQ(slot(0).text->text, std::string(90, 'X'));
+  lr.advance(0.3);
+  EXPECT_EQ(slot(1).text->text, "CHECKPOINT COMPLETE");
 }
 
 TEST_F(NotificationTest, ClearAllHidesAndResetsBothSlots) {

@@ -31,8 +31,8 @@ TEST_P(SegmentIndexTest, FindsWhatTheFullSearchFindsWithinItsReach) {
   const Landscape land(landscapeStyle(n), course(n));
   std::vector<std::vector<Vec3>> lines{flat(land.river())};
   for (const Road& r : land.roads()) lines.push_back(r.points);
-  for (float reach : {100.0f, 285.0f, 1500.0f}) {
-    SegmentIndex index(Landscape::kHalfSize, 400.0f, reach);
+  for (float reach : {100.0f, 285.0f, 1000.0f, 1500.0f}) {
+    SegmentIndex index(Landscape::kHalfSize, reach > 1000 ? 400.0f : 200.0f, reach);
     for (const auto& l : lines) index.addLine(l);
     index.build();
     int near = 0;
@@ -58,6 +58,42 @@ TEST_P(SegmentIndexTest, FindsWhatTheFullSearchFindsWithinItsReach) {
       }
     EXPECT_GT(near, 0);
   }
+}
+
+// The scenery's questions (is a tree or a house too near a road or the river?) answered through
+// the landscape's own indices: the same yes or no as the full distance, at the thresholds the
+// scenery asks and at the edges of the reach, on points spread over the map and on points just
+// either side of each threshold along the lines themselves.
+TEST_P(SegmentIndexTest, NearnessQuestionsAnswerAsTheFullDistanceDoes) {
+  const int n = GetParam();
+  const Landscape land(landscapeStyle(n), course(n));
+  const float thresholds[] = {14,  16, land.riverHalfWidth() + 15, land.riverHalfWidth() + 20, 99.9f, 100, 200,
+                              285, 400};
+  std::vector<Vec2> points;
+  for (float z = -Landscape::kHalfSize - 200; z <= Landscape::kHalfSize + 200; z += 113.0f)
+    for (float x = -Landscape::kHalfSize - 200; x <= Landscape::kHalfSize + 200; x += 113.0f) points.push_back({x, z});
+  std::vector<std::vector<Vec2>> lines{land.river()};
+  for (const Road& r : land.roads()) {
+    lines.emplace_back();
+    for (const Vec3& p : r.points) lines.back().push_back({p.x, p.z});
+  }
+  for (const auto& l : lines)
+    for (size_t i = 1; i < l.size(); ++i) {
+      const Vec2 mid = (l[i - 1] + l[i]) * 0.5f, side = glm::normalize(Vec2(l[i].y - l[i - 1].y, l[i - 1].x - l[i].x));
+      for (float t : thresholds)
+        for (float e : {-0.01f, 0.0f, 0.01f}) points.push_back(mid + side * (t + e));
+    }
+  int yes = 0;
+  for (Vec2 p : points) {
+    const float roadD = land.roadDistance(p.x, p.y), riverD = land.riverDistance(p.x, p.y);
+    for (float t : thresholds) {
+      const bool road = roadD < t, river = riverD < t;
+      ASSERT_EQ(land.roadWithin(p.x, p.y, t), road) << p.x << ", " << p.y << " within " << t;
+      ASSERT_EQ(land.riverWithin(p.x, p.y, t), river) << p.x << ", " << p.y << " within " << t;
+      yes += road + river;
+    }
+  }
+  EXPECT_GT(yes, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, SegmentIndexTest, ::testing::Values(1, 5, 10));

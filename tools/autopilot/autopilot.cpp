@@ -160,6 +160,7 @@ void Autopilot::update() {
     if (auto* physics = world().findSubsystem<eng::PhysicsWorld>()) {
       m_hazards = std::make_unique<pilot::Hazards>(*physics, transform());
       m_hazards->collectObstacles(world());
+      m_hazards->collectGround(world());
     }
   const Korvane::FighterGame::FighterSimpleFlightSystem& flight = *m_flight.get();
   m_envelope = flight.envelope();

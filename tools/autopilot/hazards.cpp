@@ -12,7 +12,9 @@ namespace tools::pilot {
 namespace {
 namespace m = eng::math;
 
-constexpr float kRayTop = 2600.0f;  // above everything the world holds
+constexpr float kRayTop = 2600.0f;     // above everything the world holds
+constexpr float kRayBottom = -400.0f;  // below everything
+constexpr float kOffTheMap = -100.0f;  // the height reported where nothing is below
 
 float distanceToBox(const eng::Vec3& p, const eng::Aabb& b, eng::Vec3& closest) {
   closest = glm::clamp(p, b.min, b.max);
@@ -21,16 +23,38 @@ float distanceToBox(const eng::Vec3& p, const eng::Aabb& b, eng::Vec3& closest) 
 
 }  // namespace
 
+void Hazards::collectGround(const eng::World& world) { m_ground.build(world, m_self); }
+
 float Hazards::groundHeight(float x, float z) const {
+  float h = kOffTheMap;
+  if (m_ground.empty()) return rayHeight(x, z, kRayTop, kRayBottom, h) ? h : kOffTheMap;
+  // The terrain's own triangles, read without the physics world.
+  float mesh = 0;
+  const bool onMesh = m_ground.meshHeight(x, z, kRayTop, mesh) && mesh > kRayBottom;
+  float bottom = 0, top = 0;
+  if (!m_ground.otherSolids(x, z, bottom, top) || (onMesh && mesh >= top) || top <= kRayBottom)
+    return onMesh ? mesh : kOffTheMap;
+  // Something else stands here (a roof, a deck, a mine): a short ray down over its height, the
+  // terrain below it felt by the ray as well.
+  const float from = std::min(top, kRayTop);
+  const float to = std::max(onMesh ? std::min(bottom, mesh - 1.0f) : bottom, kRayBottom);
+  if (rayHeight(x, z, from, to, h)) return h;
+  return onMesh ? mesh : kOffTheMap;
+}
+
+bool Hazards::rayHeight(float x, float z, float from, float to, float& height) const {
   eng::RaycastHit hit;
-  float top = kRayTop;
+  float top = from;
   // The plane's own outline is not ground: look on below it.
-  for (int tries = 0; tries < 3; ++tries) {
-    if (!m_physics.raycast({x, top, z}, {0, -1, 0}, top + 400.0f, hit)) break;
-    if (!hit.collider || !hit.collider->gameObject().transform().isChildOf(&m_self)) return hit.point.y;
+  for (int tries = 0; tries < 3 && top > to; ++tries) {
+    if (!m_physics.raycast({x, top, z}, {0, -1, 0}, top - to, hit)) break;
+    if (!hit.collider || !hit.collider->gameObject().transform().isChildOf(&m_self)) {
+      height = hit.point.y;
+      return true;
+    }
     top = hit.point.y - 0.05f;
   }
-  return -100.0f;  // nothing below: off the map
+  return false;
 }
 
 float Hazards::climbForGround(const eng::Vec3& position, const eng::Vec3& dir, float speed, float clearance,
@@ -68,6 +92,84 @@ void Hazards::collectObstacles(eng::World& world) {
       for (eng::Collider* c : colliders)
         if (deadlyInAir(*c)) m_obstacles.push_back({c, c->bounds()});
     }
+  indexObstacles();
+}
+
+void Hazards::indexObstacles() {
+  m_gridX = m_gridZ = 0;
+  m_gridStart.clear();
+  m_gridItems.clear();
+  m_seenAt.assign(m_obstacles.size(), 0);
+  m_near.clear();
+  m_near.reserve(m_obstacles.size());
+  if (m_obstacles.empty()) return;
+  eng::Vec2 lo{1e30f}, hi{-1e30f};
+  for (const Obstacle& o : m_obstacles) {
+    lo = glm::min(lo, eng::Vec2(o.box.min.x, o.box.min.z));
+    hi = glm::max(hi, eng::Vec2(o.box.max.x, o.box.max.z));
+  }
+  constexpr int kMaxCells = 256;  // a side
+  m_gridCell = std::max({250.0f, (hi.x - lo.x) / kMaxCells, (hi.y - lo.y) / kMaxCells});
+  m_gridOrigin = lo;
+  m_gridX = static_cast<int>((hi.x - lo.x) / m_gridCell) + 1;
+  m_gridZ = static_cast<int>((hi.y - lo.y) / m_gridCell) + 1;
+  const auto cells = [&](const eng::Vec3& a, const eng::Vec3& b, int& x0, int& x1, int& z0, int& z1) {
+    const auto at = [](float v, int n) { return std::clamp(static_cast<int>(std::floor(v)), 0, n - 1); };
+    x0 = at((a.x - m_gridOrigin.x) / m_gridCell, m_gridX);
+    x1 = at((b.x - m_gridOrigin.x) / m_gridCell, m_gridX);
+    z0 = at((a.z - m_gridOrigin.y) / m_gridCell, m_gridZ);
+    z1 = at((b.z - m_gridOrigin.y) / m_gridCell, m_gridZ);
+  };
+  const size_t n = static_cast<size_t>(m_gridX) * static_cast<size_t>(m_gridZ);
+  m_gridStart.assign(n + 1, 0);
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<std::uint32_t> fill(m_gridStart.begin(), m_gridStart.end() - 1);
+    for (size_t k = 0; k < m_obstacles.size(); ++k) {
+      int x0, x1, z0, z1;
+      cells(m_obstacles[k].box.min, m_obstacles[k].box.max, x0, x1, z0, z1);
+      for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x) {
+          const size_t cell = static_cast<size_t>(z) * static_cast<size_t>(m_gridX) + static_cast<size_t>(x);
+          if (pass == 0)
+            ++m_gridStart[cell + 1];
+          else
+            m_gridItems[fill[cell]++] = static_cast<std::uint32_t>(k);
+        }
+    }
+    if (pass == 0) {
+      for (size_t i = 1; i <= n; ++i) m_gridStart[i] += m_gridStart[i - 1];
+      m_gridItems.assign(m_gridStart[n], 0);
+    }
+  }
+}
+
+void Hazards::obstaclesNear(const eng::Vec3& lo, const eng::Vec3& hi) {
+  m_near.clear();
+  if (m_gridX == 0) return;
+  if (++m_query == 0) {  // the stamps wrapped round: start them again
+    std::fill(m_seenAt.begin(), m_seenAt.end(), 0);
+    m_query = 1;
+  }
+  const auto at = [](float v, int n) { return std::clamp(static_cast<int>(std::floor(v)), 0, n - 1); };
+  // A box wholly off the grid on one side meets nothing (clamping would find the edge cells).
+  const float gx1 = m_gridOrigin.x + m_gridCell * static_cast<float>(m_gridX);
+  const float gz1 = m_gridOrigin.y + m_gridCell * static_cast<float>(m_gridZ);
+  if (hi.x < m_gridOrigin.x || hi.z < m_gridOrigin.y || lo.x > gx1 || lo.z > gz1) return;
+  const int x0 = at((lo.x - m_gridOrigin.x) / m_gridCell, m_gridX),
+            x1 = at((hi.x - m_gridOrigin.x) / m_gridCell, m_gridX);
+  const int z0 = at((lo.z - m_gridOrigin.y) / m_gridCell, m_gridZ),
+            z1 = at((hi.z - m_gridOrigin.y) / m_gridCell, m_gridZ);
+  for (int z = z0; z <= z1; ++z)
+    for (int x = x0; x <= x1; ++x) {
+      const size_t cell = static_cast<size_t>(z) * static_cast<size_t>(m_gridX) + static_cast<size_t>(x);
+      for (std::uint32_t i = m_gridStart[cell]; i < m_gridStart[cell + 1]; ++i) {
+        const std::uint32_t k = m_gridItems[i];
+        if (m_seenAt[k] == m_query) continue;
+        m_seenAt[k] = m_query;
+        m_near.push_back(k);
+      }
+    }
+  std::sort(m_near.begin(), m_near.end());  // the list's order: the nearest of equals is the first
 }
 
 eng::Vec3 Hazards::avoidObstacles(const eng::Vec3& position, const eng::Vec3& want, float speed, float clearance,
@@ -80,7 +182,9 @@ eng::Vec3 Hazards::avoidObstacles(const eng::Vec3& position, const eng::Vec3& wa
   float bestAlong = 1e9f, bestGap = 0;
   eng::Vec3 bestPush{0.0f};
   constexpr int kSamples = 24;
-  for (const Obstacle& o : m_obstacles) {
+  obstaclesNear(lo, hi);
+  for (const std::uint32_t k : m_near) {
+    const Obstacle& o = m_obstacles[k];
     const eng::Aabb& box = o.box;
     if (glm::any(glm::lessThan(box.max, lo)) || glm::any(glm::greaterThan(box.min, hi))) continue;
     const eng::Collider* c = o.collider.get();

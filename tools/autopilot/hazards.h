@@ -3,11 +3,13 @@
 // found around the path ahead and measured against it.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/physics/physics_types.h"
+#include "tools/autopilot/ground_map.h"
 
 namespace eng {
 class Collider;
@@ -28,7 +30,11 @@ class Hazards {
   // autopilot does.
   void collectObstacles(eng::World& world);
 
+  // Reads the static ground (tools/autopilot/ground_map.h) once, for groundHeight().
+  void collectGround(const eng::World& world);
+
   // Height of the first solid surface below (x, z) — the ground, a roof, a bridge, a mast's top.
+  // Things that move (cars) are not felt once collectGround() has run.
   float groundHeight(float x, float z) const;
 
   // The least climb (degrees) that keeps `clearance` metres above the surface along `dir` for
@@ -44,6 +50,8 @@ class Hazards {
 
  private:
   bool deadlyInAir(const eng::Collider& c) const;
+  // The height of the first solid surface a ray down from `from` to `to` meets, if any.
+  bool rayHeight(float x, float z, float from, float to, float& height) const;
 
   struct Obstacle {
     eng::Ref<eng::Collider> collider;
@@ -52,6 +60,19 @@ class Hazards {
   eng::PhysicsWorld& m_physics;
   const eng::Transform& m_self;
   std::vector<Obstacle> m_obstacles;
+  // The obstacles by where they stand: a grid over the ground, each cell listing those whose
+  // box overlaps it, so a path is measured only against the obstacles near it.
+  void indexObstacles();
+  void obstaclesNear(const eng::Vec3& lo, const eng::Vec3& hi);  // into m_near, in list order
+  eng::Vec2 m_gridOrigin{0.0f};
+  float m_gridCell = 250.0f;
+  int m_gridX = 0, m_gridZ = 0;
+  std::vector<std::uint32_t> m_gridStart;  // m_gridX * m_gridZ + 1 offsets into m_gridItems
+  std::vector<std::uint32_t> m_gridItems;  // obstacle numbers
+  std::vector<std::uint32_t> m_seenAt;     // per obstacle: the query that last listed it
+  std::uint32_t m_query = 0;
+  std::vector<std::uint32_t> m_near;  // the last query's obstacles, room for all of them
+  GroundMap m_ground;
 };
 
 }  // namespace tools::pilot

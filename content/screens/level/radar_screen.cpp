@@ -34,10 +34,30 @@ constexpr int kTrafficPool = 48;
 class Art {
  public:
   explicit Art(int size) : m_size(size), m_px(static_cast<size_t>(size) * size * 4, 0) {}
+  // Paints coverAt over the picture; with a band (inner, outer radius about the centre) only
+  // the pixels of each row that come within a pixel of it are measured: a disc or ring covers
+  // nothing farther out or farther in, so the others would be left as they are anyway.
   template <class F>
-  Art& paint(F&& coverAt, std::uint8_t grey = 255, float alpha = 1.0f) {
-    for (int y = 0; y < m_size; ++y)
-      for (int x = 0; x < m_size; ++x) {
+  Art& paint(F&& coverAt, std::uint8_t grey = 255, float alpha = 1.0f, float inner = -1, float outer = -1) {
+    for (int y = 0; y < m_size; ++y) {
+      int x0 = 0, x1 = m_size, hole0 = 0, hole1 = 0;  // measured: [x0, x1) but not [hole0, hole1)
+      if (outer >= 0) {
+        const float dy = std::fabs(y + 0.5f - c()), out = outer + 1;
+        if (dy > out) continue;
+        const float half = std::sqrt(out * out - dy * dy) + 1;
+        x0 = std::max(0, static_cast<int>(std::floor(c() - half)));
+        x1 = std::min(m_size, static_cast<int>(std::ceil(c() + half)));
+        if (const float in = inner - 1; in > 0 && dy < in) {
+          const float holeHalf = std::sqrt(in * in - dy * dy) - 1;
+          hole0 = static_cast<int>(std::ceil(c() - holeHalf));
+          hole1 = static_cast<int>(std::floor(c() + holeHalf)) - 1;
+        }
+      }
+      for (int x = x0; x < x1; ++x) {
+        if (x >= hole0 && x < hole1) {
+          x = hole1 - 1;
+          continue;
+        }
         const float cover = std::clamp(coverAt(x + 0.5f, y + 0.5f), 0.0f, 1.0f) * alpha;
         if (cover <= 0) continue;
         std::uint8_t* p = &m_px[(static_cast<size_t>(y) * m_size + static_cast<size_t>(x)) * 4];
@@ -45,15 +65,16 @@ class Art {
         for (int i = 0; i < 3; ++i) p[i] = static_cast<std::uint8_t>(grey * cover + p[i] * keep);
         p[3] = static_cast<std::uint8_t>(std::min(255.0f, cover * 255.0f + p[3] * keep));
       }
+    }
     return *this;
   }
   float c() const { return m_size * 0.5f; }
   Art& disc(float r, std::uint8_t grey = 255, float alpha = 1.0f) {
-    return paint([&](float x, float y) { return r - std::hypot(x - c(), y - c()) + 0.5f; }, grey, alpha);
+    return paint([&](float x, float y) { return r - std::hypot(x - c(), y - c()) + 0.5f; }, grey, alpha, -1, r + 0.5f);
   }
   Art& ring(float r, float w, std::uint8_t grey = 255, float alpha = 1.0f) {
     return paint([&](float x, float y) { return w * 0.5f - std::fabs(std::hypot(x - c(), y - c()) - r) + 0.5f; }, grey,
-                 alpha);
+                 alpha, r - w * 0.5f - 0.5f, r + w * 0.5f + 0.5f);
   }
   // A triangle pointing up, from the top middle to the bottom corners (in pixels).
   Art& pointer(float top, float bottom, float halfWidth, float notch) {

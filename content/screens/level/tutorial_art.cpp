@@ -45,18 +45,46 @@ class Canvas {
     for (int y = ya; y <= yb; ++y)
       for (int x = xa; x <= xb; ++x) blend(x, y, c, coverAt(x + 0.5f, y + 0.5f));
   }
+  // The same for a band about (cx, cy) between two radii (a ring covers nothing farther in or
+  // out): of each row only the pixels that come within a pixel of the band are visited.
+  template <class F>
+  void eachInBand(F&& coverAt, Rgba c, float cx, float cy, float inner, float outer) {
+    const float out = outer + 1, in = inner - 1;
+    const int ya = std::max(0, static_cast<int>(std::floor(cy - out)) - 1),
+              yb = std::min(kSize - 1, static_cast<int>(cy + out) + 1);
+    for (int y = ya; y <= yb; ++y) {
+      const float dy = std::fabs(y + 0.5f - cy);
+      if (dy > out) continue;
+      const float half = std::sqrt(out * out - dy * dy) + 1;
+      const int xa = std::max(0, static_cast<int>(std::floor(cx - half))),
+                xb = std::min(kSize - 1, static_cast<int>(std::ceil(cx + half)));
+      int hole0 = 0, hole1 = 0;  // not visited: [hole0, hole1)
+      if (in > 0 && dy < in) {
+        const float holeHalf = std::sqrt(in * in - dy * dy) - 1;
+        hole0 = static_cast<int>(std::ceil(cx - holeHalf));
+        hole1 = static_cast<int>(std::floor(cx + holeHalf)) - 1;
+      }
+      for (int x = xa; x <= xb; ++x) {
+        if (x >= hole0 && x < hole1) {
+          x = hole1 - 1;
+          continue;
+        }
+        blend(x, y, c, coverAt(x + 0.5f, y + 0.5f));
+      }
+    }
+  }
   void disc(float cx, float cy, float r, Rgba c) {
     each([&](float x, float y) { return r - std::hypot(x - cx, y - cy) + 0.5f; }, c, cx - r - 1, cy - r - 1, cx + r + 1,
          cy + r + 1);
   }
   void ring(float cx, float cy, float r, float w, Rgba c, float dashes = 0) {
-    each(
+    eachInBand(
         [&](float x, float y) {
           if (dashes > 0 && std::fmod(std::atan2(y - cy, x - cx) + 7.0f, 6.2832f / dashes) > 3.1416f / dashes)
             return 0.0f;
           return w * 0.5f - std::fabs(std::hypot(x - cx, y - cy) - r) + 0.5f;
         },
-        c, cx - r - w - 1, cy - r - w - 1, cx + r + w + 1, cy + r + w + 1);
+        c, cx, cy, r - w * 0.5f - 0.5f, r + w * 0.5f + 0.5f);
   }
   void line(float x0, float y0, float x1, float y1, float w, Rgba c) {
     each(

@@ -8,6 +8,7 @@
 #include "content/screens/layers.h"
 #include "content/screens/menus/menu_layout.h"
 #include "engine/core/game_object.h"
+#include "src/app/fm_sprite_manager.h"
 #include "src/menus/profile.h"
 
 namespace content {
@@ -80,7 +81,10 @@ eng::GameObject* makeProfileTemplate(eng::World& w) {
   auto* scroll = ui::horizontalScroll(parts.panel, "Avatars", ui::centered({viewWidth, kTile}, {0, -36}), kSpacing);
   auto* content = &scroll->content->gameObject();
   auto* group = content->addComponent<ui::ToggleGroup>();
-  const auto pictures = eng::Resources::loadAll<eng::Sprite>("_SHEETS/Avatars");
+  // The sprite manager's avatars (decoded once at boot, the same pictures the top bar shows);
+  // read from the folder only when the screen is built without one.
+  const FMSpriteManager* sheets = FMSpriteManager::instance.get();
+  const auto pictures = sheets ? sheets->AVATARS : eng::Resources::loadAll<eng::Sprite>("_SHEETS/Avatars");
   for (size_t i = 0; i < pictures.size(); ++i)
     screen->avatars.emplace_back(avatarTile(content, static_cast<int>(i), pictures[i], group));
   ui::fitContent(scroll);

@@ -1,4 +1,7 @@
 // What a source reports and records as the game drives it, and how long clips are kept.
+#include <cstdint>
+#include <string>
+
 #include "tests/engine/audio/audio_test_support.h"
 
 namespace {
@@ -18,7 +21,8 @@ TEST_F(AudioWorld, RecordsEveryRequestWithItsClipName) {
   src->stop();
 
   std::vector<std::string> seen;
-  for (const auto& e : recorded().events()) seen.push_back(std::string(eng::audioEventKindName(e.kind)) + " " + e.clip);
+  for (const auto& e : recorded().events())
+    seen.push_back(std::string(eng::audioEventKindName(e.kind)) + " " + std::string(e.clip));
   EXPECT_EQ(seen, (std::vector<std::string>{"Play menuLoop", "Pause menuLoop", "UnPause menuLoop", "OneShot tap",
                                             "Volume menuLoop", "Stop menuLoop"}));
   EXPECT_EQ(recorded().events().front().object, "SoundManager");
@@ -116,5 +120,48 @@ TEST(NullAudioBackendTest, KeepsTheLatestEventsOfALongRun) {
   EXPECT_LE(rec.events().size(), eng::NullAudioBackend::kMaxEvents);
   EXPECT_FLOAT_EQ(rec.events().back().value, 9999.0f);
   EXPECT_FLOAT_EQ(rec.events()[rec.events().size() - 2].value, 9998.0f);
+}
+
+// The events keep their names after the source, its object and the clip are gone (the record
+// holds its own copies), and each name is held once however many events carry it.
+TEST(NullAudioBackendTest, EventsOutliveTheNamesTheyWereRecordedWith) {
+  eng::NullAudioBackend rec;
+  {
+    std::string object = "SoundManager Effects", clip = "levelCleared and then some";
+    rec.record({eng::AudioEvent::Kind::OneShot, object, clip, 0.5f});
+    rec.record({eng::AudioEvent::Kind::OneShot, object, clip, 0.25f});
+    object.assign(object.size(), 'x');
+    clip.assign(clip.size(), 'y');
+  }
+  ASSERT_EQ(rec.events().size(), 2u);
+  EXPECT_EQ(rec.events()[0].object, "SoundManager Effects");
+  EXPECT_EQ(rec.events()[1].clip, "levelCleared and then some");
+  EXPECT_EQ(rec.events()[0].clip.data(), rec.events()[1].clip.data());
+  EXPECT_EQ(rec.count(eng::AudioEvent::Kind::OneShot, "levelCleared and then some"), 2);
+}
+
+// The latest one-shots with their serials, object paths and clips, oldest first, also once the
+// record has wrapped many times (its slots are reused).
+TEST(AudioSystemTest, OneShotRecordsKeepTheLatestInOrderWithTheirPaths) {
+  eng::World world;
+  auto* parent = world.createObject("SoundManager");
+  auto* go = world.createObject("SoundManager Effects with a rather long name");
+  go->transform().setParent(&parent->transform(), false);
+  auto* src = go->addComponent<eng::AudioSource>();
+  world.tick(1.0f / 60.0f);
+  const auto a = constantClip("a", 0.1f, 10), b = constantClip("checkpoint", 0.1f, 10);
+  auto& audio = world.subsystem<eng::AudioSystem>();
+  const int total = 3 * static_cast<int>(eng::AudioSystem::kMaxOneShots) + 5;
+  for (int i = 0; i < total; ++i) src->playOneShot(i % 3 ? a : b, static_cast<float>(i % 4) / 4);
+  const auto& shots = audio.oneShots();
+  ASSERT_EQ(shots.size(), eng::AudioSystem::kMaxOneShots);
+  EXPECT_EQ(audio.oneShotSerial(), static_cast<std::uint64_t>(total));
+  for (size_t k = 0; k < shots.size(); ++k) {
+    const int i = total - static_cast<int>(shots.size()) + static_cast<int>(k);
+    EXPECT_EQ(shots[k].serial, static_cast<std::uint64_t>(i + 1));
+    EXPECT_EQ(shots[k].object, "SoundManager/SoundManager Effects with a rather long name");
+    EXPECT_EQ(shots[k].clip, i % 3 ? "a" : "checkpoint");
+    EXPECT_FLOAT_EQ(shots[k].volumeScale, static_cast<float>(i % 4) / 4);
+  }
 }
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/window/sdl_audio.h"
@@ -49,6 +50,33 @@ TEST_P(SdlDevice, FallsBackToTheDummyDriverAndMixesInItsCallback) {
 // "dummy" as the tests run; a driver that does not exist here, as a machine whose default
 // driver cannot open.
 INSTANTIATE_TEST_SUITE_P(Audio, SdlDevice, ::testing::Values("dummy", "zindrel-no-such-driver"));
+
+// As a windowed run does: the menu music starts headless at boot, the device opens after. The
+// lazily made clip is made as the device opens (never on its thread), and later ones as they
+// are sent.
+TEST(SdlDeviceLazyClips, ClipsPlayingBeforeTheDeviceOpensAreMadeAsItOpens) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  eng::LogCapture log;
+  eng::World world;
+  const auto fill = [](std::vector<float>& s) {
+    for (float& v : s) v = 0.25f;
+  };
+  const auto music = eng::AudioClip::createLazy("music", 44100, fill);
+  auto* src = world.createObject("Music")->addComponent<eng::AudioSource>();
+  world.tick(1.0f / 60.0f);
+  src->setClip(music);
+  src->setLoop(true);
+  src->play();
+  world.tick(1.0f / 60.0f);
+  EXPECT_FALSE(music->ready());
+  ASSERT_EQ(eng::audio::openDevice(world), "sdl:dummy");
+  EXPECT_TRUE(music->ready());
+  const auto tap = eng::AudioClip::createLazy("tap", 2205, fill);
+  src->playOneShot(tap);
+  EXPECT_TRUE(tap->ready());
+  EXPECT_TRUE(runUntil(world, [&] { return world.subsystem<eng::AudioSystem>().mixer().activeVoices() == 1; }));
+  unsetenv("SDL_AUDIODRIVER");
+}
 
 TEST(SdlDeviceLifetime, WorldDestructionClosesTheDeviceWhilePlaying) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
