@@ -220,4 +220,30 @@ TEST_F(PainterTest, AWindowThatOwnsItsUploadsFreesCpuCopiesAndStillDrawsThem) {
   EXPECT_TRUE(logs.containsPart("mesh \"cube\" has no triangles left to upload"));
 }
 
+// A painted sprite costs nothing until a window draws it, and is painted once for all frames.
+TEST_F(PainterTest, APaintedSpriteIsPaintedWhenFirstDrawnAndOnlyThen) {
+  int paints = 0;
+  const eng::SpritePtr blue = eng::Sprite::painted("Blue", 4, 4, [&paints] {
+    ++paints;
+    std::vector<std::uint8_t> px(4 * 4 * 4, 255);
+    for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = 0;
+    return px;
+  });
+  Image* tile = image(root, "Tile", at(anchor::TopLeft, {0, 0}, {100, 100}), blue);
+  tile->gameObject().setActive(false);
+  shoot("hidden.png");
+  EXPECT_EQ(paints, 0);
+  EXPECT_TRUE(blue->texture->pixels.empty());
+
+  tile->gameObject().setActive(true);
+  const Shot first = shoot("first.png");
+  const Shot second = shoot("second.png");  // a new context: uploaded again from the same pixels
+  EXPECT_EQ(paints, 1);
+  for (const Shot* s : {&first, &second}) {
+    EXPECT_GT(s->at(50, 50).b, 0.9f);
+    EXPECT_LT(s->at(50, 50).r, 0.1f);
+  }
+  EXPECT_EQ(blue->texture->pixels.size(), 4u * 4u * 4u);
+}
+
 }  // namespace
