@@ -1,6 +1,7 @@
 #include "engine/window/gl_mesh_cache.h"
 
 #include <cstddef>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/window/gl_renderer.h"
@@ -52,8 +53,16 @@ const GlMesh* GlMesh::get(const Mesh& mesh) {
     glVertexAttribDivisor(a, 1);
   }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm->ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices().size() * sizeof(std::uint32_t)),
-               mesh.indices().data(), GL_STATIC_DRAW);
+  const std::vector<std::uint32_t>& indices = mesh.indices();
+  if (mesh.vertexCount() < 0xFFFF) {  // 0xFFFF itself stays free: it restarts strips where that is on
+    const std::vector<std::uint16_t> narrow(indices.begin(), indices.end());
+    gm->indexType = GL_UNSIGNED_SHORT;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(narrow.size() * sizeof(std::uint16_t)), narrow.data(),
+                 GL_STATIC_DRAW);
+  } else {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+  }
   glBindVertexArray(0);
   const GlMesh* raw = gm.get();
   mesh.setBackendData(std::move(gm));

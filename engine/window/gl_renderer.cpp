@@ -186,7 +186,7 @@ void GlRenderer::drawMeshInstances(const Mesh& mesh, int first, int count) {
   for (GLuint i = 0; i < 3; ++i)
     glVertexAttribPointer(kInstanceAttrib + 4 + i, 3, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                           reinterpret_cast<void*>(base + offsetof(InstanceData, normal) + i * 3 * sizeof(float)));
-  glDrawElementsInstanced(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr, count);
+  glDrawElementsInstanced(GL_TRIANGLES, gm->indexCount, gm->indexType, nullptr, count);
   ++m_stats.drawCalls;
   m_stats.triangles += gm->indexCount / 3 * count;
 }
