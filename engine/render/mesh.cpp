@@ -47,6 +47,14 @@ Mesh::Mesh(std::string name, std::vector<Vertex> vertices, std::vector<std::uint
     w += 3;
   }
   m_indices.resize(w);
+  m_vertexCount = static_cast<int>(m_vertices.size());
+  m_triangleCount = static_cast<int>(m_indices.size() / 3);
+}
+
+void Mesh::releaseCpuCopy() const {
+  std::vector<Vertex>().swap(m_vertices);
+  std::vector<std::uint32_t>().swap(m_indices);
+  m_released = true;
 }
 
 }  // namespace eng

@@ -3,6 +3,12 @@
 //
 // Models are low-poly and flat-shaded with vertex colours: there are no textures. The GL
 // backend uploads a mesh once, on first draw, and frees it when the last owner lets go.
+//
+// Who owns the triangles: the mesh, until a window whose GL context lasts the whole run
+// uploads it; from then on the GPU copy is the only one (releaseCpuCopy) and vertices() and
+// indices() are empty, while the counts, bounds, name and id stay. Nothing in the game reads
+// a mesh's triangles after building (physics keeps its own CollisionMesh), headless runs and
+// screenshots never release, and MeshBuilder::append refuses a released mesh.
 #pragma once
 
 #include <array>
@@ -37,19 +43,26 @@ class Mesh {
   const std::string& name() const { return m_name; }
   const std::vector<Vertex>& vertices() const { return m_vertices; }
   const std::vector<std::uint32_t>& indices() const { return m_indices; }
-  int vertexCount() const { return static_cast<int>(m_vertices.size()); }
-  int triangleCount() const { return static_cast<int>(m_indices.size() / 3); }
-  const Bounds& bounds() const { return m_bounds; }  // in the mesh's own space
-  std::uint64_t id() const { return m_id; }          // unique per mesh made in this process
+  int vertexCount() const { return m_vertexCount; }      // kept when the CPU copy is released
+  int triangleCount() const { return m_triangleCount; }  // kept when the CPU copy is released
+  const Bounds& bounds() const { return m_bounds; }      // in the mesh's own space
+  std::uint64_t id() const { return m_id; }              // unique per mesh made in this process
 
   // Backend slot; only the GL renderer touches it.
   MeshBackendData* backendData() const { return m_backend.get(); }
   void setBackendData(std::unique_ptr<MeshBackendData> d) const { m_backend = std::move(d); }
 
+  // Frees vertices and indices once the backend holds the only copy it will ever need (see the
+  // top of this file); a mesh is immutable either way, so this is allowed on a shared one.
+  void releaseCpuCopy() const;
+  bool cpuCopyReleased() const { return m_released; }
+
  private:
   std::string m_name;
-  std::vector<Vertex> m_vertices;
-  std::vector<std::uint32_t> m_indices;
+  mutable std::vector<Vertex> m_vertices;
+  mutable std::vector<std::uint32_t> m_indices;
+  int m_vertexCount = 0, m_triangleCount = 0;
+  mutable bool m_released = false;
   Bounds m_bounds;
   std::uint64_t m_id;
   mutable std::unique_ptr<MeshBackendData> m_backend;

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/log.h"
 #include "engine/render/mesh.h"
 
 namespace eng {
@@ -306,6 +307,10 @@ void MeshBuilder::terrainGrid(const Vec3& origin, float sizeX, float sizeZ, int 
 }
 
 void MeshBuilder::append(const Mesh& m, const Color* tint) {
+  if (m.cpuCopyReleased()) {
+    log::error("MeshBuilder: cannot append \"" + m.name() + "\": its triangles live on the GPU only");
+    return;
+  }
   const auto& v = m.vertices();
   const auto& idx = m.indices();
   reserveMore(std::max(v.size(), idx.size()));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/json_util.h"
@@ -59,18 +60,29 @@ Mat4 ParticleSystem::simulationToWorld() const {
 
 void ParticleSystem::emit(int count) {
   ensurePool();
-  for (int i = 0; i < count; ++i) spawnOne();
+  // Nothing is drawn from the random sequence for a particle that does not fit.
+  count = std::min(count, static_cast<int>(m_pool.size()) - m_count);
+  if (count <= 0 || m_main.startLifetime <= 0) return;
+  const SpawnFrame f = spawnFrame();
+  for (int i = 0; i < count; ++i) spawnOne(f);
 }
 
-void ParticleSystem::spawnOne() {
-  if (m_main.startLifetime <= 0 || m_count >= static_cast<int>(m_pool.size())) return;
+ParticleSystem::SpawnFrame ParticleSystem::spawnFrame() const {
+  SpawnFrame f;
+  if (m_shape.shape == ParticleShape::Cone)
+    f.coneSpread = std::tan(std::clamp(m_shape.angle, 0.0f, 89.0f) * math::kDeg2Rad);
+  if (m_main.simulationSpace == SimulationSpace::World) f.rotation = transform().rotation();
+  return f;
+}
+
+void ParticleSystem::spawnOne(const SpawnFrame& f) {
   Vec3 pos(0.0f), dir(0, 0, 1);
   if (m_shape.shape == ParticleShape::Cone) {
     // A point on the base disc, heading out through the matching point of the cone's spread.
     const float a = random01() * kTau, rr = std::sqrt(random01());
     const Vec2 disc(std::cos(a) * rr, std::sin(a) * rr);
     pos = Vec3(disc.x * m_shape.radius, disc.y * m_shape.radius, 0);
-    const float spread = std::tan(std::clamp(m_shape.angle, 0.0f, 89.0f) * math::kDeg2Rad);
+    const float spread = f.coneSpread;
     dir = glm::normalize(Vec3(disc.x * spread, disc.y * spread, 1.0f));
   } else {
     const float z = random01() * 2.0f - 1.0f, a = random01() * kTau, s = std::sqrt(std::max(0.0f, 1.0f - z * z));
@@ -80,9 +92,8 @@ void ParticleSystem::spawnOne() {
   const float speed = m_main.startSpeed * (1.0f - m_main.speedSpread * random01());
   Particle& p = m_pool[static_cast<size_t>(m_count++)];
   if (m_main.simulationSpace == SimulationSpace::World) {
-    const Transform& t = transform();
-    p.position = t.transformPoint(pos);
-    p.velocity = t.rotation() * dir * speed;
+    p.position = transform().transformPoint(pos);
+    p.velocity = f.rotation * dir * speed;
   } else {
     p.position = pos;
     p.velocity = dir * speed;
@@ -103,18 +114,33 @@ void ParticleSystem::simulate(float dt) {
     const Vec3 s = t.lossyScale();
     g = Vec3(s.x != 0 ? g.x / s.x : 0, s.y != 0 ? g.y / s.y : 0, s.z != 0 ? g.z / s.z : 0);
   }
+  // The box of what lives is gathered on the way (and widened by what is emitted below).
+  Vec3 mn(std::numeric_limits<float>::max()), mx(-std::numeric_limits<float>::max());
+  float maxSize = 0;
+  const Vec3 halfStep = g * (0.5f * dt), velocityStep = g * dt;
+  Particle* pool = m_pool.data();
+  const bool falls = g != Vec3(0.0f);  // most effects (flames, jets) fly straight
   for (int i = 0; i < m_count;) {
-    Particle& p = m_pool[static_cast<size_t>(i)];
+    Particle& p = pool[i];
     p.age += dt;
     if (p.age >= p.lifetime) {
-      p = m_pool[static_cast<size_t>(--m_count)];
+      p = pool[--m_count];
       continue;
     }
     // Exact for constant gravity, so the fall does not depend on the frame rate.
-    p.position += (p.velocity + g * (0.5f * dt)) * dt;
-    p.velocity += g * dt;
+    if (falls) {
+      p.position += (p.velocity + halfStep) * dt;
+      p.velocity += velocityStep;
+    } else {
+      p.position += p.velocity * dt;
+    }
+    mn = glm::min(mn, p.position);
+    mx = glm::max(mx, p.position);
+    maxSize = std::max(maxSize, p.size);
     ++i;
   }
+  const int lived = m_count;
+  const size_t poolSize = m_pool.size();
 
   // Emit.
   if (m_playing && m_cycleEmitting) {
@@ -148,10 +174,16 @@ void ParticleSystem::simulate(float dt) {
 
   // Bounds in simulation space.
   if (m_count > 0) {
-    Vec3 mn = m_pool[0].position, mx = mn;
-    float maxSize = 0;
-    for (int i = 0; i < m_count; ++i) {
-      const Particle& p = m_pool[static_cast<size_t>(i)];
+    pool = m_pool.data();
+    int from = lived;
+    if (m_pool.size() != poolSize) {  // emitting resized the pool (a new maxParticles): all again
+      mn = Vec3(std::numeric_limits<float>::max());
+      mx = Vec3(-std::numeric_limits<float>::max());
+      maxSize = 0;
+      from = 0;
+    }
+    for (int i = from; i < m_count; ++i) {
+      const Particle& p = pool[i];
       mn = glm::min(mn, p.position);
       mx = glm::max(mx, p.position);
       maxSize = std::max(maxSize, p.size);

@@ -91,7 +91,13 @@ class ParticleSystem : public Renderer {
   void describe(nlohmann::ordered_json& out) const override;
 
  private:
-  void spawnOne();
+  // What every particle of one emit call shares: worked out once per call, not per particle.
+  struct SpawnFrame {
+    float coneSpread = 0;       // tan of the cone's half-angle
+    Quat rotation{1, 0, 0, 0};  // the object's world rotation (world-space systems)
+  };
+  SpawnFrame spawnFrame() const;
+  void spawnOne(const SpawnFrame& f);
   float random01();
   void ensurePool();
 

@@ -24,6 +24,31 @@ Vec2 Sprite::uvMax() const {
   return {static_cast<float>(x + width) / texture->width, static_cast<float>(y + height) / texture->height};
 }
 
+const std::vector<std::uint8_t>& Texture::rgba() const {
+  if (paint) {
+    std::vector<std::uint8_t> px = paint();
+    paint = nullptr;
+    px.resize(static_cast<size_t>(std::max(0, width)) * static_cast<size_t>(std::max(0, height)) * 4, 0);
+    pixels = std::move(px);
+  }
+  return pixels;
+}
+
+std::shared_ptr<Sprite> Sprite::painted(std::string name, int w, int h,
+                                        std::function<std::vector<std::uint8_t>()> paint) {
+  auto tex = std::make_shared<Texture>();
+  tex->width = w;
+  tex->height = h;
+  tex->source = name;
+  tex->paint = std::move(paint);
+  auto s = std::make_shared<Sprite>();
+  s->name = std::move(name);
+  s->texture = std::move(tex);
+  s->width = w;
+  s->height = h;
+  return s;
+}
+
 std::shared_ptr<Sprite> Sprite::fromPixels(std::string name, int w, int h, std::vector<std::uint8_t> rgba) {
   auto tex = std::make_shared<Texture>();
   tex->width = w;

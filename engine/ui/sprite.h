@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -20,12 +21,27 @@ namespace eng {
 struct Texture {
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> pixels;  // width * height * 4 bytes, RGBA, top row first
-  std::string source;                // the file it came from, for messages
+  // width * height * 4 bytes, RGBA, top row first. The texture owns them until a window whose
+  // GL context lasts the whole run uploads them (engine/window/gl_renderer.h,
+  // contextOwnsUploads); from then on the GPU copy is the only one and pixels is empty
+  // (releasePixels). Nothing in the game reads pixels once a sprite is made; headless runs and
+  // screenshots never release them. A painted texture (Sprite::painted) has none until rgba()
+  // is first asked for them.
+  mutable std::vector<std::uint8_t> pixels;
+  std::string source;                                        // the file it came from, for messages
+  mutable std::function<std::vector<std::uint8_t>()> paint;  // run once, by rgba()
 
   // Filled in by the window that draws it (0 = not uploaded yet).
   mutable std::uintptr_t gpuHandle = 0;
   mutable int gpuContext = 0;  // which GL context the handle belongs to
+  mutable bool pixelsReleased = false;
+
+  void releasePixels() const {
+    std::vector<std::uint8_t>().swap(pixels);
+    paint = nullptr;
+    pixelsReleased = true;
+  }
+  const std::vector<std::uint8_t>& rgba() const;  // the pixels, painted first if they are still to be
 };
 
 class Sprite {
@@ -40,6 +56,10 @@ class Sprite {
 
   // A sprite over a whole texture made in code (solid colours, generated art).
   static std::shared_ptr<Sprite> fromPixels(std::string name, int width, int height, std::vector<std::uint8_t> rgba);
+  // The same painted only when the pixels are first needed (a window drawing it): art of a
+  // screen that is never shown costs no memory. paint returns width * height * 4 bytes.
+  static std::shared_ptr<Sprite> painted(std::string name, int width, int height,
+                                         std::function<std::vector<std::uint8_t>()> paint);
 };
 
 using SpritePtr = std::shared_ptr<Sprite>;

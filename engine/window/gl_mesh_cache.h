@@ -13,7 +13,8 @@ namespace eng::window {
 struct GlMesh : MeshBackendData {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei indexCount = 0;
-  std::uint32_t generation = 0;  // the GL context it was made in
+  GLenum indexType = GL_UNSIGNED_INT;  // 16-bit where every vertex fits: half the driver's copy
+  std::uint32_t generation = 0;        // the GL context it was made in
   ~GlMesh() override;
 
   static const GlMesh* get(const Mesh& mesh);  // uploads when missing or from an old context

@@ -23,6 +23,7 @@ double msSince(Clock::time_point t) { return std::chrono::duration<double, std::
 
 std::uint32_t g_generation = 0;
 bool g_alive = false;
+bool g_ownsUploads = false;
 
 constexpr GLuint kInstanceAttrib = 3;  // 3..6 model columns, 7..9 normal matrix columns
 
@@ -36,8 +37,14 @@ std::uint32_t glContextGeneration() { return g_alive ? g_generation : 0; }
 void beginGlContext() {
   ++g_generation;
   g_alive = true;
+  g_ownsUploads = false;
 }
-void endGlContext() { g_alive = false; }
+void setContextOwnsUploads(bool on) { g_ownsUploads = on && g_alive; }
+void endGlContext() {
+  g_alive = false;
+  g_ownsUploads = false;
+}
+bool contextOwnsUploads() { return g_alive && g_ownsUploads; }
 
 GlRenderer::GlRenderer() = default;
 
@@ -179,7 +186,7 @@ void GlRenderer::drawMeshInstances(const Mesh& mesh, int first, int count) {
   for (GLuint i = 0; i < 3; ++i)
     glVertexAttribPointer(kInstanceAttrib + 4 + i, 3, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                           reinterpret_cast<void*>(base + offsetof(InstanceData, normal) + i * 3 * sizeof(float)));
-  glDrawElementsInstanced(GL_TRIANGLES, gm->indexCount, GL_UNSIGNED_INT, nullptr, count);
+  glDrawElementsInstanced(GL_TRIANGLES, gm->indexCount, gm->indexType, nullptr, count);
   ++m_stats.drawCalls;
   m_stats.triangles += gm->indexCount / 3 * count;
 }
@@ -304,21 +311,28 @@ void GlRenderer::renderCamera(RenderScene& rs, Camera& cam, int fbWidth, int fbH
   m_opaque.clear();
   m_blend.clear();
   const Vec3 camPos = cam.transform().position();
-  for (Renderer* r : m_visible) {
+  for (int i = 0, n = static_cast<int>(m_visible.size()); i < n; ++i) {
+    Renderer* r = m_visible[static_cast<size_t>(i)];
     const Material& m = r->activeMaterial();
     auto* mr = dynamic_cast<MeshRenderer*>(r);
     if (mr && m.blendMode == BlendMode::Opaque) {
-      m_opaque.push_back({&m, mr->mesh().get(), mr});
+      const Mesh* mesh = mr->mesh().get();
+      m_opaque.push_back({m.id(), mesh->id(), i, &m, mesh, mr});
     } else {
       const Vec3 d = r->lastBounds().center - camPos;
-      m_blend.push_back({r, m.renderQueue, glm::dot(d, d)});
+      m_blend.push_back({r, m.renderQueue, glm::dot(d, d), i});
     }
   }
+  // Full keys, so the order never depends on where the sort's pivots fall (nor on addresses).
   std::sort(m_opaque.begin(), m_opaque.end(), [](const OpaqueItem& a, const OpaqueItem& b) {
-    return a.material != b.material ? a.material < b.material : a.mesh < b.mesh;
+    if (a.materialId != b.materialId) return a.materialId < b.materialId;
+    if (a.meshId != b.meshId) return a.meshId < b.meshId;
+    return a.order < b.order;
   });
   std::sort(m_blend.begin(), m_blend.end(), [](const BlendItem& a, const BlendItem& b) {
-    return a.queue != b.queue ? a.queue < b.queue : a.distance > b.distance;
+    if (a.queue != b.queue) return a.queue < b.queue;
+    if (a.distance != b.distance) return a.distance > b.distance;
+    return a.order < b.order;
   });
   m_stats.cullMs += msSince(t);
 

@@ -3,8 +3,10 @@
 //
 // Per camera: viewport and scissor from its rect, clear by its clear flags, CPU frustum
 // culling (RenderScene::cull), then
-//   1. opaque meshes, sorted by (material, mesh) and drawn as one instanced draw per pair —
-//      a thousand trees sharing a mesh and a material cost one draw call;
+//   1. opaque meshes, sorted by (material id, mesh id) and drawn as one instanced draw per
+//      pair — a thousand trees sharing a mesh and a material cost one draw call. Ids, not
+//      addresses, and the cull order for ties: coplanar surfaces (roads on terrain) are drawn
+//      in the same order in every run, whatever the heap layout;
 //   2. the sky gradient, only where nothing opaque was drawn (skybox cameras);
 //   3. transparent and additive renderers (meshes, particle billboards, trail ribbons), by
 //      material render queue, then back to front, depth test on and depth writes off.
@@ -38,6 +40,13 @@ namespace eng::window {
 std::uint32_t glContextGeneration();
 void beginGlContext();  // a context was made current
 void endGlContext();    // it is about to be destroyed: GL names are no longer deleted
+// A context that lasts the whole run (runWindowed's: desktop SDL never loses it) owns what is
+// uploaded to it: a mesh's triangles and a texture's pixels are freed on the CPU once they are
+// on the GPU. Screenshot and picture windows come and go within one process and upload again
+// into each new context, so they keep the CPU copies; headless uploads nothing. Off for every
+// new context; the owner of the current one turns it on.
+void setContextOwnsUploads(bool on);
+bool contextOwnsUploads();
 
 class GlRenderer {
  public:
@@ -60,6 +69,8 @@ class GlRenderer {
     float u, v;
   };
   struct OpaqueItem {
+    std::uint64_t materialId, meshId;
+    int order;  // place in the cull's list: ties keep it
     const Material* material;
     const Mesh* mesh;
     MeshRenderer* renderer;
@@ -68,6 +79,7 @@ class GlRenderer {
     Renderer* renderer;
     int queue;
     float distance;
+    int order;      // place in the cull's list: ties keep it
     int first = 0;  // instance index (meshes) or first quad (effects)
     int count = 0;  // quads, for effects
   };

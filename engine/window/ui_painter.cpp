@@ -15,6 +15,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/ui_system.h"
+#include "engine/window/gl_renderer.h"
 #include "engine/window/window.h"
 
 namespace eng::window {
@@ -34,7 +35,7 @@ constexpr std::array<float, 4> kSizes{18.0f, 28.0f, 42.0f, 64.0f};
 
 struct State {
   int setupId = 0, painterId = 0, eventId = 0;
-  int context = 0;  // counts GL contexts, for texture handles
+  std::uint32_t context = 0;  // the GL context generation the uploads belong to
   std::array<ImFont*, kSizes.size()> bold{}, regular{};
   struct Upload {
     std::weak_ptr<const Texture> texture;
@@ -66,8 +67,10 @@ const ImWchar* glyphRanges() {
 // after every setup has run (font_atlas.h).
 void setupFonts() {
   State& s = state();
-  ++s.context;
-  s.uploads.clear();  // a new context: every old texture handle is gone with the old one
+  // A new context: every old texture handle is gone with the old one. The same context (a
+  // setup added while the window is open builds the atlas again) keeps its textures.
+  if (s.context != glContextGeneration()) s.uploads.clear();
+  s.context = glContextGeneration();
   ImGuiIO& io = ImGui::GetIO();
   if (io.Fonts->Fonts.empty()) io.Fonts->AddFontDefault();  // the developer overlay keeps its font
   const bool haveBold = std::filesystem::exists(kBoldFont), haveRegular = std::filesystem::exists(kRegularFont);
@@ -104,8 +107,14 @@ ImFont* pickFont(bool bold, float pixels) {
 ImTextureID textureFor(const std::shared_ptr<const Texture>& tex) {
   State& s = state();
   if (!tex || tex->width <= 0 || tex->height <= 0) return nullptr;
-  if (tex->gpuHandle != 0 && tex->gpuContext == s.context)
+  if (tex->gpuHandle != 0 && tex->gpuContext == static_cast<int>(s.context))
     return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex->gpuHandle));
+  if (tex->pixelsReleased) {
+    // Its only copy went with the context it was uploaded to (never so in one windowed run).
+    if (tex->gpuHandle != 0) log::error("UI: texture \"" + tex->source + "\" has no pixels left to upload; not drawn");
+    tex->gpuHandle = 0;
+    return nullptr;
+  }
   GLuint id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
@@ -114,11 +123,12 @@ ImTextureID textureFor(const std::shared_ptr<const Texture>& tex) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, tex->pixels.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, tex->rgba().data());
   glBindTexture(GL_TEXTURE_2D, 0);
   tex->gpuHandle = id;
-  tex->gpuContext = s.context;
+  tex->gpuContext = static_cast<int>(s.context);
   s.uploads.push_back({tex, id});
+  if (contextOwnsUploads()) tex->releasePixels();
   return reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(id));
 }
 
@@ -194,7 +204,8 @@ void drawImage(ImDrawList* dl, const ui::Image& img, const Mapper& map, ImU32 co
   const SpritePtr& sp = img.sprite;
   ImTextureID tex = sp ? textureFor(sp->texture) : nullptr;
   if (!tex) {
-    dl->AddQuadFilled(tl, tr, br, bl, col);
+    // A sprite whose pixels are gone is left out rather than drawn as a solid box.
+    if (!sp || !sp->texture || !sp->texture->pixelsReleased) dl->AddQuadFilled(tl, tr, br, bl, col);
     return;
   }
   // Texture coordinates of the drawn part within the fitted rect (a filled image shows part).

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/render_scene.h"
+#include "engine/window/gl_renderer.h"
 #include "engine/window/gl_target.h"
 #include "engine/window/sdl_window.h"
 
@@ -63,6 +64,8 @@ int runWindowed(World& world, const Options& options) {
     log::error("Window: cannot run in a window here; try --headless, or xvfb-run -a -s '-screen 0 1280x720x24'");
     return 1;
   }
+  // This context lasts the run: what is drawn is kept on the GPU only (gl_renderer.h).
+  setContextOwnsUploads(true);
   FrameLimiter limiter;
   const auto start = Clock::now();
   auto last = Clock::now();

@@ -77,9 +77,9 @@ TEST_P(MenuTileTest, IsWhatPaintingEveryPixelGives) {
   const eng::SpritePtr tile = content::menus::roundedTile(c.w, c.h, c.radius, c.fill, c.border, c.borderWidth);
   ASSERT_TRUE(tile && tile->texture);
   const std::vector<std::uint8_t> plain = plainTile(c.w, c.h, c.radius, c.fill, c.border, c.borderWidth);
-  ASSERT_EQ(tile->texture->pixels.size(), plain.size());
+  ASSERT_EQ(tile->texture->rgba().size(), plain.size());
   size_t differ = 0;
-  for (size_t i = 0; i < plain.size(); ++i) differ += tile->texture->pixels[i] != plain[i];
+  for (size_t i = 0; i < plain.size(); ++i) differ += tile->texture->rgba()[i] != plain[i];
   EXPECT_EQ(differ, 0u);
 }
 

@@ -108,6 +108,7 @@ class Painter {
       std::memcpy(&m_px[static_cast<size_t>(m_h - 1 - y) * row], &m_px[static_cast<size_t>(y) * row], row);
   }
   eng::SpritePtr sprite(const std::string& name) { return eng::Sprite::fromPixels(name, m_w, m_h, std::move(m_px)); }
+  std::vector<std::uint8_t> take() { return std::move(m_px); }
 
  private:
   // Pixels x0..x1-1 of row y fully covered by c. The blend is a function of the pixel below
@@ -301,12 +302,10 @@ eng::SpritePtr paintIcon(Icon which) {
 
 }  // namespace
 
-eng::SpritePtr roundedTile(int w, int h, float radius, eng::Color fill, eng::Color border, float borderWidth) {
-  static std::map<Key, eng::SpritePtr> cache;
-  const Key key{w, h, radius, fill.r, fill.g, fill.b, fill.a, border.r, border.g, border.b, border.a, borderWidth};
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
-  const int pw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * kScale)));
-  const int ph = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * kScale)));
+namespace {
+
+std::vector<std::uint8_t> paintTile(int pw, int ph, float radius, eng::Color fill, eng::Color border,
+                                    float borderWidth) {
   Painter p(pw, ph);
   const float r = radius * kScale, bw = borderWidth * kScale;
   const float cx = static_cast<float>(pw) / 2, cy = static_cast<float>(ph) / 2;
@@ -322,7 +321,20 @@ eng::SpritePtr roundedTile(int w, int h, float radius, eng::Color fill, eng::Col
     p.paintDistance([&](float x, float y) { return Painter::box(x, y, cx, cy, cx, cy, r); }, fill, p.upperRows());
   }
   p.mirrorRows();  // every layer is a box centred on the tile
-  auto sprite = p.sprite("tile");
+  return p.take();
+}
+
+}  // namespace
+
+eng::SpritePtr roundedTile(int w, int h, float radius, eng::Color fill, eng::Color border, float borderWidth) {
+  static std::map<Key, eng::SpritePtr> cache;
+  const Key key{w, h, radius, fill.r, fill.g, fill.b, fill.a, border.r, border.g, border.b, border.a, borderWidth};
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  const int pw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * kScale)));
+  const int ph = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * kScale)));
+  // Painted when a window first draws it: tiles of screens that are never shown cost nothing.
+  auto sprite =
+      eng::Sprite::painted("tile", pw, ph, [=] { return paintTile(pw, ph, radius, fill, border, borderWidth); });
   cache[key] = sprite;
   return sprite;
 }

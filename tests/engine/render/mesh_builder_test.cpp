@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 
+#include "engine/core/log.h"
 #include "engine/render/mesh.h"
 
 namespace {
@@ -227,6 +228,32 @@ TEST(MeshTest, BadIndicesAreDroppedNotRead) {
   std::vector<eng::Vertex> v(3);
   eng::Mesh m("bad", v, {0, 1, 2, 0, 1, 7, 2});
   EXPECT_EQ(m.triangleCount(), 1);
+}
+
+// Once the GPU holds the only copy, what culling, statistics and the batching read stays; a
+// builder cannot copy triangles that are gone and says so instead of adding nothing silently.
+TEST(MeshTest, ReleasingTheCpuCopyKeepsCountsBoundsAndIdAndRefusesToBeAppended) {
+  eng::MeshBuilder b("crate");
+  b.box({1, 2, 3}, {2, 4, 6}, eng::Color::white());
+  const eng::MeshPtr m = b.build();
+  const int vertices = m->vertexCount(), triangles = m->triangleCount();
+  const eng::Bounds box = m->bounds();
+  const auto id = m->id();
+  m->releaseCpuCopy();
+  EXPECT_TRUE(m->cpuCopyReleased());
+  EXPECT_TRUE(m->vertices().empty());
+  EXPECT_TRUE(m->indices().empty());
+  EXPECT_EQ(m->vertexCount(), vertices);
+  EXPECT_EQ(m->triangleCount(), triangles);
+  EXPECT_EQ(m->bounds().center, box.center);
+  EXPECT_EQ(m->bounds().extents, box.extents);
+  EXPECT_EQ(m->id(), id);
+
+  eng::LogCapture logs;
+  eng::MeshBuilder into("merged");
+  into.append(*m);
+  EXPECT_EQ(into.triangleCount(), 0);
+  EXPECT_TRUE(logs.containsPart("cannot append \"crate\""));
 }
 
 }  // namespace

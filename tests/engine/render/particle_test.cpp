@@ -154,4 +154,45 @@ TEST_F(ParticleTest, TimeScaleZeroFreezesTheEffect) {
   EXPECT_EQ(ps->particleCount(), n);
 }
 
+// The box culling reads is worked out while particles move: frame by frame it is the box of
+// every particle alive (grown by their size), through deaths, new ones, a full pool and a
+// smaller pool set mid-flight; a cone's spread follows its angle from the next particle on.
+TEST_F(ParticleTest, BoundsHoldTheLiveParticlesFrameByFrameAndTheConeFollowsItsAngle) {
+  auto* ps = make();
+  ps->main().startLifetime = 0.3f;
+  ps->main().startSpeed = 20.0f;
+  ps->main().speedSpread = 0.5f;
+  ps->main().maxParticles = 40;
+  ps->emission().rateOverTime = 300;
+  ps->shape().angle = 10;
+  ps->lifetime().endSize = 0.5f;
+  for (int frame = 0; frame < 60; ++frame) {
+    if (frame == 20) ps->main().maxParticles = 12;
+    if (frame == 40) ps->shape().angle = 60;
+    run(0.02);
+    ASSERT_GT(ps->particleCount(), 0);
+    eng::Vec3 mn(1e30f), mx(-1e30f);
+    float size = 0;
+    for (int i = 0; i < ps->particleCount(); ++i) {
+      mn = glm::min(mn, ps->particles()[i].position);
+      mx = glm::max(mx, ps->particles()[i].position);
+      size = std::max(size, ps->particles()[i].size);
+    }
+    const eng::Bounds b = ps->worldBounds();
+    const float grow = size * 0.5f;
+    for (int k = 0; k < 3; ++k) {  // the same up to the box's centre-and-extents rounding
+      EXPECT_NEAR(b.min()[k], mn[k] - grow, 1e-4f) << "frame " << frame;
+      EXPECT_NEAR(b.max()[k], mx[k] + grow, 1e-4f) << "frame " << frame;
+    }
+    EXPECT_LE(ps->particleCount(), frame < 20 ? 40 : 12);
+  }
+  float widest = 0;
+  for (int i = 0; i < ps->particleCount(); ++i) {
+    const eng::Vec3 v = ps->particles()[i].velocity;
+    widest = std::max(widest, std::sqrt(v.x * v.x + v.y * v.y) / v.z);
+  }
+  EXPECT_GT(widest, std::tan(glm::radians(15.0f)));  // wider than the old 10 degrees allow
+  EXPECT_LE(widest, std::tan(glm::radians(60.0f)) + 1e-4f);
+}
+
 }  // namespace

@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/window/gl_renderer.h"
 #include "engine/window/ui_painter.h"
 #include "engine/window/window.h"
 #include "tests/engine/ui/ui_fixture.h"
@@ -157,6 +159,91 @@ TEST_F(PainterTest, TextLandsOnWholePixelsOnEveryCanvas) {
   c->planeDistance = 1.0f;
   const Shot cameraSpace = shoot("camera-text.png");
   EXPECT_EQ(region(cameraSpace), region(overlay));
+}
+
+// The game's window owns what it uploads: a sprite's pixels and a mesh's triangles are freed on
+// the CPU after their first draw, and later frames draw them from the GPU. Screenshot contexts
+// (and headless runs) keep every CPU copy, since each new context uploads again.
+TEST_F(PainterTest, AWindowThatOwnsItsUploadsFreesCpuCopiesAndStillDrawsThem) {
+  const eng::SpritePtr green = eng::Sprite::fromPixels("Green", 8, 8, std::vector<std::uint8_t>(8 * 8 * 4, 255));
+  for (size_t i = 0; i < green->texture->pixels.size(); i += 4)
+    green->texture->pixels[i] = green->texture->pixels[i + 2] = 0;
+  image(root, "Tile", at(anchor::TopLeft, {0, 0}, {100, 100}), green);
+  eng::MeshBuilder b("cube");
+  b.box({0, 0, 0}, {1, 1, 1}, Color::white());
+  const eng::MeshPtr cube = b.build();
+  auto red = std::make_shared<eng::Material>("Red", Color{1, 0, 0, 1});
+  red->unlit = true;
+  red->fog = false;
+  GameObject* go = world.createObject("Cube");
+  go->transform().setPosition({0, 0, 4});
+  go->addComponent<eng::MeshRenderer>(cube, red);
+  const std::vector<eng::Vertex> vertices = cube->vertices();
+  const int triangles = cube->triangleCount();
+
+  const Shot kept = shoot("kept.png");  // a screenshot context: nothing is freed
+  EXPECT_GT(kept.at(50, 50).g, 0.9f);
+  EXPECT_GT(kept.at(640, 360).r, 0.9f);
+  EXPECT_EQ(green->texture->pixels.size(), 8u * 8u * 4u);
+  EXPECT_FALSE(cube->cpuCopyReleased());
+  EXPECT_EQ(cube->vertices().size(), vertices.size());
+
+  {
+    auto pictures = eng::window::PictureWindow::open(world);
+    ASSERT_TRUE(pictures);
+    eng::window::setContextOwnsUploads(true);
+    const std::string first = dir.file("first.png"), second = dir.file("second.png");
+    ASSERT_TRUE(pictures->writePng(world, first));
+    EXPECT_TRUE(green->texture->pixelsReleased);
+    EXPECT_TRUE(green->texture->pixels.empty());
+    EXPECT_TRUE(cube->cpuCopyReleased());
+    EXPECT_TRUE(cube->vertices().empty());
+    EXPECT_EQ(cube->triangleCount(), triangles);  // what culling and statistics read stays
+    EXPECT_EQ(cube->vertexCount(), static_cast<int>(vertices.size()));
+    ASSERT_TRUE(pictures->writePng(world, second));  // drawn from the GPU copies alone
+    for (const std::string& path : {first, second}) {
+      Shot s;
+      int n = 0;
+      s.px.reset(stbi_load(path.c_str(), &s.w, &s.h, &n, 3));
+      ASSERT_TRUE(s.px) << path;
+      EXPECT_GT(s.at(50, 50).g, 0.9f) << path;
+      EXPECT_LT(s.at(50, 50).r, 0.1f) << path;
+      EXPECT_GT(s.at(640, 360).r, 0.9f) << path;
+    }
+  }
+
+  // A later context has nothing left to upload: both are left out, said once each, no crash.
+  const Shot after = shoot("after.png");
+  EXPECT_LT(after.at(50, 50).g, 0.1f);
+  EXPECT_LT(after.at(640, 360).r, 0.1f);
+  EXPECT_TRUE(logs.containsPart("texture \"Green\" has no pixels left to upload"));
+  EXPECT_TRUE(logs.containsPart("mesh \"cube\" has no triangles left to upload"));
+}
+
+// A painted sprite costs nothing until a window draws it, and is painted once for all frames.
+TEST_F(PainterTest, APaintedSpriteIsPaintedWhenFirstDrawnAndOnlyThen) {
+  int paints = 0;
+  const eng::SpritePtr blue = eng::Sprite::painted("Blue", 4, 4, [&paints] {
+    ++paints;
+    std::vector<std::uint8_t> px(4 * 4 * 4, 255);
+    for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = 0;
+    return px;
+  });
+  Image* tile = image(root, "Tile", at(anchor::TopLeft, {0, 0}, {100, 100}), blue);
+  tile->gameObject().setActive(false);
+  shoot("hidden.png");
+  EXPECT_EQ(paints, 0);
+  EXPECT_TRUE(blue->texture->pixels.empty());
+
+  tile->gameObject().setActive(true);
+  const Shot first = shoot("first.png");
+  const Shot second = shoot("second.png");  // a new context: uploaded again from the same pixels
+  EXPECT_EQ(paints, 1);
+  for (const Shot* s : {&first, &second}) {
+    EXPECT_GT(s->at(50, 50).b, 0.9f);
+    EXPECT_LT(s->at(50, 50).r, 0.1f);
+  }
+  EXPECT_EQ(blue->texture->pixels.size(), 4u * 4u * 4u);
 }
 
 }  // namespace

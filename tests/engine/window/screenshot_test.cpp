@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <new>
 
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -171,6 +172,33 @@ TEST_F(ScreenshotTest, AdditiveParticlesBrightenWhatIsBehindThem) {
   const Color centre = img.at(640, 360), away = img.at(200, 360);
   EXPECT_GT(centre.r, away.r + 0.1f);
   EXPECT_EQ(eng::RenderScene::of(world).stats.particles, 1);
+}
+
+// Two materials on the very same faces: the depth test keeps whichever is drawn first, so the
+// order must come from the materials' ids (made first, drawn first), not from where they are in
+// memory. The later material is placed below the earlier one's address, and its renderer is
+// added first.
+TEST_F(ScreenshotTest, CoplanarSurfacesDrawInTheOrderTheirMaterialsWereMade) {
+  struct Slots {
+    alignas(eng::Material) unsigned char bytes[2][sizeof(eng::Material)];
+  };
+  static Slots slots;  // outlives the fixture's world, which lets the materials go
+  auto flat = [](void* at, const char* name, Color c) {
+    auto* m = new (at) eng::Material(name, c);
+    m->unlit = true;
+    return eng::MaterialPtr(m, [](eng::Material* p) { p->~Material(); });
+  };
+  auto first = flat(slots.bytes[1], "First", Color{0, 1, 0, 1});
+  auto second = flat(slots.bytes[0], "Second", Color{1, 0, 1, 1});
+  ASSERT_LT(first->id(), second->id());
+  ASSERT_LT(static_cast<void*>(second.get()), static_cast<void*>(first.get()));
+  addCube({0, 0, 0}, {2, 2, 2}, second);
+  addCube({0, 0, 0}, {2, 2, 2}, first);
+  const Image img = shoot("coplanar.png");
+  const Color c = img.at(640, 360);
+  EXPECT_GT(c.g, 0.9f);
+  EXPECT_LT(c.r, 0.1f);
+  EXPECT_EQ(eng::RenderScene::of(world).stats.drawCalls, 3);  // one per material, and the sky
 }
 
 }  // namespace
