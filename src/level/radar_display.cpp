@@ -73,6 +73,14 @@ bool RadarDisplay::placeMark(eng::ui::RectTransform* mark, Vec2& written, const 
   return visible;
 }
 
+void RadarDisplay::hideFrom(const std::vector<eng::Ref<eng::ui::RectTransform>>& pool, size_t used, size_t& shown) {
+  // Marks past the ones shown last time were hidden then and nothing shows them since.
+  for (size_t i = used; i < std::min(shown, pool.size()); ++i)
+    if (eng::ui::RectTransform* mark = pool[i].get())
+      if (mark->gameObject().activeSelf()) mark->gameObject().setActive(false);
+  shown = used;
+}
+
 void RadarDisplay::lateUpdate() {
   const VehicleContainer* vc = VehicleContainer::instance.get();
   const eng::GameObject* planeObject = vc ? vc->getCurrentGameobject() : nullptr;
@@ -96,12 +104,12 @@ void RadarDisplay::lateUpdate() {
   size_t used = 0;
   for (const Mine& m : m_mines) {
     if (used >= mineMarks.size()) break;
+    if (!maybeInRange(plane, m.position)) continue;  // before the look-up: most mines are far
     const eng::GameObject* mine = m.object.get();
     if (!mine || !mine->activeInHierarchy()) continue;
-    if (!maybeInRange(plane, m.position)) continue;
     if (placeMark(mineMarks[used].get(), written[2 + used], frame, &m.position, false)) ++used;
   }
-  for (; used < mineMarks.size(); ++used) placeMark(mineMarks[used].get(), written[2 + used], frame, nullptr, false);
+  hideFrom(mineMarks, used, m_minesShown);
 
   used = 0;
   Vec2* traffic = written + 2 + mineMarks.size();
@@ -118,5 +126,5 @@ void RadarDisplay::lateUpdate() {
         if (placeMark(trafficMarks[used].get(), traffic[used], frame, &at, false)) ++used;
       }
     }
-  for (; used < trafficMarks.size(); ++used) placeMark(trafficMarks[used].get(), traffic[used], frame, nullptr, false);
+  hideFrom(trafficMarks, used, m_trafficShown);
 }

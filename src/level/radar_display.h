@@ -12,6 +12,7 @@
 // their places are read once, when the display first finds them.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -57,10 +58,14 @@ class RadarDisplay : public eng::Component {
   // `written` is where the display last put this mark (NaN before the first time).
   bool placeMark(eng::ui::RectTransform* mark, eng::Vec2& written, const Frame& frame, const eng::Vec3* point,
                  bool pin);
+  // Hides the marks of `pool` from `used` on; `shown` is how many were in use the last time.
+  static void hideFrom(const std::vector<eng::Ref<eng::ui::RectTransform>>& pool, size_t used, size_t& shown);
   bool maybeInRange(const eng::Vec3& plane, const eng::Vec3& point) const;  // false: surely out of range
   std::vector<Mine> m_mines;                                                // the scene's mines, found once
   bool m_minesFound = false;
   // Where each mark was last put: the current gate, the next gate, the mine pool, the traffic
   // pool. Nothing else moves the marks, so a mark whose place is unchanged is not written.
   std::vector<eng::Vec2> m_written;
+  size_t m_minesShown = SIZE_MAX;  // marks in use last frame: at first every mark may be showing
+  size_t m_trafficShown = SIZE_MAX;
 };
