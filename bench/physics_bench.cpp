@@ -2,7 +2,7 @@
 // volume around everything and 49 gates) and 100 moving bodies, stepped through the engine, the engine's event
 // derivation alone, and the same bodies in bare Bullet for the engine's overhead. The moving-world benchmarks also
 // report heap allocations per step (operator new and Bullet's own allocator), which must be zero once the world has
-// warmed up.
+// warmed up: the engine's steps fail the run when they are not.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -144,7 +144,9 @@ void stepEngine(benchmark::State& state, bool moving, int warmUp) {
     deliver += s.deliverMicros;
     ++steps;
   }
-  report(state, scene.physics(), bench::allocationsSoFar() - a0, steps, bullet, derive, deliver);
+  const std::uint64_t allocs = bench::allocationsSoFar() - a0;
+  report(state, scene.physics(), allocs, steps, bullet, derive, deliver);
+  if (allocs > 0) bench::failAllocating(state, "a steady physics step allocates");
 }
 
 void BM_EngineStep(benchmark::State& state) { stepEngine(state, true, 100); }

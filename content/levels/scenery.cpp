@@ -96,21 +96,16 @@ eng::GameObject* buildTerrain(eng::World& w, const Landscape& land, const Palett
           colour);
       auto* chunk = meshObject(w, root, mb.triangleCount() ? "Chunk" : "Chunk", mb.build(), m.lit);
       chunk->setTag("Player Killer");  // the ground itself kills
-      // The collider: the same triangles, cells split along the same alternating diagonals.
-      std::vector<Vec3> pos;
-      std::vector<std::uint32_t> idx;
+      // The collider: the same triangles, cells split along the same alternating diagonals, as
+      // the chunk's height grid.
+      auto grid = std::make_shared<eng::HeightGrid>();
+      grid->columns = grid->rows = kChunkCells;
+      grid->cell = Landscape::kCell;
+      grid->corner = {origin.x, 0, origin.z};
+      grid->heights.reserve(static_cast<size_t>((kChunkCells + 1) * (kChunkCells + 1)));
       for (int j = 0; j <= kChunkCells; ++j)
-        for (int i = 0; i <= kChunkCells; ++i) pos.push_back(land.gridPoint(ix0 + i, iz0 + j));
-      auto at = [&](int i, int j) { return static_cast<std::uint32_t>(j * (kChunkCells + 1) + i); };
-      for (int j = 0; j < kChunkCells; ++j)
-        for (int i = 0; i < kChunkCells; ++i) {
-          const auto a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
-          if (((i + j) & 1) == 0)
-            idx.insert(idx.end(), {a, b, c, a, c, d});
-          else
-            idx.insert(idx.end(), {a, b, d, b, c, d});
-        }
-      chunk->addComponent<eng::MeshCollider>()->setMesh(std::move(pos), std::move(idx));
+        for (int i = 0; i <= kChunkCells; ++i) grid->heights.push_back(land.gridHeight(ix0 + i, iz0 + j));
+      chunk->addComponent<eng::MeshCollider>()->setHeightGrid(std::move(grid));
     }
   return root;
 }

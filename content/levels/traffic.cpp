@@ -8,6 +8,7 @@
 
 #include "content/levels/landscape.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/mesh_renderer.h"
 #include "src/level/spawn_manager.h"
 #include "src/level/spline_path.h"
@@ -102,6 +103,15 @@ eng::Template vehicleTemplate(std::string name, std::shared_ptr<const VehicleMod
     hull->setMesh(model->hull);
     hull->setTrigger(true);   // solid one second after it is spawned
     hull->setEnabled(false);  // in the physics world from its first sight on
+    // Its body, switched on at first sight (AIObject); made here, with the hull's shape, so that
+    // a car coming into view in the middle of play takes nothing from the heap.
+    auto* body = go->addComponent<eng::Rigidbody>();
+    body->setEnabled(false);
+    body->setMass(AIObject::kMass);
+    body->setInterpolate(true);
+    body->setCollisionDetection(eng::CollisionDetection::Continuous);
+    body->prepare();
+    hull->prepare();
     auto* follower = go->addComponent<SplineFollower>();
     follower->followSpeed = kTrafficSpeed;
     follower->wrapMode = SplineWrap::Loop;

@@ -40,6 +40,9 @@ class Component : public Object {
   World& world() const;
   const std::string& typeName() const { return m_typeName; }  // the class name, without namespace
 
+  // Which per-frame phases and contact callbacks its class overrides (detail::Tick bits).
+  unsigned overrides() const { return m_ticks; }
+
   bool enabled() const { return m_enabled; }
   void setEnabled(bool on);
   bool isActiveAndEnabled() const;
@@ -96,7 +99,7 @@ class Component : public Object {
   bool m_started = false;
   bool m_live = false;  // inside onEnable..onDisable
   bool m_destroyed = false;
-  unsigned m_ticks = 0;          // which per-frame phases the class overrides
+  unsigned m_ticks = 0;          // which per-frame phases and contact callbacks the class overrides
   int m_slot[3] = {-1, -1, -1};  // its place in the world's phase lists
 };
 

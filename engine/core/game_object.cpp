@@ -37,6 +37,7 @@ std::string GameObject::path() const {
 void GameObject::attach(std::unique_ptr<Component> c, unsigned ticks, std::string typeName) {
   c->m_owner = this;
   c->m_ticks = ticks;
+  m_overrides |= ticks;
   c->m_typeName = std::move(typeName);
   Component& ref = *c;
   m_components.push_back(std::move(c));

@@ -17,11 +17,51 @@
 namespace eng {
 
 namespace detail {
-enum Tick : unsigned { kUpdate = 1, kFixed = 2, kLate = 4 };
+// Which per-frame phases, and which contact callbacks, a component class overrides: a class
+// that does not is never called for them.
+enum Tick : unsigned {
+  kUpdate = 1,
+  kFixed = 2,
+  kLate = 4,
+  kTriggerEnter = 8,
+  kTriggerStay = 16,
+  kTriggerExit = 32,
+  kCollisionEnter = 64,
+  kCollisionExit = 128,
+};
+
+template <class T>
+constexpr unsigned contactsOf() {
+  unsigned t = 0;
+  using OnTrigger = void (Component::*)(Collider&);
+  using OnCollision = void (Component::*)(const Collision&);
+  // Overloaded or hidden in another way: counted as overridden.
+  if constexpr (requires { &T::onTriggerEnter; }) {
+    if (!std::is_same_v<decltype(&T::onTriggerEnter), OnTrigger>) t |= kTriggerEnter;
+  } else
+    t |= kTriggerEnter;
+  if constexpr (requires { &T::onTriggerStay; }) {
+    if (!std::is_same_v<decltype(&T::onTriggerStay), OnTrigger>) t |= kTriggerStay;
+  } else
+    t |= kTriggerStay;
+  if constexpr (requires { &T::onTriggerExit; }) {
+    if (!std::is_same_v<decltype(&T::onTriggerExit), OnTrigger>) t |= kTriggerExit;
+  } else
+    t |= kTriggerExit;
+  if constexpr (requires { &T::onCollisionEnter; }) {
+    if (!std::is_same_v<decltype(&T::onCollisionEnter), OnCollision>) t |= kCollisionEnter;
+  } else
+    t |= kCollisionEnter;
+  if constexpr (requires { &T::onCollisionExit; }) {
+    if (!std::is_same_v<decltype(&T::onCollisionExit), OnCollision>) t |= kCollisionExit;
+  } else
+    t |= kCollisionExit;
+  return t;
+}
 
 template <class T>
 constexpr unsigned ticksOf() {
-  unsigned t = 0;
+  unsigned t = contactsOf<T>();
   if constexpr (requires { &T::update; }) {
     if (!std::is_same_v<decltype(&T::update), void (Component::*)()>) t |= kUpdate;
   } else
@@ -125,6 +165,9 @@ class GameObject : public Object {
   // Changes whenever a component is added, destroyed or removed: what was found among the
   // components before stays true while it is unchanged.
   std::uint64_t componentsVersion() const { return m_componentsVersion; }
+  // Every phase and contact callback some component ever attached here overrides
+  // (Component::overrides(), or-ed): nothing outside it needs calling on this object.
+  unsigned componentOverrides() const { return m_overrides; }
 
  private:
   friend class World;
@@ -143,6 +186,7 @@ class GameObject : public Object {
   mutable std::array<Lookup, kLookups> m_lookups{};
   mutable unsigned m_nextLookup = 0;
   std::uint64_t m_componentsVersion = 0;
+  unsigned m_overrides = 0;
 
   World& m_world;
   Transform m_transform;

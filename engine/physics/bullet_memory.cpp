@@ -83,6 +83,27 @@ void release(void* block) {
 
 }  // namespace
 
+void reserveBulletMemory(int small, int large) {
+  if (!kPooled) return;
+  Pools& p = pools();
+  std::lock_guard lock(p.mutex);
+  for (std::size_t cls = 1; cls <= kClasses; ++cls) {
+    const int want = cls * kGranule <= 256 ? small : large;
+    int have = 0;
+    for (FreeBlock* b = p.free[cls]; b && have < want; b = b->next) ++have;
+    for (; have < want; ++have) {
+      auto* raw = static_cast<unsigned char*>(std::malloc(kHeader + cls * kGranule));
+      if (!raw) return;
+      *reinterpret_cast<std::size_t*>(raw) = cls;
+      auto* b = reinterpret_cast<FreeBlock*>(raw + kHeader);
+      b->next = p.free[cls];
+      p.free[cls] = b;
+      ++p.stats.heapAllocations;
+      p.stats.pooledBytes += cls * kGranule;
+    }
+  }
+}
+
 BulletMemoryStats bulletMemoryStats() {
   Pools& p = pools();
   std::lock_guard lock(p.mutex);

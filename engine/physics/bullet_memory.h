@@ -25,6 +25,10 @@ struct BulletMemoryStats {
 };
 
 BulletMemoryStats bulletMemoryStats();
+// Tops up every free list to at least `small` spare blocks (blocks up to 256 bytes) or `large`
+// ones (larger pooled blocks), taking them from the heap now: the small arrays Bullet grows
+// when two objects first meet (a compound's list of manifolds) then find a block in play.
+void reserveBulletMemory(int small, int large);
 bool bulletMemoryPooled();  // false in sanitizer builds
 
 }  // namespace eng::phys

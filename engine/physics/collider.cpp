@@ -26,6 +26,11 @@ void Collider::onEnable() {
   m_physics->colliderEnabled(*this);
 }
 
+void Collider::prepare() {
+  if (!m_physics) m_physics = &world().subsystem<PhysicsWorld>();
+  m_physics->prepareCollider(*this);
+}
+
 void Collider::onDisable() {
   if (m_physics) m_physics->colliderDisabled(*this);
 }

@@ -60,6 +60,10 @@ class Collider : public Component {
   virtual Vec3 shapeCenter() const { return Vec3(0.0f); }  // offset in the object's local space (scales with it)
 
   btCollisionObject* bulletObject() const { return m_object; }  // own object (static or riding trigger), else nullptr
+  // Builds the shape now (while the collider may still be disabled), as it will be needed where
+  // it stands (on a body when a Rigidbody, enabled or not, sits on its object or above), so that
+  // enabling it in the middle of play takes nothing from the heap.
+  void prepare();
 
   void onEnable() override;
   void onDisable() override;
@@ -98,6 +102,7 @@ class Collider : public Component {
   Pose m_localPose;                   // pose relative to the body (when on a body), with center
   Pose m_syncedPose;                  // world pose last given to Bullet (static colliders)
   float m_sweepSize = 0;              // smallest extent of the shape: sweeps start above half of it
+  float m_sweepReach = 0;             // how far the shape reaches from its origin
   int m_movableIndex = -1;
   int m_pairCount = 0;  // contact pairs it is in: skips the search on removal
 };
@@ -179,24 +184,50 @@ class CollisionMesh {
   mutable std::unique_ptr<Bullet> m_bullet;
 };
 
+// A regular grid of heights standing for a landscape's triangles: columns x rows square cells of
+// `cell` metres along the object's local x and z from `corner`, heights (local y) row by row,
+// point (i, j) at heights[j * (columns + 1) + i]. Each cell is split into two triangles along
+// alternating diagonals: (i, j)-(i+1, j+1) where i + j is even, (i+1, j)-(i, j+1) where it is odd.
+struct HeightGrid {
+  int columns = 0;
+  int rows = 0;
+  float cell = 1.0f;
+  Vec3 corner{0.0f};  // x and z of point (0, 0) in the object's space (y unused)
+  std::vector<float> heights;
+  Vec3 point(int i, int j) const {
+    return {corner.x + static_cast<float>(i) * cell, heights[static_cast<size_t>(j * (columns + 1) + i)],
+            corner.z + static_cast<float>(j) * cell};
+  }
+};
+
 // A triangle mesh. convex = true: the convex hull of its vertices (what a moving or trigger mesh
 // needs). convex = false: the triangles themselves, for static scenery; on a rigid body a
 // non-convex mesh collider is taken as its hull, since Bullet cannot move a triangle mesh.
 // Triangle-mesh triggers detect their surface only: make trigger meshes convex.
+// The triangles may instead come as a height grid (setHeightGrid): the same surface as the mesh
+// of its cells, with no search tree to build, since a cell is found from its coordinates.
 class MeshCollider : public Collider {
  public:
-  const std::shared_ptr<const CollisionMesh>& mesh() const { return m_mesh; }
+  // The triangles; for a height grid, its cells' triangles (made when first asked for).
+  const std::shared_ptr<const CollisionMesh>& mesh() const;
   void setMesh(std::shared_ptr<const CollisionMesh> mesh);
   void setMesh(std::vector<Vec3> positions, std::vector<std::uint32_t> indices);
+  const std::shared_ptr<const HeightGrid>& heightGrid() const { return m_grid; }
+  void setHeightGrid(std::shared_ptr<const HeightGrid> grid);  // replaces the mesh; nullptr: none
   bool convex() const { return m_convex; }
   void setConvex(bool on);
 
  protected:
   std::unique_ptr<btCollisionShape> buildShape(const Vec3& scale, bool convexOnly) const override;
+  Vec3 shapeCenter() const override;  // a grid's shape is built about the middle of its box
 
  private:
-  std::shared_ptr<const CollisionMesh> m_mesh;
+  std::unique_ptr<btCollisionShape> buildGridShape(const Vec3& scale, bool convex) const;
+  mutable std::shared_ptr<const CollisionMesh> m_mesh;
   mutable std::shared_ptr<const CollisionMesh> m_builtMesh;  // the one the current shape points into
+  std::shared_ptr<const HeightGrid> m_grid;
+  mutable std::shared_ptr<const HeightGrid> m_builtGrid;  // the heights the current shape reads
+  float m_gridMin = 0, m_gridMax = 0;
   bool m_convex = false;
 };
 

@@ -26,6 +26,7 @@ ContactTracker::ContactTracker() {
   m_state.reserve(256);
   m_next.reserve(256);
   m_raw.reserve(512);
+  m_contained.reserve(128);
   m_points.reserve(1024);
   m_contacts.reserve(256);
   m_flipped.reserve(16);
@@ -122,6 +123,58 @@ void ContactTracker::readManifolds(btDispatcher& dispatcher) {
     // trigger's exit back for several steps; the next step recomputes what really overlaps.
     if (sensor) m->clearManifold();
   }
+  for (const Contained& c : m_contained) {
+    if (c.sensor->getUserIndex3() != m_stamp && c.other->getUserIndex3() != m_stamp) continue;
+    addContainedPairs(c.sensor, c.other);
+  }
+  m_containedPairs = static_cast<int>(m_contained.size());
+  m_contained.clear();
+}
+
+bool ContactTracker::contains(const btCollisionObject& sensor, const btCollisionObject& other) {
+  const btBroadphaseProxy* proxy = other.getBroadphaseHandle();
+  if (!proxy || other.getCollisionShape()->getShapeType() == EMPTY_SHAPE_PROXYTYPE) return false;
+  // Bullet's box around the other object (kept up to date for everything that moved, and a
+  // little larger than the shape) against the sensor's shape where it stands.
+  const btVector3 center = (proxy->m_aabbMax + proxy->m_aabbMin) * 0.5f;
+  const btVector3 half = (proxy->m_aabbMax - proxy->m_aabbMin) * 0.5f;
+  const btTransform& x = sensor.getWorldTransform();
+  const btVector3 d = center - x.getOrigin();
+  const btCollisionShape* shape = sensor.getCollisionShape();
+  switch (shape->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      const btVector3 extent = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+      const btVector3 local = d * x.getBasis();                // the box's frame
+      const btVector3 reach = half * x.getBasis().absolute();  // the world box's half size in it
+      for (int i = 0; i < 3; ++i)
+        if (btFabs(local[i]) + reach[i] >= extent[i]) return false;
+      return true;
+    }
+    case SPHERE_SHAPE_PROXYTYPE: {
+      const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
+      const btVector3 corner(btFabs(d.x()) + half.x(), btFabs(d.y()) + half.y(), btFabs(d.z()) + half.z());
+      return corner.length2() < r * r;
+    }
+    default:
+      return false;
+  }
+}
+
+void ContactTracker::addContainedPairs(const btCollisionObject* sensor, const btCollisionObject* other) {
+  Collider* s = colliderOf(sensor, -1);
+  if (!s) return;
+  auto add = [&](Collider* c) {
+    bool trigger = false;
+    if (c && pairAllowed(*s, *c, trigger) && trigger) addRaw(s, c, true);
+  };
+  if (other->getUserIndex() == kBodyObject) {
+    // Inside as a whole, so every part of the body's compound touches the sensor.
+    const auto* rb = static_cast<const Rigidbody*>(other->getUserPointer());
+    for (Collider* c : rb->m_compoundChildren)
+      if (c && c->m_shape && c->m_shape->getShapeType() != EMPTY_SHAPE_PROXYTYPE) add(c);
+  } else {
+    add(colliderOf(other, -1));
+  }
 }
 
 void ContactTracker::addSweepHit(Collider& a, Collider& b) {
@@ -195,6 +248,7 @@ void ContactTracker::finishStep(PhysicsStats& stats) {
   }
   m_state.swap(m_next);
   stats.triggerPairs = triggers;
+  stats.containedPairs = m_containedPairs;
   stats.collisionPairs = static_cast<int>(m_state.size()) - triggers;
 }
 
@@ -275,12 +329,19 @@ void ContactTracker::sendTo(Kind kind, Collider& self, Rigidbody* selfBody, Coll
     const Vec3 vs = selfBody ? selfBody->m_preStepVelocity : Vec3(0.0f);
     col.relativeVelocity = vo - vs;
   }
+  // Components whose class does not override the callback are passed over: they would do nothing.
+  const unsigned bit = kind == Kind::TriggerEnter     ? detail::kTriggerEnter
+                       : kind == Kind::TriggerStay    ? detail::kTriggerStay
+                       : kind == Kind::TriggerExit    ? detail::kTriggerExit
+                       : kind == Kind::CollisionEnter ? detail::kCollisionEnter
+                                                      : detail::kCollisionExit;
   auto dispatch = [&](GameObject& go) {
+    if (!(go.componentOverrides() & bit)) return;
     const auto& comps = go.components();
     const size_t n = comps.size();
     for (size_t i = 0; i < n && i < comps.size(); ++i) {
       Component* c = comps[i].get();
-      if (!c->isActiveAndEnabled()) continue;
+      if (!(c->overrides() & bit) || !c->isActiveAndEnabled()) continue;
       switch (kind) {
         case Kind::TriggerEnter:
           c->onTriggerEnter(other);

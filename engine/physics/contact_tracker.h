@@ -29,6 +29,14 @@ class ContactTracker {
   void beginStep(int stamp);
   void readManifolds(btDispatcher& dispatcher);
   void addSweepHit(Collider& a, Collider& b);
+  // During Bullet's step: a trigger pair whose overlap contains() proved, so Bullet made no
+  // manifold for it; readManifolds turns it into pairs as it would the manifold's points.
+  void addContained(const btCollisionObject* sensor, const btCollisionObject* other) {
+    m_contained.push_back({sensor, other});
+  }
+  // Whether `other`'s bounding box lies wholly inside the box or sphere shape of `sensor`
+  // (false for any other shape): then the two overlap, whatever `other`'s shape is.
+  static bool contains(const btCollisionObject& sensor, const btCollisionObject& other);
   void finishStep(PhysicsStats& stats);  // carries sleeping pairs, sorts, diffs
   void deliver(PhysicsStats& stats);     // runs game callbacks
   void deliverPendingExits();            // exits of colliders taken out since the last delivery
@@ -81,6 +89,7 @@ class ContactTracker {
   enum class Kind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit };
 
   Raw& addRaw(Collider* a, Collider* b, bool trigger);
+  void addContainedPairs(const btCollisionObject* sensor, const btCollisionObject* other);
   bool tested(const Collider& c) const;
   Pair* findPair(std::uint64_t key);
   void sendPair(Kind kind, Collider& a, Collider& b, Rigidbody* bodyA, Rigidbody* bodyB,
@@ -92,6 +101,11 @@ class ContactTracker {
   std::vector<Pair> m_state;  // pairs touching after the last step, sorted by key
   std::vector<Pair> m_next;
   std::vector<Raw> m_raw;
+  struct Contained {
+    const btCollisionObject* sensor;
+    const btCollisionObject* other;
+  };
+  std::vector<Contained> m_contained;
   std::vector<ContactPoint> m_points;    // of this step's raw entries
   std::vector<ContactPoint> m_contacts;  // of this step's collision pairs, in event order
   std::vector<ContactPoint> m_flipped;   // the same, seen from the other side
@@ -101,6 +115,7 @@ class ContactTracker {
   std::uint32_t m_seq = 0;
   int m_stamp = 0;
   int m_events = 0;
+  int m_containedPairs = 0;
 };
 
 }  // namespace eng::phys

@@ -1,10 +1,13 @@
 // PhysicsWorld: which body each collider belongs to, and putting colliders and bodies into
 // Bullet. Game code's changes are queued and applied in one place, before a step or a query.
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "engine/core/game_object.h"
+#include "engine/physics/bullet_memory.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/physics_world_impl.h"
@@ -146,6 +149,10 @@ void PhysicsWorld::ensureShape(Collider& c, bool convexOnly) {
   c.m_shape->getAabb(btTransform::getIdentity(), mn, mx);
   const btVector3 size = mx - mn;
   c.m_sweepSize = std::max(0.0f, std::min({size.x(), size.y(), size.z()}));
+  btVector3 center;
+  btScalar radius;
+  c.m_shape->getBoundingSphere(center, radius);
+  c.m_sweepReach = center.length() + radius;
   if (c.m_compoundOf) queueBody(*c.m_compoundOf);
 }
 
@@ -261,6 +268,67 @@ void PhysicsWorld::bodyDestroyed(Rigidbody& rb) {
   rb.m_inWorld = false;
 }
 
+void PhysicsWorld::prepareCollider(Collider& c) {
+  // On a body (its hull) when a Rigidbody sits on its object or above, enabled or not.
+  bool onBody = false;
+  for (const Transform* t = &c.transform(); t && !onBody; t = t->parent())
+    for (auto& comp : t->gameObject().components())
+      if (dynamic_cast<Rigidbody*>(comp.get())) onBody = true;
+  ensureShape(c, onBody);
+}
+
+void PhysicsWorld::prepareBody(Rigidbody& rb) {
+  if (!rb.m_compound) rb.m_compound = new btCompoundShape(true, 4);
+  if (!rb.m_body) makeBody(rb);
+}
+
+void PhysicsWorld::makeBody(Rigidbody& rb) {
+  btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &m->placeholder, btVector3(0, 0, 0));
+  rb.m_body = new btRigidBody(info);
+  rb.m_body->setUserIndex(phys::kBodyObject);
+  rb.m_body->setUserPointer(&rb);
+  rb.m_body->setUserIndex2(rb.m_serial);
+}
+
+void PhysicsWorld::keepRoom() {
+  // Bullet's object lists and its island finder's table grow by doubling when full. Room kept
+  // well ahead here, when a scene's objects arrive, means bodies enabled in play (cars coming
+  // into view) never make them grow in a step.
+  auto& objects = m->world.getCollisionObjectArray();
+  if (objects.capacity() < objects.size() + 256) {
+    objects.reserve(objects.size() + 512);
+    m->world.getSimulationIslandManager()->getUnionFind().allocate(objects.capacity());
+    warmUp();
+  }
+  auto& bodies = m->world.getNonStaticRigidBodies();
+  if (bodies.capacity() < bodies.size() + 64) bodies.reserve(bodies.size() + 128);
+  if (m->bodies.capacity() < m->bodies.size() + 64) m->bodies.reserve(m->bodies.size() + 128);
+}
+
+void PhysicsWorld::warmUp() {
+  // Bullet's pair cache and manifold list grow as objects meet, and its broadphase takes a tree
+  // node from the heap for every object beyond those it had: filled here, after a scene's
+  // objects went in, and emptied again, they keep their room (the nodes go to Bullet's free
+  // lists), so that bodies meeting in play find it ready. The probes stand far outside any
+  // scene and leave every real pair, manifold and tree node where it was.
+  constexpr int kObjects = 128, kManifolds = 512;
+  btSphereShape ball(1.0f);
+  std::unique_ptr<btCollisionObject[]> probes(new btCollisionObject[kObjects]);
+  for (int i = 0; i < kObjects; ++i) {
+    btCollisionObject& o = probes[static_cast<size_t>(i)];
+    o.setCollisionShape(&ball);
+    o.setWorldTransform(
+        btTransform(btQuaternion::getIdentity(), btVector3(1e5f + 0.01f * static_cast<float>(i), 1e5f, 1e5f)));
+    m->world.addCollisionObject(&o, phys::kDynamic, phys::kAllGroups);
+  }
+  btPersistentManifold* manifolds[kManifolds];
+  for (int i = 0; i < kManifolds; ++i) manifolds[i] = m->dispatcher.getNewManifold(&probes[0], &probes[1]);
+  for (int i = kManifolds - 1; i >= 0; --i) m->dispatcher.releaseManifold(manifolds[i]);
+  for (int i = kObjects - 1; i >= 0; --i) m->world.removeCollisionObject(&probes[static_cast<size_t>(i)]);
+  phys::reserveBulletMemory(16, 4);
+  m->solver.keepRoom(512, 256);
+}
+
 void PhysicsWorld::teleported(Rigidbody& rb) {
   if (!rb.simulated()) return;
   const Pose pose = phys::worldPose(rb.transform());
@@ -321,17 +389,12 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb) {
   const btScalar mass = kinematic ? 0.0f : rb.m_mass;
   btVector3 inertia(0, 0, 0);
   if (!kinematic) shape->calculateLocalInertia(mass, inertia);
-  const bool fresh = rb.m_body == nullptr;
-  if (fresh) {
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
-    rb.m_body = new btRigidBody(info);
-    rb.m_body->setUserIndex(phys::kBodyObject);
-    rb.m_body->setUserPointer(&rb);
-    rb.m_body->setUserIndex2(rb.m_serial);
-  } else {
-    rb.m_body->setCollisionShape(shape);
-    rb.m_body->setMassProps(mass, inertia);
-  }
+  // A body prepared ahead (prepareBody) is made but was never in Bullet: fresh all the same.
+  const bool fresh = !rb.m_everBuilt;
+  rb.m_everBuilt = true;
+  if (!rb.m_body) makeBody(rb);
+  rb.m_body->setCollisionShape(shape);
+  rb.m_body->setMassProps(mass, inertia);
   btRigidBody* b = rb.m_body;
   // setMassProps marks a massless body static; a kinematic one is not.
   int flags = b->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -392,6 +455,7 @@ void PhysicsWorld::applyChanges() {
   m->bodyQueue.clear();
   for (btCollisionShape* s : m->graveyard) delete s;
   m->graveyard.clear();
+  keepRoom();
 }
 
 }  // namespace eng

@@ -1,9 +1,12 @@
 // PhysicsWorld queries: rays, sphere sweeps and sphere overlaps, filtered by layer and trigger.
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/grid_shape.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/physics_world_impl.h"
 
@@ -24,9 +27,36 @@ bool colliderWanted(const Collider* c, LayerMask mask, bool includeTriggers) {
 
 int childOf(const btCollisionWorld::LocalShapeInfo* info) { return info ? info->m_triangleIndex : -1; }
 
+// Hands a grid's triangles that a ray meets to the ray's callback, as Bullet does for meshes.
+struct GridRay : btTriangleRaycastCallback {
+  GridRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& r,
+          const btCollisionObject& o)
+      : btTriangleRaycastCallback(from, to, r.m_flags), result(r), object(o) {
+    m_hitFraction = r.m_closestHitFraction;
+  }
+  btScalar reportHit(const btVector3& normalLocal, btScalar fraction, int part, int triangle) override {
+    btCollisionWorld::LocalShapeInfo info;
+    info.m_shapePart = part;
+    info.m_triangleIndex = triangle;
+    btCollisionWorld::LocalRayResult r(&object, &info, object.getWorldTransform().getBasis() * normalLocal, fraction);
+    return result.addSingleResult(r, true);
+  }
+  btCollisionWorld::RayResultCallback& result;
+  const btCollisionObject& object;
+};
+
 struct RayCallback : btCollisionWorld::RayResultCallback {
-  RayCallback(LayerMask m, bool t) : mask(m), triggers(t) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override { return proxyWanted(proxy, triggers); }
+  RayCallback(LayerMask m, bool t, const btVector3& f, const btVector3& to) : mask(m), triggers(t), from(f), to(to) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (!proxyWanted(proxy, triggers)) return false;
+    // A height grid is walked here (see grid_shape.h); Bullet is told to skip it.
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (o->getCollisionShape()->getShapeType() != TERRAIN_SHAPE_PROXYTYPE) return true;
+    const btTransform toLocal = o->getWorldTransform().inverse();
+    GridRay walk(toLocal * from, toLocal * to, *const_cast<RayCallback*>(this), *o);
+    static_cast<const phys::GridShape*>(o->getCollisionShape())->walkCells(walk, toLocal * from, toLocal * to);
+    return false;
+  }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     Collider* c = phys::ContactTracker::colliderOf(r.m_collisionObject, childOf(r.m_localShapeInfo));
     if (!colliderWanted(c, mask, triggers) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
@@ -39,6 +69,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   }
   LayerMask mask;
   bool triggers;
+  btVector3 from, to;
   Collider* collider = nullptr;
   btVector3 normal{0, 0, 0};
 };
@@ -100,7 +131,7 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& dir, float maxDistanc
   applyChanges();
   const btVector3 from = phys::toBt(origin);
   const btVector3 to = phys::toBt(origin + unit * length);
-  RayCallback cb(layerMask, includeTriggers);
+  RayCallback cb(layerMask, includeTriggers, from, to);
   m->world.rayTest(from, to, cb);
   if (!cb.collider) return false;
   hit.distance = cb.m_closestHitFraction * length;

@@ -22,9 +22,10 @@ double micros(Clock::time_point a, Clock::time_point b) {
 // Collects every trigger a moving collider passes between its previous and current pose.
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   SweepCallback(phys::ContactTracker& t, Collider& c, int body) : tracker(t), self(c), bodySerial(body) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    if (!ConvexResultCallback::needsCollision(proxy)) return false;
-    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+  // The same test as Bullet's sweep makes of each object its broadphase finds.
+  bool wants(const btCollisionObject* o) const {
+    const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+    if (!proxy || !ConvexResultCallback::needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return false;
     if (o->getUserIndex2() == bodySerial) return false;
     // A trigger it was already inside (a play-area volume) needs no sweep: the poses at both
     // ends of the step say whether it is still inside.
@@ -44,6 +45,16 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   int bodySerial;
 };
 
+// Every object whose box meets a box, in the order the broadphase finds them.
+struct BoxQuery : btBroadphaseAabbCallback {
+  explicit BoxQuery(std::vector<btCollisionObject*>& o) : out(o) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    out.push_back(static_cast<btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+  std::vector<btCollisionObject*>& out;
+};
+
 }  // namespace
 
 Pose phys::worldPose(const Transform& t) { return {t.position(), t.rotation()}; }
@@ -60,6 +71,7 @@ PhysicsWorld::PhysicsWorld(World& world) : m_world(world), m(std::make_unique<Im
   m->world.getPairCache()->setOverlapFilterCallback(&m->filter);
   m->bodies.reserve(128);
   m->movedStatics.reserve(32);
+  m->scratch.reserve(64);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -69,6 +81,26 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return m->world; }
+void PhysicsWorld::setContainmentShortcut(bool on) { m->dispatcher.containmentShortcut = on; }
+
+void PhysicsDispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                     const btDispatcherInfo& info) {
+  auto& self = static_cast<PhysicsDispatcher&>(dispatcher);
+  const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (self.containmentShortcut && (!o0->hasContactResponse() || !o1->hasContactResponse()) &&
+      dispatcher.needsCollision(o0, o1)) {
+    if (!o0->hasContactResponse() && phys::ContactTracker::contains(*o0, *o1)) {
+      self.tracker->addContained(o0, o1);
+      return;
+    }
+    if (!o1->hasContactResponse() && phys::ContactTracker::contains(*o1, *o0)) {
+      self.tracker->addContained(o1, o0);
+      return;
+    }
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
 
 void PhysicsWorld::setGravity(const Vec3& g) {
   m_gravity = g;
@@ -104,7 +136,8 @@ void PhysicsWorld::fixedStep(float dt) {
         rb->m_sweepFrom = pose;
       }
       rb->m_syncedPose = pose;
-      moveRidingTriggers(*rb, pose, true);
+      // Bullet gives the triggers riding it new boxes in this step (they are awake with it).
+      moveRidingTriggers(*rb, pose, false);
     }
     rb->m_preStepVelocity = phys::toGlm(b->getLinearVelocity());
     // Mark what Bullet will test this step; a woken body wakes the triggers riding it.
@@ -190,11 +223,31 @@ void PhysicsWorld::fixedStep(float dt) {
 }
 
 int PhysicsWorld::sweepBody(Rigidbody& rb) {
-  const float moved = glm::length(rb.m_currPose.position - rb.m_sweepFrom.position);
-  int n = 0;
+  const Vec3 from = rb.m_sweepFrom.position, to = rb.m_currPose.position;
+  const float moved = glm::length(to - from);
+  // A collider that moved less than half its own size overlaps, at one of the two poses,
+  // anything it passed; only faster ones can skip a trigger. The body's swept colliders lie,
+  // all along the step, within `reach` of the body's origin moving straight from `from` to `to`
+  // (a collider's origin is interpolated linearly, its rotation about that origin).
+  float reach = 0;
+  int swept = 0;
   for (Collider* c : rb.m_colliders) {
-    // A collider that moved less than half its own size overlaps, at one of the two poses,
-    // anything it passed; only faster ones can skip a trigger.
+    if (!c->m_inWorld || !c->m_shape || !c->m_shape->isConvex() || moved <= 0.5f * c->m_sweepSize) continue;
+    reach = std::max(reach, glm::length(c->m_localPose.position) + c->m_sweepReach);
+    ++swept;
+  }
+  if (swept == 0) return 0;
+  // One broadphase query for the whole body: the box around that swept sphere (a little larger,
+  // for Bullet's margins) holds every object any of its colliders' sweeps can meet.
+  const Vec3 pad(reach + 0.05f);
+  const btVector3 boxMin = phys::toBt(glm::min(from, to) - pad), boxMax = phys::toBt(glm::max(from, to) + pad);
+  std::vector<btCollisionObject*>& candidates = m->sweepCandidates;
+  candidates.clear();
+  BoxQuery query(candidates);
+  m->broadphase.aabbTest(boxMin, boxMax, query);
+  if (candidates.empty()) return 1;
+  // Each collider swept against the candidates it may pair with.
+  for (Collider* c : rb.m_colliders) {
     if (!c->m_inWorld || !c->m_shape || !c->m_shape->isConvex() || moved <= 0.5f * c->m_sweepSize) continue;
     SweepCallback cb(m->tracker, *c, rb.m_serial);
     cb.m_collisionFilterGroup = c->m_trigger     ? phys::kRidingTrigger
@@ -202,12 +255,21 @@ int PhysicsWorld::sweepBody(Rigidbody& rb) {
                                                  : phys::kDynamic;
     cb.m_collisionFilterMask =
         c->m_trigger ? phys::maskOf(phys::kRidingTrigger) : (phys::kStaticTrigger | phys::kRidingTrigger);
-    const btTransform from = phys::toBt(phys::compose(rb.m_sweepFrom, c->m_localPose));
-    const btTransform to = phys::toBt(phys::compose(rb.m_currPose, c->m_localPose));
-    m->world.convexSweepTest(static_cast<const btConvexShape*>(c->m_shape), from, to, cb);
-    ++n;
+    const auto* shape = static_cast<const btConvexShape*>(c->m_shape);
+    btTransform cFrom, cTo;
+    bool posed = false;  // the collider's two poses, worked out for its first candidate
+    for (btCollisionObject* o : candidates) {
+      if (!cb.wants(o)) continue;
+      if (!posed) {
+        cFrom = phys::toBt(phys::compose(rb.m_sweepFrom, c->m_localPose));
+        cTo = phys::toBt(phys::compose(rb.m_currPose, c->m_localPose));
+        posed = true;
+      }
+      btCollisionWorld::objectQuerySingle(shape, cFrom, cTo, o, o->getCollisionShape(), o->getWorldTransform(), cb,
+                                          0.0f);
+    }
   }
-  return n;
+  return 1;
 }
 
 void PhysicsWorld::moveRidingTriggers(Rigidbody& rb, const Pose& bodyPose, bool updateAabb) {

@@ -15,7 +15,9 @@
 //                  than half their own size are swept from the step's start to its end against
 //                  triggers (and, for riding triggers, everything) that it was not inside
 //                  already, so a plane at 1000 km/h (5.6 m a step) cannot cross a thin gate
-//                  between two steps. A teleport cuts the sweep: the step starts where it landed
+//                  between two steps: one broadphase query per body for the box its colliders
+//                  sweep through, then each collider cast against what that query found.
+//                  A teleport cuts the sweep: the step starts where it landed
 //   6. derive      contact pairs are read from Bullet's manifolds per collider (a compound's
 //                  children each count on their own), merged with the sweeps, de-duplicated,
 //                  diffed with the last step
@@ -86,7 +88,8 @@ struct PhysicsStats {
   int manifolds = 0;
   int triggerPairs = 0;  // overlapping after this step
   int collisionPairs = 0;
-  int sweeps = 0;            // collider sweeps run this step
+  int containedPairs = 0;    // trigger pairs found inside a box or sphere trigger without Bullet's narrow phase
+  int sweeps = 0;            // bodies swept this step (one broadphase query each)
   int events = 0;            // callbacks' worth of events delivered this step
   double syncMicros = 0;     // changes and sync in
   double bulletMicros = 0;   // Bullet's stepSimulation
@@ -119,6 +122,10 @@ class PhysicsWorld : public Subsystem {
 
   const PhysicsStats& stats() const { return m_stats; }
   btDiscreteDynamicsWorld& bullet();  // for tests and benchmarks
+  // A pair of a box or sphere trigger and an object whose bounding box lies wholly inside it is
+  // known to overlap without Bullet's narrow phase (on by default; tests compare with it off:
+  // the events are the same).
+  void setContainmentShortcut(bool on);
 
   // Subsystem.
   void fixedStep(float dt) override;
@@ -134,6 +141,8 @@ class PhysicsWorld : public Subsystem {
   void bodyDisabled(Rigidbody& rb);
   void bodyChanged(Rigidbody& rb);  // kinematic flag or mass: rebuild before the next step
   void bodyDestroyed(Rigidbody& rb);
+  void prepareBody(Rigidbody& rb);
+  void prepareCollider(Collider& c);
   void teleported(Rigidbody& rb);             // setPosition/setRotation on a dynamic body
   void retireShape(btCollisionShape* shape);  // freed once nothing in Bullet can refer to it
   void applyChanges();                        // step 1 above; queries call it too
@@ -149,6 +158,9 @@ class PhysicsWorld : public Subsystem {
   void removeOwnObject(Collider& c);
   void clearCompound(Rigidbody& rb);
   void ensureShape(Collider& c, bool convexOnly);
+  void makeBody(Rigidbody& rb);
+  void warmUp();
+  void keepRoom();
   void rehome(Collider& c, Rigidbody* home);
   Rigidbody* findHome(const Collider& c, const Rigidbody* excluding = nullptr) const;
 

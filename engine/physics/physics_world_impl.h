@@ -23,17 +23,46 @@ struct BodyAwareFilter : btOverlapFilterCallback {
   }
 };
 
+// Bullet's dispatcher, with the tracker at hand for the near callback: a pair of a box or sphere
+// trigger and an object whose bounding box lies wholly inside it overlaps for certain, so the
+// pair is noted directly instead of running GJK and EPA for its penetration depth (a trigger
+// needs no depth, and the play-area volume holds every car deep inside it).
+struct PhysicsDispatcher : btCollisionDispatcher {
+  explicit PhysicsDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+    setNearCallback(&PhysicsDispatcher::nearCallback);
+  }
+  static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+  phys::ContactTracker* tracker = nullptr;
+  bool containmentShortcut = true;
+};
+
+// Bullet's solver, with room for its per-step tables kept ahead: they grow the first time a
+// step has more contacts or bodies than any before (a car knocked over in play).
+struct PhysicsSolver : btSequentialImpulseConstraintSolver {
+  void keepRoom(int contacts, int bodies) {
+    m_tmpSolverBodyPool.reserve(bodies);
+    m_tmpSolverContactConstraintPool.reserve(contacts);
+    m_tmpSolverContactFrictionConstraintPool.reserve(2 * contacts);
+    m_orderTmpConstraintPool.reserve(contacts);
+    m_orderFrictionConstraintPool.reserve(2 * contacts);
+  }
+};
+
 struct PhysicsWorld::Impl {
   // Declared before the world that refers to them, so they outlive it.
   BodyAwareFilter filter;
   btSphereShape placeholder{0.01f};  // the shape of a body without solid colliders
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  PhysicsDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
+  PhysicsSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   phys::ContactTracker tracker;
+  Impl() {
+    dispatcher.tracker = &tracker;
+    sweepCandidates.reserve(256);
+  }
   std::vector<Collider*> colliderQueue;      // to (re)place in Bullet before the next step
   std::vector<Rigidbody*> bodyQueue;         // compounds to rebuild
   std::vector<btCollisionShape*> graveyard;  // shapes to free after the queues ran
@@ -41,6 +70,7 @@ struct PhysicsWorld::Impl {
   std::vector<Collider*> movable;            // live colliders flagged movable
   std::vector<btCollisionObject*> movedStatics;
   std::vector<Collider*> scratch;
+  std::vector<btCollisionObject*> sweepCandidates;  // of one body's sweep
 };
 
 namespace phys {

@@ -17,7 +17,17 @@ namespace {
 int g_nextBodySerial = 1;  // main thread only
 }
 
-Rigidbody::Rigidbody() : m_serial(g_nextBodySerial++) {}
+Rigidbody::Rigidbody() : m_serial(g_nextBodySerial++) {
+  // A car, a crate, a plane: a handful of colliders each; enough room that homing them when
+  // the body is enabled in play allocates nothing.
+  m_colliders.reserve(4);
+  m_compoundChildren.reserve(4);
+}
+
+void Rigidbody::prepare() {
+  if (!m_physics) m_physics = &world().subsystem<PhysicsWorld>();
+  m_physics->prepareBody(*this);
+}
 
 Rigidbody::~Rigidbody() {
   if (m_physics) m_physics->bodyDestroyed(*this);

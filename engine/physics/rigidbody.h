@@ -94,8 +94,13 @@ class Rigidbody : public Component {
   void addForceAtPosition(const Vec3& force, const Vec3& worldPoint, ForceMode mode = ForceMode::Force);
   void addTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);  // N·m (or N·m·s)
 
+  // Makes the Bullet body now (while the component may still be disabled), so that enabling it
+  // later, in the middle of play, takes nothing from the heap: a car given its body when it is
+  // first seen. Its colliders are prepared with Collider::prepare().
+  void prepare();
+
   const std::vector<Collider*>& colliders() const { return m_colliders; }  // every live collider homed here
-  btRigidBody* bulletBody() const { return m_body; }                       // nullptr while not simulated
+  btRigidBody* bulletBody() const { return m_body; }                       // nullptr until first enabled or prepared
 
   void onEnable() override;
   void onDisable() override;
@@ -128,6 +133,7 @@ class Rigidbody : public Component {
   btCollisionShape* m_placeholder = nullptr;  // stands in for an empty compound
   bool m_inWorld = false;
   bool m_builtKinematic = false;  // as last added to Bullet
+  bool m_everBuilt = false;       // added to Bullet at least once (a prepared body was not)
   bool m_shapeDirty = false;      // queued for a compound rebuild
   bool m_queued = false;
   bool m_awakeLastStep = false;

@@ -10,16 +10,28 @@
 
 void AIObject::onBecameVisible() {
   eng::GameObject& go = gameObject();
-  if (go.getComponent<eng::Rigidbody>()) return;
-  auto* rb = go.addComponent<eng::Rigidbody>();
+  // A vehicle template brings its body switched off (made ahead); one that has none gets it now.
+  auto* rb = go.getComponent<eng::Rigidbody>();
+  if (rb && rb->enabled()) return;
+  if (!rb) {
+    rb = go.addComponent<eng::Rigidbody>();
+    rb->setEnabled(false);
+  }
   rb->setMass(kMass);
   rb->setInterpolate(true);
   rb->setCollisionDetection(eng::CollisionDetection::Continuous);
   // Carried by its road while it follows one; the follower lets it go when it is hit.
   if (auto* f = go.getComponent<SplineFollower>(); f && f->follow()) rb->setKinematic(true);
-  std::vector<eng::Collider*> colliders;
-  go.getComponentsInChildren(colliders, true);
-  for (eng::Collider* c : colliders) c->setEnabled(true);
+  rb->setEnabled(true);
+  // Its colliders: the object's own and its children's (walked without a list, so that a first
+  // sight allocates nothing).
+  enableColliders(go);
+}
+
+void AIObject::enableColliders(eng::GameObject& go) {
+  for (auto& c : go.components())
+    if (auto* collider = dynamic_cast<eng::Collider*>(c.get())) collider->setEnabled(true);
+  for (eng::Transform* child : go.transform().children()) enableColliders(child->gameObject());
 }
 
 void AIObject::onBecameInvisible() {

@@ -21,6 +21,9 @@ class AIObject : public eng::Component {
 
   void onBecameVisible() override;
   void onBecameInvisible() override;
+
+ private:
+  static void enableColliders(eng::GameObject& go);
 };
 
 class AICollision : public eng::Component {

@@ -10,6 +10,8 @@
 #include "content/levels/level_world.h"
 #include "content/levels/traffic.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
 #include "src/data/static_data.h"
 #include "src/level/checkpoint_manager.h"
 #include "src/level/game_controller.h"
@@ -118,6 +120,46 @@ TEST_P(LevelSceneTest, TheSceneHoldsWhatPlayNeeds) {
   auto* shadow = w.findObjectOfType<PlanarShadow>();
   ASSERT_NE(shadow, nullptr);
   EXPECT_EQ(shadow->target(), VehicleContainer::instance->getCurrentGameobject());
+}
+
+// Hears which objects its trigger enters.
+struct GroundProbe : eng::Component {
+  std::vector<std::string> entered;
+  void onTriggerEnter(eng::Collider& other) override { entered.push_back(other.gameObject().name()); }
+};
+
+TEST_P(LevelSceneTest, TheGroundStandsWhereTheLandscapeSaysAndKillsWhatMeetsIt) {
+  const int n = GetParam();
+  LevelRun lr;
+  lr.world().loadScene(n == 0 ? "FREE MODE" : "LEVEL " + std::to_string(n));
+  lr.advance(0.05);
+  eng::World& w = lr.world();
+  auto& physics = w.subsystem<eng::PhysicsWorld>();
+  const Landscape land(landscapeStyle(n), course(n));
+  // Rays straight down over the whole map (off the cells' edges, where two triangles meet).
+  int checked = 0;
+  for (int i = 0; i < 9; ++i)
+    for (int j = 0; j < 9; ++j) {
+      const float x = -5300.0f + 1297.3f * static_cast<float>(i), z = -5250.0f + 1311.9f * static_cast<float>(j);
+      eng::RaycastHit hit;
+      ASSERT_TRUE(physics.raycast({x, 2000, z}, {0, -1, 0}, 4000, hit)) << x << "," << z;
+      if (hit.collider->gameObject().name() != "Chunk") continue;  // a building, a tree, a bridge
+      EXPECT_NEAR(hit.point.y, land.surfaceHeight(x, z), 0.02f) << x << "," << z;
+      EXPECT_TRUE(hit.collider->gameObject().compareTag("Player Killer"));
+      ++checked;
+    }
+  EXPECT_GT(checked, 60);
+  // A body's trigger put half into the ground meets it in the next step.
+  const float x = 1234.5f, z = -987.6f;
+  auto* probe = w.createObject("Probe");
+  probe->transform().setPosition({x, land.surfaceHeight(x, z), z});
+  auto* sphere = probe->addComponent<eng::SphereCollider>();
+  sphere->setRadius(2.0f);
+  sphere->setTrigger(true);
+  probe->addComponent<eng::Rigidbody>()->setKinematic(true);
+  auto* heard = probe->addComponent<GroundProbe>();
+  lr.advance(0.05);
+  EXPECT_NE(std::find(heard->entered.begin(), heard->entered.end(), "Chunk"), heard->entered.end());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, LevelSceneTest, ::testing::Values(0, 1, 5, 10));

@@ -198,8 +198,10 @@ TEST_F(TrafficWorld, FirstSightMakesAVehiclePhysicalAndLosingSightHidesItForGood
   EXPECT_EQ(rb->collisionDetection(), eng::CollisionDetection::Continuous);
   EXPECT_TRUE(rb->isKinematic());  // carried by its road
   EXPECT_TRUE(seen->getComponent<eng::MeshCollider>()->enabled());
-  // Out of sight: no body, no collider in the physics world, not hidden by the view rule.
-  EXPECT_EQ(unseen->getComponent<eng::Rigidbody>(), nullptr);
+  // Out of sight: no body or collider in the physics world (both made ahead, switched off), not
+  // hidden by the view rule.
+  ASSERT_NE(unseen->getComponent<eng::Rigidbody>(), nullptr);
+  EXPECT_FALSE(unseen->getComponent<eng::Rigidbody>()->enabled());
   EXPECT_FALSE(unseen->getComponent<eng::MeshCollider>()->enabled());
 
   // It drives on along the road while it is carried.
@@ -211,7 +213,7 @@ TEST_F(TrafficWorld, FirstSightMakesAVehiclePhysicalAndLosingSightHidesItForGood
   frames(2);
   EXPECT_FALSE(seen->activeSelf());
   EXPECT_TRUE(unseen->activeSelf());
-  EXPECT_EQ(unseen->getComponent<eng::Rigidbody>(), nullptr);
+  EXPECT_FALSE(unseen->getComponent<eng::Rigidbody>()->enabled());
   look(0);  // back
   frames(2);
   EXPECT_FALSE(seen->activeSelf());

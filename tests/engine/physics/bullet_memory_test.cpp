@@ -34,3 +34,22 @@ TEST(BulletMemory, FreedBlocksAreReusedAlignedAndLargeOnesAreNotKept) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BulletMemory, AReserveTopsUpEveryFreeListOnce) {
+  if (!eng::phys::bulletMemoryPooled()) GTEST_SKIP() << "sanitizer build: Bullet keeps its own allocator";
+  eng::phys::reserveBulletMemory(3, 1);
+  const auto before = eng::phys::bulletMemoryStats();
+  eng::phys::reserveBulletMemory(3, 1);  // already there: nothing more taken
+  EXPECT_EQ(eng::phys::bulletMemoryStats().heapAllocations, before.heapAllocations);
+  // Three small blocks of one size and one large one come without the heap.
+  void* small[3];
+  for (void*& p : small) p = btAlignedAlloc(100, 16);
+  void* large = btAlignedAlloc(700, 16);
+  EXPECT_EQ(eng::phys::bulletMemoryStats().heapAllocations, before.heapAllocations);
+  for (void* p : small) btAlignedFree(p);
+  btAlignedFree(large);
+}
+
+}  // namespace

@@ -191,3 +191,63 @@ TEST_F(PhysicsTest, ImpulseKnocksBodyAway) {
 
 }  // namespace
 }  // namespace physics_test
+
+namespace physics_test {
+namespace {
+
+// A body and its collider made ahead (prepare) while switched off, then switched on in play,
+// move exactly as ones made when they are switched on: a kinematic car carried along, and a
+// dynamic crate thrown onto the ground.
+struct Prepared {
+  bool kinematic;
+  bool prepared;
+};
+
+std::vector<Vec3> flight(Prepared p) {
+  eng::World world;
+  auto* ground = world.createObject("Ground");
+  ground->transform().setPosition({0, -0.5f, 0});
+  ground->addComponent<eng::BoxCollider>()->setSize({200, 1, 200});
+  auto* go = world.createObject("Car");
+  go->transform().setPosition({0, 3, 0});
+  auto* hull = go->addComponent<eng::MeshCollider>();
+  hull->setConvex(true);
+  hull->setMesh({{-1, 0, -2}, {1, 0, -2}, {1, 0, 2}, {-1, 0, 2}, {-1, 1.5f, -2}, {1, 1.5f, -2}, {1, 1.5f, 2}},
+                {0, 1, 2, 0, 2, 3, 4, 5, 6});
+  hull->setEnabled(false);
+  auto* rb = go->addComponent<eng::Rigidbody>();
+  rb->setEnabled(false);
+  rb->setMass(900);
+  rb->setCollisionDetection(eng::CollisionDetection::Continuous);
+  if (p.prepared) {
+    rb->prepare();
+    hull->prepare();
+  }
+  for (int i = 0; i < 10; ++i) world.tick(eng::Time::kFixedDeltaTime);
+  rb->setKinematic(p.kinematic);
+  rb->setLinearVelocity({3, 2, 0});
+  rb->setEnabled(true);
+  hull->setEnabled(true);
+  if (p.kinematic) go->addComponent<Mover>()->step = {0.1f, 0, 0.05f};
+  std::vector<Vec3> path;
+  for (int i = 0; i < 120; ++i) {
+    world.tick(eng::Time::kFixedDeltaTime);
+    path.push_back(go->transform().position());
+  }
+  return path;
+}
+
+class PreparedBodyTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PreparedBodyTest, MovesAsABodyMadeWhenSwitchedOn) {
+  const bool kinematic = GetParam();
+  const std::vector<Vec3> made = flight({kinematic, false}), prepared = flight({kinematic, true});
+  EXPECT_EQ(prepared, made);
+  EXPECT_GT(made.back().x, 1.0f);  // it moved
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, PreparedBodyTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Kinematic" : "Dynamic"; });
+
+}  // namespace
+}  // namespace physics_test

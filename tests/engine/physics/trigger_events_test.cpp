@@ -88,6 +88,86 @@ TEST_F(PhysicsTest, SweptPassCountsEveryGateOnTheWayOnce) {
   EXPECT_EQ(areaLog->count("stay"), 16);
 }
 
+// A plane of several colliders swept as one body: a thin post only the right wing tip crosses,
+// a gate the whole plane crosses and a thin solid mast only the riding sensor reaches. The post
+// and the mast stand half a step from the nearest step pose, so only a sweep sees them (the
+// discrete flight shows it).
+struct PartsPass {
+  float kmh;
+  bool turn;
+  bool continuous = true;
+};
+
+class PlanePartsPassTest : public PhysicsTest, public ::testing::WithParamInterface<PartsPass> {};
+
+TEST_P(PlanePartsPassTest, EveryPartHearsWhatItCrossed) {
+  const PartsPass p = GetParam();
+  const float speed = p.kmh / eng::math::kMpsToKmh, perStep = speed * kStep;
+  const float z0 = 20.0f;  // the first pose; pose k at z0 + k * perStep
+  auto* area = box("Area", {0, 0, 150}, {200, 200, 600}, true);
+  auto* areaLog = recorder(area);
+  auto* postLog = recorder(box("Post", {4.5f, 0, z0 + 11.5f * perStep}, {0.3f, 10, 0.3f}, true));
+  auto* gateLog = recorder(box("Gate", {0, 0, z0 + 15.5f * perStep}, {20, 20, 0.3f}, true));
+  box("Mast", {0, -2.2f, z0 + 25.5f * perStep}, {0.3f, 1.0f, 0.3f});  // below the fuselage, in the sensor's reach
+  auto* plane = world.createObject("Plane");
+  plane->transform().setPosition({0, 0, z0});
+  auto* rb = body(plane);
+  rb->setCollisionDetection(p.continuous ? eng::CollisionDetection::Continuous : eng::CollisionDetection::Discrete);
+  box("Fuselage", {0, 0, 0}, {1, 1, 4}, false, &plane->transform());
+  box("WingL", {-3, 0, 0}, {4, 0.2f, 1}, false, &plane->transform());
+  box("WingR", {3, 0, 0}, {4, 0.2f, 1}, false, &plane->transform());
+  box("Sensor", {0, -1.5f, 0}, {2, 1.2f, 2}, true, &plane->transform());
+  auto* driver = plane->addComponent<VelocityDriver>();
+  driver->velocity = {0, 0, speed};
+  driver->turn = p.turn;
+  auto* planeLog = recorder(plane);
+  steps(30);
+  ASSERT_GT(plane->transform().position().z, z0 + 27 * perStep);
+  EXPECT_EQ(areaLog->count("exit"), 0);
+  if (p.continuous) {
+    EXPECT_EQ(gateLog->count("enter"), 4);  // fuselage, both wings and the sensor
+    EXPECT_EQ(gateLog->count("exit"), 4);
+    EXPECT_EQ(postLog->shape(), "enter:WingR stay:WingR exit:WingR");
+    EXPECT_EQ(planeLog->count("enter:Mast"), 1);
+    EXPECT_EQ(planeLog->count("exit:Mast"), 1);
+  } else {
+    EXPECT_TRUE(postLog->log.empty());
+    EXPECT_EQ(planeLog->count("enter:Mast"), 0);
+    EXPECT_EQ(gateLog->count("enter"), 1);  // only the long fuselage overlaps it at a pose
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, PlanePartsPassTest,
+                         ::testing::Values(PartsPass{500, false}, PartsPass{1000, false}, PartsPass{1000, true},
+                                           PartsPass{500, false, false}),
+                         [](const auto& info) {
+                           return std::to_string(static_cast<int>(info.param.kmh)) + "kmh" +
+                                  (info.param.turn ? "Turning" : "") + (info.param.continuous ? "" : "Discrete");
+                         });
+
+// Callbacks go only to classes that override them, their own or through a base class.
+struct StayCounter : eng::Component {
+  int stays = 0;
+  void onTriggerStay(eng::Collider&) override { ++stays; }
+};
+struct DerivedStayCounter : StayCounter {};
+
+static_assert(eng::detail::contactsOf<Mover>() == 0);
+static_assert(eng::detail::contactsOf<StayCounter>() == eng::detail::kTriggerStay);
+static_assert(eng::detail::contactsOf<DerivedStayCounter>() == eng::detail::kTriggerStay);
+
+TEST_F(PhysicsTest, ClassesHearTheCallbacksTheyOrTheirBasesOverride) {
+  auto* zone = box("Zone", {0, 0, 0}, {4, 4, 4}, true);
+  auto* own = zone->addComponent<StayCounter>();
+  auto* inherited = zone->addComponent<DerivedStayCounter>();
+  auto* crate = box("Crate", {0, 0, 0}, {1, 1, 1});
+  body(crate, 1, false, true);
+  crate->addComponent<Mover>();  // hears nothing, moves nothing
+  steps(5);
+  EXPECT_EQ(own->stays, 5);
+  EXPECT_EQ(inherited->stays, 5);
+}
+
 TEST_F(PhysicsTest, KinematicBodyMovedByCodeTriggersStaticTrigger) {
   auto* zone = box("Zone", {0, 0, 5}, {4, 4, 1}, true);
   auto* zoneLog = recorder(zone);

@@ -1,0 +1,86 @@
+#include "engine/physics/grid_shape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace eng::phys {
+
+GridShape::GridShape(int columns, int rows, const float* heights, float minHeight, float maxHeight)
+    : btHeightfieldTerrainShape(columns + 1, rows + 1, heights, minHeight, maxHeight, 1, false) {
+  // Alternating diagonals, (i, j)-(i+1, j+1) on even cells, wound as the mesh of the cells.
+  setUseDiamondSubdivision(true);
+  setFlipTriangleWinding(true);
+}
+
+void GridShape::cellTriangles(btTriangleCallback& callback, int x, int z) const {
+  // As processAllTriangles makes them (vertex order included, so the hit maths is the same).
+  btVector3 v[3];
+  if (!((x + z) & 1)) {
+    getVertex(x + 1, z + 1, v[0]);
+    getVertex(x, z + 1, v[1]);
+    getVertex(x, z, v[2]);
+    callback.processTriangle(v, 2 * x, z);
+    getVertex(x + 1, z, v[0]);
+    getVertex(x + 1, z + 1, v[1]);
+    getVertex(x, z, v[2]);
+    callback.processTriangle(v, 2 * x + 1, z);
+  } else {
+    getVertex(x + 1, z, v[0]);
+    getVertex(x, z + 1, v[1]);
+    getVertex(x, z, v[2]);
+    callback.processTriangle(v, 2 * x, z);
+    getVertex(x + 1, z + 1, v[0]);
+    getVertex(x, z + 1, v[1]);
+    getVertex(x + 1, z, v[2]);
+    callback.processTriangle(v, 2 * x + 1, z);
+  }
+}
+
+void GridShape::walkCells(btTriangleCallback& callback, const btVector3& from, const btVector3& to) const {
+  const int w = columns(), l = rows();
+  const btVector3& s = getLocalScaling();
+  if (s.x() == 0 || s.z() == 0) return;
+  // In cells, from the grid's corner.
+  const float x0 = from.x() / s.x() + 0.5f * static_cast<float>(w),
+              z0 = from.z() / s.z() + 0.5f * static_cast<float>(l);
+  const float dx = to.x() / s.x() + 0.5f * static_cast<float>(w) - x0;
+  const float dz = to.z() / s.z() + 0.5f * static_cast<float>(l) - z0;
+  // The part of the segment over the grid.
+  float t0 = 0, t1 = 1;
+  auto clip = [&](float p, float q) {  // keeps p * t <= q
+    if (p == 0) return q >= 0;
+    const float r = q / p;
+    if (p < 0)
+      t0 = std::max(t0, r);
+    else
+      t1 = std::min(t1, r);
+    return t0 <= t1;
+  };
+  if (!clip(-dx, x0) || !clip(dx, static_cast<float>(w) - x0) || !clip(-dz, z0) ||
+      !clip(dz, static_cast<float>(l) - z0))
+    return;
+  auto cellOf = [](float v, int n) { return std::clamp(static_cast<int>(std::floor(v)), 0, n - 1); };
+  int cx = cellOf(x0 + dx * t0, w), cz = cellOf(z0 + dz * t0, l);
+  const int ex = cellOf(x0 + dx * t1, w), ez = cellOf(z0 + dz * t1, l);
+  // Cell by cell along the line (Amanatides and Woo), t measured along the whole segment.
+  constexpr float kNever = std::numeric_limits<float>::infinity();
+  const int stepX = dx > 0 ? 1 : -1, stepZ = dz > 0 ? 1 : -1;
+  const float deltaX = dx != 0 ? std::fabs(1.0f / dx) : kNever, deltaZ = dz != 0 ? std::fabs(1.0f / dz) : kNever;
+  float nextX = dx > 0 ? (static_cast<float>(cx + 1) - x0) / dx : dx < 0 ? (static_cast<float>(cx) - x0) / dx : kNever;
+  float nextZ = dz > 0 ? (static_cast<float>(cz + 1) - z0) / dz : dz < 0 ? (static_cast<float>(cz) - z0) / dz : kNever;
+  for (int guard = w + l + 2; guard > 0; --guard) {
+    cellTriangles(callback, cx, cz);
+    if (cx == ex && cz == ez) break;
+    if (nextX < nextZ) {
+      cx += stepX;
+      nextX += deltaX;
+    } else {
+      cz += stepZ;
+      nextZ += deltaZ;
+    }
+    if (cx < 0 || cx >= w || cz < 0 || cz >= l) break;
+  }
+}
+
+}  // namespace eng::phys
