@@ -1,7 +1,8 @@
 #include "src/hud/fighter_hud_system.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <string_view>
 
 #include "engine/core/world.h"
 #include "src/hud/hud_math.h"
@@ -9,13 +10,15 @@
 
 namespace {
 
-// Writes a whole number into a label, rounded half away from zero ("0" number format). Short
-// numbers fit the string's own buffer, so a frame allocates nothing.
+// Writes a whole number into a label, rounded half away from zero ("0" number format), only
+// when it reads differently. Short numbers fit the string's own buffer, so a frame allocates
+// nothing; to_chars writes the same digits as printf's "%ld" at a fraction of its cost.
 void writeWhole(eng::ui::Text* t, long v) {
   if (!t) return;
   char buf[24];
-  std::snprintf(buf, sizeof buf, "%ld", v);
-  if (t->text != buf) t->text = buf;
+  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v);
+  const std::string_view digits(buf, static_cast<size_t>(r.ptr - buf));
+  if (t->text != digits) t->text = digits;
 }
 
 long roundAway(float v) { return std::lround(v); }

@@ -1,7 +1,10 @@
 #include "src/level/radar_display.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -13,13 +16,15 @@
 using eng::Vec2;
 using eng::Vec3;
 
-Vec2 RadarDisplay::toRadar(const Vec3& plane, const Vec3& forward, const Vec3& point, float range, float radius,
-                           bool pin, bool* inRange) {
-  Vec3 f{forward.x, 0, forward.z};
+RadarDisplay::Frame::Frame(const Vec3& plane_, const Vec3& forward, float range_, float radius_)
+    : plane(plane_), range(std::max(range_, 1.0f)), radius(radius_) {  // a range of nothing would divide by zero
+  f = Vec3{forward.x, 0, forward.z};
   const float fl = glm::length(f);
   f = fl > 1e-5f ? f / fl : Vec3(0, 0, 1);
-  const Vec3 right{f.z, 0, -f.x};
-  range = std::max(range, 1.0f);  // a range of nothing would divide by zero
+  right = Vec3{f.z, 0, -f.x};
+}
+
+Vec2 RadarDisplay::Frame::place(const Vec3& point, bool pin, bool* inRange) const {
   const Vec3 d = point - plane;
   Vec2 p{glm::dot(d, right), glm::dot(d, f)};
   const float dist = glm::length(p);
@@ -28,6 +33,11 @@ Vec2 RadarDisplay::toRadar(const Vec3& plane, const Vec3& forward, const Vec3& p
   p *= radius / range;
   if (!within && pin && dist > 0) p *= range / dist;  // onto the rim
   return p;
+}
+
+Vec2 RadarDisplay::toRadar(const Vec3& plane, const Vec3& forward, const Vec3& point, float range, float radius,
+                           bool pin, bool* inRange) {
+  return Frame(plane, forward, range, radius).place(point, pin, inRange);
 }
 
 bool RadarDisplay::maybeInRange(const Vec3& plane, const Vec3& point) const {
@@ -42,21 +52,33 @@ bool RadarDisplay::maybeInRange(const Vec3& plane, const Vec3& point) const {
 void RadarDisplay::onEnable() {
   if (m_minesFound) return;
   m_minesFound = true;
-  for (eng::GameObject* m : world().findAllWithTag("Landmine")) m_mines.emplace_back(m);
+  for (eng::GameObject* m : world().findAllWithTag("Landmine")) m_mines.push_back({m, m->transform().position()});
 }
 
-bool RadarDisplay::placeMark(eng::ui::RectTransform* mark, const Vec3& plane, const Vec3& forward, const Vec3* point,
+bool RadarDisplay::placeMark(eng::ui::RectTransform* mark, Vec2& written, const Frame& frame, const Vec3* point,
                              bool pin) {
   if (!mark) return false;
   bool inRange = false;
-  const bool show = point != nullptr;
   Vec2 p{0.0f};
-  if (show) p = toRadar(plane, forward, *point, range, radius, pin, &inRange);
-  const bool visible = show && (pin || inRange);
+  if (point) p = frame.place(*point, pin, &inRange);
+  const bool visible = point && (pin || inRange);
   eng::GameObject& go = mark->gameObject();
   if (go.activeSelf() != visible) go.setActive(visible);
-  if (visible) mark->setAnchoredPosition(p);
+  // A mark already where it belongs is left alone (a still plane, a pinned gate dead ahead). The
+  // bits are compared, so a -0 after a 0 is still written, as before.
+  if (visible && std::bit_cast<std::uint64_t>(p) != std::bit_cast<std::uint64_t>(written)) {
+    mark->setAnchoredPosition(p);
+    written = p;
+  }
   return visible;
+}
+
+void RadarDisplay::hideFrom(const std::vector<eng::Ref<eng::ui::RectTransform>>& pool, size_t used, size_t& shown) {
+  // Marks past the ones shown last time were hidden then and nothing shows them since.
+  for (size_t i = used; i < std::min(shown, pool.size()); ++i)
+    if (eng::ui::RectTransform* mark = pool[i].get())
+      if (mark->gameObject().activeSelf()) mark->gameObject().setActive(false);
+  shown = used;
 }
 
 void RadarDisplay::lateUpdate() {
@@ -65,29 +87,32 @@ void RadarDisplay::lateUpdate() {
   if (!planeObject) return;
   const eng::Transform& pt = planeObject->transform();
   const Vec3 plane = pt.position();
-  const Vec3 forward = pt.rotation() * eng::math::forward();
+  const size_t marks = 2 + mineMarks.size() + trafficMarks.size();
+  if (m_written.size() != marks) m_written.assign(marks, Vec2(std::numeric_limits<float>::quiet_NaN()));
+  Vec2* written = m_written.data();
+  const Frame frame(plane, pt.rotation() * eng::math::forward(), range, radius);
 
   const CheckpointManager* cm = CheckpointManager::instance.get();
   const Checkpoint* current = cm ? cm->currentGate() : nullptr;
   const Checkpoint* next = cm ? cm->nextGate() : nullptr;
   Vec3 at{0.0f};
   if (current) at = current->transform().position();
-  placeMark(currentGate.get(), plane, forward, current ? &at : nullptr, true);
+  placeMark(currentGate.get(), written[0], frame, current ? &at : nullptr, true);
   if (next) at = next->transform().position();
-  placeMark(nextGate.get(), plane, forward, next ? &at : nullptr, true);
+  placeMark(nextGate.get(), written[1], frame, next ? &at : nullptr, true);
 
   size_t used = 0;
-  for (const eng::Ref<eng::GameObject>& m : m_mines) {
+  for (const Mine& m : m_mines) {
     if (used >= mineMarks.size()) break;
-    const eng::GameObject* mine = m.get();
+    if (!maybeInRange(plane, m.position)) continue;  // before the look-up: most mines are far
+    const eng::GameObject* mine = m.object.get();
     if (!mine || !mine->activeInHierarchy()) continue;
-    at = mine->transform().position();
-    if (!maybeInRange(plane, at)) continue;
-    if (placeMark(mineMarks[used].get(), plane, forward, &at, false)) ++used;
+    if (placeMark(mineMarks[used].get(), written[2 + used], frame, &m.position, false)) ++used;
   }
-  for (; used < mineMarks.size(); ++used) placeMark(mineMarks[used].get(), plane, forward, nullptr, false);
+  hideFrom(mineMarks, used, m_minesShown);
 
   used = 0;
+  Vec2* traffic = written + 2 + mineMarks.size();
   if (const SpawnManager* sm = SpawnManager::instance.get())
     for (const eng::Ref<AISpawner>& s : sm->spawners) {
       const AISpawner* spawner = s.get();
@@ -98,8 +123,8 @@ void RadarDisplay::lateUpdate() {
         if (!car || !car->activeInHierarchy()) continue;
         at = car->transform().position();
         if (!maybeInRange(plane, at)) continue;
-        if (placeMark(trafficMarks[used].get(), plane, forward, &at, false)) ++used;
+        if (placeMark(trafficMarks[used].get(), traffic[used], frame, &at, false)) ++used;
       }
     }
-  for (; used < trafficMarks.size(); ++used) placeMark(trafficMarks[used].get(), plane, forward, nullptr, false);
+  hideFrom(trafficMarks, used, m_trafficShown);
 }

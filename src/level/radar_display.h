@@ -6,9 +6,13 @@
 // white ring, mines red; traffic in range shows as small dots.
 //
 // Every mark is a widget made by the content; the display only moves, shows and hides them, so
-// a frame of radar allocates nothing.
+// a frame of radar allocates nothing. A mark is moved only when its place changed since the
+// display last put it there, and shown or hidden only when that changes (the pools are fixed
+// once the display runs). The mines stand still:
+// their places are read once, when the display first finds them.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -34,13 +38,34 @@ class RadarDisplay : public eng::Component {
   static eng::Vec2 toRadar(const eng::Vec3& plane, const eng::Vec3& forward, const eng::Vec3& point, float range,
                            float radius, bool pin, bool* inRange = nullptr);
 
+  // The heading-up frame of one radar picture: the plane's place, its level forward and right,
+  // and the range. `place` gives exactly what toRadar gives for the same arguments.
+  struct Frame {
+    Frame(const eng::Vec3& plane, const eng::Vec3& forward, float range, float radius);
+    eng::Vec2 place(const eng::Vec3& point, bool pin, bool* inRange) const;
+    eng::Vec3 plane, f, right;
+    float range, radius;
+  };
+
   void onEnable() override;
   void lateUpdate() override;
 
  private:
-  bool placeMark(eng::ui::RectTransform* mark, const eng::Vec3& plane, const eng::Vec3& forward, const eng::Vec3* point,
+  struct Mine {
+    eng::Ref<eng::GameObject> object;
+    eng::Vec3 position;
+  };
+  // `written` is where the display last put this mark (NaN before the first time).
+  bool placeMark(eng::ui::RectTransform* mark, eng::Vec2& written, const Frame& frame, const eng::Vec3* point,
                  bool pin);
+  // Hides the marks of `pool` from `used` on; `shown` is how many were in use the last time.
+  static void hideFrom(const std::vector<eng::Ref<eng::ui::RectTransform>>& pool, size_t used, size_t& shown);
   bool maybeInRange(const eng::Vec3& plane, const eng::Vec3& point) const;  // false: surely out of range
-  std::vector<eng::Ref<eng::GameObject>> m_mines;                           // the scene's mines, found once
+  std::vector<Mine> m_mines;                                                // the scene's mines, found once
   bool m_minesFound = false;
+  // Where each mark was last put: the current gate, the next gate, the mine pool, the traffic
+  // pool. Nothing else moves the marks, so a mark whose place is unchanged is not written.
+  std::vector<eng::Vec2> m_written;
+  size_t m_minesShown = SIZE_MAX;  // marks in use last frame: at first every mark may be showing
+  size_t m_trafficShown = SIZE_MAX;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "content/levels/traffic.h"
 #include "content/screens/level/radar_screen.h"
@@ -156,6 +157,44 @@ TEST_F(RadarTrafficTest, TheCurrentGateShowsInItsDirectionAndPinsToTheRimWhenFar
   int dots = 0;
   for (auto& m : display().trafficMarks) dots += m->gameObject().activeSelf();
   EXPECT_GT(dots, 0);
+}
+
+// The dots in use are the cars in range, in the spawner's order, each where toRadar puts it;
+// every other dot is hidden. Returns how many are shown.
+int expectDotsOnTheCars(const RadarDisplay& d) {
+  const eng::Transform& p = VehicleContainer::instance->getCurrentGameobject()->transform();
+  std::vector<Vec2> expected;
+  for (const auto& car : SpawnManager::instance->spawners[0]->spawned()) {
+    bool in = false;
+    const Vec2 at =
+        RadarDisplay::toRadar(p.position(), p.forward(), car->transform().position(), d.range, d.radius, false, &in);
+    if (in && expected.size() < d.trafficMarks.size()) expected.push_back(at);
+  }
+  for (size_t i = 0; i < d.trafficMarks.size(); ++i) {
+    const eng::ui::RectTransform& dot = *d.trafficMarks[i].get();
+    EXPECT_EQ(dot.gameObject().activeSelf(), i < expected.size()) << "dot " << i;
+    if (i >= expected.size()) continue;
+    EXPECT_NEAR(dot.anchoredPosition().x, expected[i].x, 0.01f) << "dot " << i;
+    EXPECT_NEAR(dot.anchoredPosition().y, expected[i].y, 0.01f) << "dot " << i;
+  }
+  return static_cast<int>(expected.size());
+}
+
+TEST_F(RadarTrafficTest, TrafficDotsFollowTheCarsLeaveWithThemAndComeBackInPlace) {
+  lr.play(testLevel(2, "Radar Course"));
+  lr.untilUncovered();
+  lr.advance(0.05);
+  EXPECT_GT(expectDotsOnTheCars(display()), 0);
+  lr.advance(0.5);  // the cars drive on, the plane flies: every dot moved
+  EXPECT_GT(expectDotsOnTheCars(display()), 0);
+  moveTo(&plane(), {0, 100, -20000});  // the road far out of range: no dot left
+  lr.advance(0.05);
+  EXPECT_EQ(expectDotsOnTheCars(display()), 0);
+  lr.advance(0.05);  // and none comes back while it stays so
+  EXPECT_EQ(expectDotsOnTheCars(display()), 0);
+  moveTo(&plane(), {0, 100, 0});  // back: the dots show again at the cars, not where they were
+  face(30);
+  EXPECT_GT(expectDotsOnTheCars(display()), 0);
 }
 
 TEST_F(RadarTrafficTest, ThePointerShowsAnOffScreenGateAtTheEdgeItLiesBeyond) {
