@@ -45,18 +45,21 @@ void meshOf(const eng::HeightGrid& g, eng::MeshCollider& c) {
   c.setMesh(std::move(pos), std::move(idx));
 }
 
-// Two worlds, one with the mesh and one with the grid, set up alike.
+// A world with the ground as a mesh, or as a grid.
 struct Twin {
   eng::World world;
   eng::MeshCollider* ground = nullptr;
-  explicit Twin(bool grid) {
+  explicit Twin(bool grid) { ground = addGround(world, grid, 0); }
+  static eng::MeshCollider* addGround(eng::World& world, bool grid, int layer) {
     auto* go = world.createObject("Ground");
+    go->setLayer(layer);
     go->transform().setPosition(kOrigin);
-    ground = go->addComponent<eng::MeshCollider>();
+    auto* ground = go->addComponent<eng::MeshCollider>();
     if (grid)
       ground->setHeightGrid(hills());
     else
       meshOf(*hills(), *ground);
+    return ground;
   }
   eng::PhysicsWorld& physics() { return world.subsystem<eng::PhysicsWorld>(); }
 };
@@ -67,7 +70,15 @@ struct Ray {
 };
 
 TEST(HeightGridTest, RaysAndSphereCastsMeetTheGridWhereTheyMeetItsMesh) {
-  Twin mesh(false), grid(true);
+  // One world (only one exists at a time), the two grounds in the same place on two layers.
+  eng::World world;
+  struct Side {
+    eng::MeshCollider* ground;
+    eng::LayerMask mask;
+  };
+  const Side mesh{Twin::addGround(world, false, 1), eng::layerBit(1)};
+  const Side grid{Twin::addGround(world, true, 2), eng::layerBit(2)};
+  eng::PhysicsWorld& physics = world.subsystem<eng::PhysicsWorld>();
   std::vector<Ray> rays;
   // Straight down over every part of every cell (off the cells' edges and diagonals, where two
   // triangles meet and either may answer), and slanting and level rays across the hills.
@@ -84,8 +95,8 @@ TEST(HeightGridTest, RaysAndSphereCastsMeetTheGridWhereTheyMeetItsMesh) {
   for (const Ray& r : rays) {
     SCOPED_TRACE(testing::Message() << "ray from " << r.origin.x << "," << r.origin.y << "," << r.origin.z);
     eng::RaycastHit a, b;
-    const bool ha = mesh.physics().raycast(r.origin, r.direction, 200, a);
-    const bool hb = grid.physics().raycast(r.origin, r.direction, 200, b);
+    const bool ha = physics.raycast(r.origin, r.direction, 200, a, mesh.mask);
+    const bool hb = physics.raycast(r.origin, r.direction, 200, b, grid.mask);
     ASSERT_EQ(ha, hb);
     if (!ha) continue;
     ++hits;
@@ -94,8 +105,8 @@ TEST(HeightGridTest, RaysAndSphereCastsMeetTheGridWhereTheyMeetItsMesh) {
     EXPECT_NEAR(glm::dot(a.normal, b.normal), 1.0f, 1e-4f);
     EXPECT_EQ(b.collider, grid.ground);
 
-    const bool sa = mesh.physics().sphereCast(r.origin, 0.8f, r.direction, 200, a);
-    const bool sb = grid.physics().sphereCast(r.origin, 0.8f, r.direction, 200, b);
+    const bool sa = physics.sphereCast(r.origin, 0.8f, r.direction, 200, a, mesh.mask);
+    const bool sb = physics.sphereCast(r.origin, 0.8f, r.direction, 200, b, grid.mask);
     ASSERT_EQ(sa, sb);
     if (sa) {
       EXPECT_NEAR(a.distance, b.distance, 2e-3f);
