@@ -34,33 +34,37 @@ const std::vector<std::uint8_t>& Texture::rgba() const {
   return pixels;
 }
 
-std::shared_ptr<Sprite> Sprite::painted(std::string name, int w, int h,
-                                        std::function<std::vector<std::uint8_t>()> paint) {
-  auto tex = std::make_shared<Texture>();
+namespace {
+
+// A sprite covering the whole of a new w x h texture named after it.
+std::shared_ptr<Sprite> wholeTextureSprite(std::string name, int w, int h, std::shared_ptr<Texture>& tex) {
+  tex = std::make_shared<Texture>();
   tex->width = w;
   tex->height = h;
   tex->source = name;
-  tex->paint = std::move(paint);
   auto s = std::make_shared<Sprite>();
   s->name = std::move(name);
-  s->texture = std::move(tex);
+  s->texture = tex;
   s->width = w;
   s->height = h;
   return s;
 }
 
+}  // namespace
+
+std::shared_ptr<Sprite> Sprite::painted(std::string name, int w, int h,
+                                        std::function<std::vector<std::uint8_t>()> paint) {
+  std::shared_ptr<Texture> tex;
+  auto s = wholeTextureSprite(std::move(name), w, h, tex);
+  tex->paint = std::move(paint);
+  return s;
+}
+
 std::shared_ptr<Sprite> Sprite::fromPixels(std::string name, int w, int h, std::vector<std::uint8_t> rgba) {
-  auto tex = std::make_shared<Texture>();
-  tex->width = w;
-  tex->height = h;
+  std::shared_ptr<Texture> tex;
+  auto s = wholeTextureSprite(std::move(name), w, h, tex);
   tex->pixels = std::move(rgba);
   tex->pixels.resize(static_cast<size_t>(std::max(0, w)) * static_cast<size_t>(std::max(0, h)) * 4, 0);
-  tex->source = name;
-  auto s = std::make_shared<Sprite>();
-  s->name = std::move(name);
-  s->texture = std::move(tex);
-  s->width = w;
-  s->height = h;
   return s;
 }
 
