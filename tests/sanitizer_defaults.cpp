@@ -18,3 +18,8 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libEGL.so\n"
          "leak:libdrm\n";
 }
+
+#ifdef ZINDREL_NO_LEAK_CHECK_AT_EXIT
+// Programs that open a GL context: see GL_TEST_PROGRAMS in tests/CMakeLists.txt.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#endif
