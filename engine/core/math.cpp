@@ -8,8 +8,18 @@ namespace eng::math {
 
 Quat angleAxis(float degrees, const Vec3& axis) { return glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axis)); }
 
+namespace {
+// angleAxis about a unit axis: normalising it changes nothing, and a zero angle needs no sine or
+// cosine (sin(±0) = ±0 and cos(±0) = 1 exactly, so the quaternion is the same to the bit).
+Quat turnAbout(float degrees, const Vec3& unitAxis) {
+  const float a = degrees * kDeg2Rad;
+  if (a == 0.0f) return Quat(1.0f, unitAxis * (a * 0.5f));
+  return glm::angleAxis(a, unitAxis);
+}
+}  // namespace
+
 Quat euler(float x, float y, float z) {
-  return angleAxis(y, {0, 1, 0}) * angleAxis(x, {1, 0, 0}) * angleAxis(z, {0, 0, 1});
+  return turnAbout(y, {0, 1, 0}) * turnAbout(x, {1, 0, 0}) * turnAbout(z, {0, 0, 1});
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "engine/core/json_util.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/render/particle_lanes.h"
 
 namespace eng {
 
@@ -28,10 +29,44 @@ float ParticleSystem::random01() {
 
 void ParticleSystem::ensurePool() {
   const int cap = std::max(1, m_main.maxParticles);
-  if (static_cast<int>(m_pool.size()) != cap) {
-    m_pool.resize(static_cast<size_t>(cap));
+  if (m_capacity != cap) {
+    // Whole blocks; the lanes past the last particle are never read as particles.
+    const auto blocks = static_cast<size_t>((cap + 3) / 4);
+    m_blocks.resize(blocks, Block{});
+    m_colors.resize(static_cast<size_t>(cap));
+    m_flagged.resize(blocks);
+    m_capacity = cap;
     m_count = std::min(m_count, cap);
   }
+}
+
+Particle ParticleSystem::particle(int i) const {
+  const Block& b = m_blocks[static_cast<size_t>(i >> 2)];
+  const int l = i & 3;
+  Particle p;
+  p.position = Vec3(b.px[l], b.py[l], b.pz[l]);
+  p.velocity = Vec3(b.vx[l], b.vy[l], b.vz[l]);
+  p.age = b.age[l];
+  p.lifetime = b.lifetime[l];
+  p.size = b.size[l];
+  p.color = m_colors[static_cast<size_t>(i)];
+  return p;
+}
+
+void ParticleSystem::moveParticle(int from, int to) {
+  const Block& a = m_blocks[static_cast<size_t>(from >> 2)];
+  Block& b = m_blocks[static_cast<size_t>(to >> 2)];
+  const int i = from & 3, j = to & 3;
+  b.px[j] = a.px[i];
+  b.py[j] = a.py[i];
+  b.pz[j] = a.pz[i];
+  b.vx[j] = a.vx[i];
+  b.vy[j] = a.vy[i];
+  b.vz[j] = a.vz[i];
+  b.age[j] = a.age[i];
+  b.lifetime[j] = a.lifetime[i];
+  b.size[j] = a.size[i];
+  m_colors[static_cast<size_t>(to)] = m_colors[static_cast<size_t>(from)];
 }
 
 void ParticleSystem::play() {
@@ -61,16 +96,21 @@ Mat4 ParticleSystem::simulationToWorld() const {
 void ParticleSystem::emit(int count) {
   ensurePool();
   // Nothing is drawn from the random sequence for a particle that does not fit.
-  count = std::min(count, static_cast<int>(m_pool.size()) - m_count);
+  count = std::min(count, m_capacity - m_count);
   if (count <= 0 || m_main.startLifetime <= 0) return;
   const SpawnFrame f = spawnFrame();
   for (int i = 0; i < count; ++i) spawnOne(f);
 }
 
-ParticleSystem::SpawnFrame ParticleSystem::spawnFrame() const {
+ParticleSystem::SpawnFrame ParticleSystem::spawnFrame() {
   SpawnFrame f;
-  if (m_shape.shape == ParticleShape::Cone)
-    f.coneSpread = std::tan(std::clamp(m_shape.angle, 0.0f, 89.0f) * math::kDeg2Rad);
+  if (m_shape.shape == ParticleShape::Cone) {
+    if (m_shape.angle != m_spreadAngle) {  // the tangent only when the angle changes
+      m_spreadAngle = m_shape.angle;
+      m_spread = std::tan(std::clamp(m_shape.angle, 0.0f, 89.0f) * math::kDeg2Rad);
+    }
+    f.coneSpread = m_spread;
+  }
   if (m_main.simulationSpace == SimulationSpace::World) f.rotation = transform().rotation();
   return f;
 }
@@ -90,23 +130,28 @@ void ParticleSystem::spawnOne(const SpawnFrame& f) {
     pos = dir * (m_shape.radius * std::cbrt(random01()));
   }
   const float speed = m_main.startSpeed * (1.0f - m_main.speedSpread * random01());
-  Particle& p = m_pool[static_cast<size_t>(m_count++)];
+  Vec3 v = dir * speed;
   if (m_main.simulationSpace == SimulationSpace::World) {
-    p.position = transform().transformPoint(pos);
-    p.velocity = f.rotation * dir * speed;
-  } else {
-    p.position = pos;
-    p.velocity = dir * speed;
+    pos = transform().transformPoint(pos);
+    v = f.rotation * dir * speed;
   }
-  p.age = 0;
-  p.lifetime = m_main.startLifetime;
-  p.size = m_main.startSize;
-  p.color = m_main.startColor;
+  const int i = m_count++;
+  Block& b = m_blocks[static_cast<size_t>(i >> 2)];
+  const int l = i & 3;
+  b.px[l] = pos.x;
+  b.py[l] = pos.y;
+  b.pz[l] = pos.z;
+  b.vx[l] = v.x;
+  b.vy[l] = v.y;
+  b.vz[l] = v.z;
+  b.age[l] = 0;
+  b.lifetime[l] = m_main.startLifetime;
+  b.size[l] = m_main.startSize;
+  m_colors[static_cast<size_t>(i)] = m_main.startColor;
 }
 
 void ParticleSystem::simulate(float dt) {
   if (dt < 0) dt = 0;
-  // Age and move what lives.
   Vec3 g(0, -kGravity * m_main.gravityModifier, 0);
   if (m_main.simulationSpace == SimulationSpace::Local && g.y != 0) {
     const Transform& t = transform();
@@ -114,33 +159,47 @@ void ParticleSystem::simulate(float dt) {
     const Vec3 s = t.lossyScale();
     g = Vec3(s.x != 0 ? g.x / s.x : 0, s.y != 0 ? g.y / s.y : 0, s.z != 0 ? g.z / s.z : 0);
   }
-  // The box of what lives is gathered on the way (and widened by what is emitted below).
-  Vec3 mn(std::numeric_limits<float>::max()), mx(-std::numeric_limits<float>::max());
-  float maxSize = 0;
-  const Vec3 halfStep = g * (0.5f * dt), velocityStep = g * dt;
-  Particle* pool = m_pool.data();
-  const bool falls = g != Vec3(0.0f);  // most effects (flames, jets) fly straight
-  for (int i = 0; i < m_count;) {
-    Particle& p = pool[i];
-    p.age += dt;
-    if (p.age >= p.lifetime) {
-      p = pool[--m_count];
-      continue;
-    }
+
+  // Age and move every particle, four at a time, noting the blocks where one died. The dead
+  // are moved and integrated like the rest and taken out afterwards: each particle is still
+  // aged and moved once, and its numbers are those of moving it alone.
+  using lanes::Lanes;
+  const int blocks = (m_count + 3) >> 2;
+  int flagged = 0;
+  Block* pool = m_blocks.data();
+  const Lanes dtv = lanes::splat(dt);
+  if (g != Vec3(0.0f)) {
     // Exact for constant gravity, so the fall does not depend on the frame rate.
-    if (falls) {
-      p.position += (p.velocity + halfStep) * dt;
-      p.velocity += velocityStep;
-    } else {
-      p.position += p.velocity * dt;
+    const Vec3 h = g * (0.5f * dt), s = g * dt;
+    const Lanes hx = lanes::splat(h.x), hy = lanes::splat(h.y), hz = lanes::splat(h.z);
+    const Lanes sx = lanes::splat(s.x), sy = lanes::splat(s.y), sz = lanes::splat(s.z);
+    for (int k = 0; k < blocks; ++k) {
+      Block& b = pool[k];
+      const Lanes age = lanes::load(b.age) + dtv;
+      const Lanes vx = lanes::load(b.vx), vy = lanes::load(b.vy), vz = lanes::load(b.vz);
+      lanes::store(b.age, age);
+      lanes::store(b.px, lanes::load(b.px) + (vx + hx) * dtv);
+      lanes::store(b.py, lanes::load(b.py) + (vy + hy) * dtv);
+      lanes::store(b.pz, lanes::load(b.pz) + (vz + hz) * dtv);
+      lanes::store(b.vx, vx + sx);
+      lanes::store(b.vy, vy + sy);
+      lanes::store(b.vz, vz + sz);
+      if (lanes::anyAtLeast(age, lanes::load(b.lifetime)))
+        m_flagged[static_cast<size_t>(flagged++)] = static_cast<std::uint16_t>(k);
     }
-    mn = glm::min(mn, p.position);
-    mx = glm::max(mx, p.position);
-    maxSize = std::max(maxSize, p.size);
-    ++i;
+  } else {  // most effects (flames, jets) fly straight
+    for (int k = 0; k < blocks; ++k) {
+      Block& b = pool[k];
+      const Lanes age = lanes::load(b.age) + dtv;
+      lanes::store(b.age, age);
+      lanes::store(b.px, lanes::load(b.px) + lanes::load(b.vx) * dtv);
+      lanes::store(b.py, lanes::load(b.py) + lanes::load(b.vy) * dtv);
+      lanes::store(b.pz, lanes::load(b.pz) + lanes::load(b.vz) * dtv);
+      if (lanes::anyAtLeast(age, lanes::load(b.lifetime)))
+        m_flagged[static_cast<size_t>(flagged++)] = static_cast<std::uint16_t>(k);
+    }
   }
-  const int lived = m_count;
-  const size_t poolSize = m_pool.size();
+  removeDead(flagged);
 
   // Emit.
   if (m_playing && m_cycleEmitting) {
@@ -171,28 +230,65 @@ void ParticleSystem::simulate(float dt) {
     }
   }
   if (m_playing && !m_cycleEmitting && m_count == 0) m_playing = false;
+  refreshBounds();
+}
 
-  // Bounds in simulation space.
-  if (m_count > 0) {
-    pool = m_pool.data();
-    int from = lived;
-    if (m_pool.size() != poolSize) {  // emitting resized the pool (a new maxParticles): all again
-      mn = Vec3(std::numeric_limits<float>::max());
-      mx = Vec3(-std::numeric_limits<float>::max());
-      maxSize = 0;
-      from = 0;
+void ParticleSystem::removeDead(int flaggedBlocks) {
+  // The order one pass front to back leaves, the last particle taking each dead one's place
+  // (and itself checked there): positions outside the noted blocks held no dead particle.
+  for (int f = 0; f < flaggedBlocks; ++f) {
+    const int first = m_flagged[static_cast<size_t>(f)] * 4;
+    if (first >= m_count) return;
+    for (int i = first; i < first + 4 && i < m_count; ++i) {
+      for (;;) {
+        const Block& b = m_blocks[static_cast<size_t>(i >> 2)];
+        if (b.age[i & 3] < b.lifetime[i & 3]) break;
+        moveParticle(--m_count, i);
+        if (i >= m_count) break;
+      }
     }
-    for (int i = from; i < m_count; ++i) {
-      const Particle& p = pool[i];
-      mn = glm::min(mn, p.position);
-      mx = glm::max(mx, p.position);
-      maxSize = std::max(maxSize, p.size);
-    }
-    const float grow = maxSize * std::max(1.0f, m_lifetime.endSize) * 0.5f;
-    m_bounds = Bounds::fromMinMax(mn - Vec3(grow), mx + Vec3(grow));
-  } else {
-    m_bounds = {};
   }
+}
+
+void ParticleSystem::refreshBounds() {
+  if (m_count == 0) {
+    m_bounds = {};
+    return;
+  }
+  // The box of what lives, in simulation space: whole blocks four wide, then the last lanes.
+  constexpr float kBig = std::numeric_limits<float>::max();
+  using lanes::Lanes;
+  Lanes mnx = lanes::splat(kBig), mny = mnx, mnz = mnx;
+  Lanes mxx = lanes::splat(-kBig), mxy = mxx, mxz = mxx, ms = lanes::splat(0);
+  const int full = m_count >> 2;
+  const Block* pool = m_blocks.data();
+  for (int k = 0; k < full; ++k) {
+    const Block& b = pool[k];
+    const Lanes x = lanes::load(b.px), y = lanes::load(b.py), z = lanes::load(b.pz);
+    mnx = lanes::min(x, mnx);
+    mny = lanes::min(y, mny);
+    mnz = lanes::min(z, mnz);
+    mxx = lanes::max(x, mxx);
+    mxy = lanes::max(y, mxy);
+    mxz = lanes::max(z, mxz);
+    ms = lanes::max(lanes::load(b.size), ms);
+  }
+  Vec3 mn(kBig), mx(-kBig);
+  float maxSize = 0;
+  for (int l = 0; l < 4; ++l) {
+    mn = glm::min(mn, Vec3(mnx[l], mny[l], mnz[l]));
+    mx = glm::max(mx, Vec3(mxx[l], mxy[l], mxz[l]));
+    maxSize = std::max(maxSize, ms[l]);
+  }
+  for (int i = full * 4; i < m_count; ++i) {
+    const Block& b = pool[full];
+    const int l = i & 3;
+    mn = glm::min(mn, Vec3(b.px[l], b.py[l], b.pz[l]));
+    mx = glm::max(mx, Vec3(b.px[l], b.py[l], b.pz[l]));
+    maxSize = std::max(maxSize, b.size[l]);
+  }
+  const float grow = maxSize * std::max(1.0f, m_lifetime.endSize) * 0.5f;
+  m_bounds = Bounds::fromMinMax(mn - Vec3(grow), mx + Vec3(grow));
 }
 
 Bounds ParticleSystem::worldBounds() const {

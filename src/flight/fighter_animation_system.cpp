@@ -18,10 +18,14 @@ void FighterAnimationSystem::turnPart(PartPose& part, eng::Transform* t, int axi
   if (part.transform != t) {
     part.transform = t;
     part.authored = t->localEulerAngles();
+  } else if (angle == part.angle && t->localRotation() == part.set) {
+    return;  // settled: the same angle gives the same rotation, and nothing else turned the part
   }
   eng::Vec3 e = part.authored;
   e[axis] = angle;
   t->setLocalEulerAngles(e);
+  part.angle = angle;
+  part.set = t->localRotation();
 }
 
 void FighterAnimationSystem::awake() {

@@ -80,6 +80,8 @@ class FighterAnimationSystem : public eng::Component {
   struct PartPose {
     eng::Transform* transform = nullptr;  // the part these angles were read from
     eng::Vec3 authored{0.0f};             // its local Euler angles as built
+    float angle = 0;                      // the angle last set
+    eng::Quat set{1, 0, 0, 0};            // the local rotation that angle gave
   };
   std::array<PartPose, 16> m_parts;  // one per moving part, in the order they are turned
   static void turnPart(PartPose& part, eng::Transform* t, int axis, float angle);

@@ -172,4 +172,21 @@ TEST_F(AnimationTest, ThrottleZeroUsesTheNonBrakingTargets) {
   EXPECT_NEAR(anim->m_EngineUpExhaustCurrentAngle, 0.0f, 1e-5f);
 }
 
+// A settled part is left alone, but turned again as soon as its angle changes or something else
+// turned it: each frame it holds exactly the rotation its angle gives.
+TEST_F(AnimationTest, ASettledPartIsSetAgainWhenItsAngleChangesOrItWasTurnedElsewhere) {
+  const eng::Vec3 authored = anim->leftAileron->localEulerAngles();  // (0, 30, 5) as read back
+  settle(0, 0, 0, 1);
+  const eng::Quat held = anim->leftAileron->localRotation();
+  EXPECT_EQ(held, eng::math::euler(-15, authored.y, authored.z));
+  settle(0, 0, 0, 1);
+  EXPECT_EQ(anim->leftAileron->localRotation(), held);
+  anim->leftAileron->setLocalRotation(eng::math::euler(40, 0, 0));  // knocked by something else
+  frame(1.0f / 60.0f);
+  EXPECT_EQ(anim->leftAileron->localRotation(), held);
+  settle(0, 0, 0, -1);
+  EXPECT_EQ(anim->leftAileron->localRotation(), eng::math::euler(15, authored.y, authored.z));
+  EXPECT_EQ(anim->rightAileron->localRotation(), eng::math::euler(-15, 0, 0));
+}
+
 }  // namespace
