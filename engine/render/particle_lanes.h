@@ -35,6 +35,25 @@ inline Lanes max(Lanes a, Lanes b) {
   return a > b ? a : b;
 #endif
 }
+// The least and the greatest of the four lanes.
+inline float minAcross(Lanes v) {
+#if defined(__SSE__)
+  v = _mm_min_ps(v, _mm_movehl_ps(v, v));
+  return _mm_cvtss_f32(_mm_min_ss(v, _mm_shuffle_ps(v, v, 1)));
+#else
+  const float a = v[1] < v[0] ? v[1] : v[0], b = v[3] < v[2] ? v[3] : v[2];
+  return b < a ? b : a;
+#endif
+}
+inline float maxAcross(Lanes v) {
+#if defined(__SSE__)
+  v = _mm_max_ps(v, _mm_movehl_ps(v, v));
+  return _mm_cvtss_f32(_mm_max_ss(v, _mm_shuffle_ps(v, v, 1)));
+#else
+  const float a = v[1] > v[0] ? v[1] : v[0], b = v[3] > v[2] ? v[3] : v[2];
+  return b > a ? b : a;
+#endif
+}
 // True when a >= b in any lane.
 inline bool anyAtLeast(Lanes a, Lanes b) {
 #if defined(__SSE__)

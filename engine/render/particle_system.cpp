@@ -17,15 +17,17 @@ constexpr float kGravity = 9.81f;
 constexpr float kTau = 6.28318530718f;
 }  // namespace
 
-float ParticleSystem::random01() {
-  // xorshift32: cheap, allocation-free, and the same sequence for the same creation order.
-  std::uint32_t x = m_seed;
+namespace {
+// xorshift32: cheap, allocation-free, and the same sequence for the same creation order.
+float random01(std::uint32_t& seed) {
+  std::uint32_t x = seed;
   x ^= x << 13;
   x ^= x >> 17;
   x ^= x << 5;
-  m_seed = x;
+  seed = x;
   return static_cast<float>(x >> 8) * (1.0f / 16777216.0f);
 }
+}  // namespace
 
 void ParticleSystem::ensurePool() {
   const int cap = std::max(1, m_main.maxParticles);
@@ -44,29 +46,13 @@ Particle ParticleSystem::particle(int i) const {
   const Block& b = m_blocks[static_cast<size_t>(i >> 2)];
   const int l = i & 3;
   Particle p;
-  p.position = Vec3(b.px[l], b.py[l], b.pz[l]);
-  p.velocity = Vec3(b.vx[l], b.vy[l], b.vz[l]);
-  p.age = b.age[l];
-  p.lifetime = b.lifetime[l];
-  p.size = b.size[l];
+  p.position = Vec3(b.row[kPx][l], b.row[kPy][l], b.row[kPz][l]);
+  p.velocity = Vec3(b.row[kVx][l], b.row[kVy][l], b.row[kVz][l]);
+  p.age = b.row[kAge][l];
+  p.lifetime = b.row[kLifetime][l];
+  p.size = b.row[kSize][l];
   p.color = m_colors[static_cast<size_t>(i)];
   return p;
-}
-
-void ParticleSystem::moveParticle(int from, int to) {
-  const Block& a = m_blocks[static_cast<size_t>(from >> 2)];
-  Block& b = m_blocks[static_cast<size_t>(to >> 2)];
-  const int i = from & 3, j = to & 3;
-  b.px[j] = a.px[i];
-  b.py[j] = a.py[i];
-  b.pz[j] = a.pz[i];
-  b.vx[j] = a.vx[i];
-  b.vy[j] = a.vy[i];
-  b.vz[j] = a.vz[i];
-  b.age[j] = a.age[i];
-  b.lifetime[j] = a.lifetime[i];
-  b.size[j] = a.size[i];
-  m_colors[static_cast<size_t>(to)] = m_colors[static_cast<size_t>(from)];
 }
 
 void ParticleSystem::play() {
@@ -99,7 +85,50 @@ void ParticleSystem::emit(int count) {
   count = std::min(count, m_capacity - m_count);
   if (count <= 0 || m_main.startLifetime <= 0) return;
   const SpawnFrame f = spawnFrame();
-  for (int i = 0; i < count; ++i) spawnOne(f);
+  // What every particle of the call is made from, read once.
+  const bool cone = m_shape.shape == ParticleShape::Cone;
+  const bool inWorld = m_main.simulationSpace == SimulationSpace::World;
+  const float radius = m_shape.radius, spread = f.coneSpread;
+  const float startSpeed = m_main.startSpeed, speedSpread = m_main.speedSpread;
+  const float lifetime = m_main.startLifetime, size = m_main.startSize;
+  const Color color = m_main.startColor;
+  const Transform* t = inWorld ? &transform() : nullptr;
+  std::uint32_t seed = m_seed;
+  for (int n = 0; n < count; ++n) {
+    Vec3 pos(0.0f), dir(0, 0, 1);
+    if (cone) {
+      // A point on the base disc, heading out through the matching point of the cone's spread.
+      const float a = random01(seed) * kTau, rr = std::sqrt(random01(seed));
+      const Vec2 disc(std::cos(a) * rr, std::sin(a) * rr);
+      pos = Vec3(disc.x * radius, disc.y * radius, 0);
+      dir = glm::normalize(Vec3(disc.x * spread, disc.y * spread, 1.0f));
+    } else {
+      const float z = random01(seed) * 2.0f - 1.0f, a = random01(seed) * kTau,
+                  s = std::sqrt(std::max(0.0f, 1.0f - z * z));
+      dir = Vec3(s * std::cos(a), s * std::sin(a), z);
+      pos = dir * (radius * std::cbrt(random01(seed)));
+    }
+    const float speed = startSpeed * (1.0f - speedSpread * random01(seed));
+    Vec3 v = dir * speed;
+    if (inWorld) {
+      pos = t->transformPoint(pos);
+      v = f.rotation * dir * speed;
+    }
+    const int i = m_count++;
+    Block& b = m_blocks[static_cast<size_t>(i >> 2)];
+    const int l = i & 3;
+    b.row[kPx][l] = pos.x;
+    b.row[kPy][l] = pos.y;
+    b.row[kPz][l] = pos.z;
+    b.row[kVx][l] = v.x;
+    b.row[kVy][l] = v.y;
+    b.row[kVz][l] = v.z;
+    b.row[kAge][l] = 0;
+    b.row[kLifetime][l] = lifetime;
+    b.row[kSize][l] = size;
+    m_colors[static_cast<size_t>(i)] = color;
+  }
+  m_seed = seed;
 }
 
 ParticleSystem::SpawnFrame ParticleSystem::spawnFrame() {
@@ -113,41 +142,6 @@ ParticleSystem::SpawnFrame ParticleSystem::spawnFrame() {
   }
   if (m_main.simulationSpace == SimulationSpace::World) f.rotation = transform().rotation();
   return f;
-}
-
-void ParticleSystem::spawnOne(const SpawnFrame& f) {
-  Vec3 pos(0.0f), dir(0, 0, 1);
-  if (m_shape.shape == ParticleShape::Cone) {
-    // A point on the base disc, heading out through the matching point of the cone's spread.
-    const float a = random01() * kTau, rr = std::sqrt(random01());
-    const Vec2 disc(std::cos(a) * rr, std::sin(a) * rr);
-    pos = Vec3(disc.x * m_shape.radius, disc.y * m_shape.radius, 0);
-    const float spread = f.coneSpread;
-    dir = glm::normalize(Vec3(disc.x * spread, disc.y * spread, 1.0f));
-  } else {
-    const float z = random01() * 2.0f - 1.0f, a = random01() * kTau, s = std::sqrt(std::max(0.0f, 1.0f - z * z));
-    dir = Vec3(s * std::cos(a), s * std::sin(a), z);
-    pos = dir * (m_shape.radius * std::cbrt(random01()));
-  }
-  const float speed = m_main.startSpeed * (1.0f - m_main.speedSpread * random01());
-  Vec3 v = dir * speed;
-  if (m_main.simulationSpace == SimulationSpace::World) {
-    pos = transform().transformPoint(pos);
-    v = f.rotation * dir * speed;
-  }
-  const int i = m_count++;
-  Block& b = m_blocks[static_cast<size_t>(i >> 2)];
-  const int l = i & 3;
-  b.px[l] = pos.x;
-  b.py[l] = pos.y;
-  b.pz[l] = pos.z;
-  b.vx[l] = v.x;
-  b.vy[l] = v.y;
-  b.vz[l] = v.z;
-  b.age[l] = 0;
-  b.lifetime[l] = m_main.startLifetime;
-  b.size[l] = m_main.startSize;
-  m_colors[static_cast<size_t>(i)] = m_main.startColor;
 }
 
 void ParticleSystem::simulate(float dt) {
@@ -175,27 +169,27 @@ void ParticleSystem::simulate(float dt) {
     const Lanes sx = lanes::splat(s.x), sy = lanes::splat(s.y), sz = lanes::splat(s.z);
     for (int k = 0; k < blocks; ++k) {
       Block& b = pool[k];
-      const Lanes age = lanes::load(b.age) + dtv;
-      const Lanes vx = lanes::load(b.vx), vy = lanes::load(b.vy), vz = lanes::load(b.vz);
-      lanes::store(b.age, age);
-      lanes::store(b.px, lanes::load(b.px) + (vx + hx) * dtv);
-      lanes::store(b.py, lanes::load(b.py) + (vy + hy) * dtv);
-      lanes::store(b.pz, lanes::load(b.pz) + (vz + hz) * dtv);
-      lanes::store(b.vx, vx + sx);
-      lanes::store(b.vy, vy + sy);
-      lanes::store(b.vz, vz + sz);
-      if (lanes::anyAtLeast(age, lanes::load(b.lifetime)))
+      const Lanes age = lanes::load(b.row[kAge]) + dtv;
+      const Lanes vx = lanes::load(b.row[kVx]), vy = lanes::load(b.row[kVy]), vz = lanes::load(b.row[kVz]);
+      lanes::store(b.row[kAge], age);
+      lanes::store(b.row[kPx], lanes::load(b.row[kPx]) + (vx + hx) * dtv);
+      lanes::store(b.row[kPy], lanes::load(b.row[kPy]) + (vy + hy) * dtv);
+      lanes::store(b.row[kPz], lanes::load(b.row[kPz]) + (vz + hz) * dtv);
+      lanes::store(b.row[kVx], vx + sx);
+      lanes::store(b.row[kVy], vy + sy);
+      lanes::store(b.row[kVz], vz + sz);
+      if (lanes::anyAtLeast(age, lanes::load(b.row[kLifetime])))
         m_flagged[static_cast<size_t>(flagged++)] = static_cast<std::uint16_t>(k);
     }
   } else {  // most effects (flames, jets) fly straight
     for (int k = 0; k < blocks; ++k) {
       Block& b = pool[k];
-      const Lanes age = lanes::load(b.age) + dtv;
-      lanes::store(b.age, age);
-      lanes::store(b.px, lanes::load(b.px) + lanes::load(b.vx) * dtv);
-      lanes::store(b.py, lanes::load(b.py) + lanes::load(b.vy) * dtv);
-      lanes::store(b.pz, lanes::load(b.pz) + lanes::load(b.vz) * dtv);
-      if (lanes::anyAtLeast(age, lanes::load(b.lifetime)))
+      const Lanes age = lanes::load(b.row[kAge]) + dtv;
+      lanes::store(b.row[kAge], age);
+      lanes::store(b.row[kPx], lanes::load(b.row[kPx]) + lanes::load(b.row[kVx]) * dtv);
+      lanes::store(b.row[kPy], lanes::load(b.row[kPy]) + lanes::load(b.row[kVy]) * dtv);
+      lanes::store(b.row[kPz], lanes::load(b.row[kPz]) + lanes::load(b.row[kVz]) * dtv);
+      if (lanes::anyAtLeast(age, lanes::load(b.row[kLifetime])))
         m_flagged[static_cast<size_t>(flagged++)] = static_cast<std::uint16_t>(k);
     }
   }
@@ -236,15 +230,27 @@ void ParticleSystem::simulate(float dt) {
 void ParticleSystem::removeDead(int flaggedBlocks) {
   // The order one pass front to back leaves, the last particle taking each dead one's place
   // (and itself checked there): positions outside the noted blocks held no dead particle.
+  Block* pool = m_blocks.data();
   for (int f = 0; f < flaggedBlocks; ++f) {
     const int first = m_flagged[static_cast<size_t>(f)] * 4;
-    if (first >= m_count) return;
-    for (int i = first; i < first + 4 && i < m_count; ++i) {
-      for (;;) {
-        const Block& b = m_blocks[static_cast<size_t>(i >> 2)];
-        if (b.age[i & 3] < b.lifetime[i & 3]) break;
-        moveParticle(--m_count, i);
-        if (i >= m_count) break;
+    Block& b = pool[first >> 2];
+    for (int l = 0; l < 4 && first + l < m_count; ++l) {
+      while (b.row[kAge][l] >= b.row[kLifetime][l]) {
+        const int last = --m_count;
+        const int i = first + l;
+        if (i == last) return;  // the dead one was the last: nothing after it to look at
+        const Block& from = pool[last >> 2];
+        const int k = last & 3;
+        b.row[kPx][l] = from.row[kPx][k];
+        b.row[kPy][l] = from.row[kPy][k];
+        b.row[kPz][l] = from.row[kPz][k];
+        b.row[kVx][l] = from.row[kVx][k];
+        b.row[kVy][l] = from.row[kVy][k];
+        b.row[kVz][l] = from.row[kVz][k];
+        b.row[kAge][l] = from.row[kAge][k];
+        b.row[kLifetime][l] = from.row[kLifetime][k];
+        b.row[kSize][l] = from.row[kSize][k];
+        m_colors[static_cast<size_t>(i)] = m_colors[static_cast<size_t>(last)];
       }
     }
   }
@@ -264,28 +270,24 @@ void ParticleSystem::refreshBounds() {
   const Block* pool = m_blocks.data();
   for (int k = 0; k < full; ++k) {
     const Block& b = pool[k];
-    const Lanes x = lanes::load(b.px), y = lanes::load(b.py), z = lanes::load(b.pz);
+    const Lanes x = lanes::load(b.row[kPx]), y = lanes::load(b.row[kPy]), z = lanes::load(b.row[kPz]);
     mnx = lanes::min(x, mnx);
     mny = lanes::min(y, mny);
     mnz = lanes::min(z, mnz);
     mxx = lanes::max(x, mxx);
     mxy = lanes::max(y, mxy);
     mxz = lanes::max(z, mxz);
-    ms = lanes::max(lanes::load(b.size), ms);
+    ms = lanes::max(lanes::load(b.row[kSize]), ms);
   }
-  Vec3 mn(kBig), mx(-kBig);
-  float maxSize = 0;
-  for (int l = 0; l < 4; ++l) {
-    mn = glm::min(mn, Vec3(mnx[l], mny[l], mnz[l]));
-    mx = glm::max(mx, Vec3(mxx[l], mxy[l], mxz[l]));
-    maxSize = std::max(maxSize, ms[l]);
-  }
+  Vec3 mn(lanes::minAcross(mnx), lanes::minAcross(mny), lanes::minAcross(mnz));
+  Vec3 mx(lanes::maxAcross(mxx), lanes::maxAcross(mxy), lanes::maxAcross(mxz));
+  float maxSize = lanes::maxAcross(ms);
   for (int i = full * 4; i < m_count; ++i) {
     const Block& b = pool[full];
     const int l = i & 3;
-    mn = glm::min(mn, Vec3(b.px[l], b.py[l], b.pz[l]));
-    mx = glm::max(mx, Vec3(b.px[l], b.py[l], b.pz[l]));
-    maxSize = std::max(maxSize, b.size[l]);
+    mn = glm::min(mn, Vec3(b.row[kPx][l], b.row[kPy][l], b.row[kPz][l]));
+    mx = glm::max(mx, Vec3(b.row[kPx][l], b.row[kPy][l], b.row[kPz][l]));
+    maxSize = std::max(maxSize, b.row[kSize][l]);
   }
   const float grow = maxSize * std::max(1.0f, m_lifetime.endSize) * 0.5f;
   m_bounds = Bounds::fromMinMax(mn - Vec3(grow), mx + Vec3(grow));

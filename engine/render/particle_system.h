@@ -96,8 +96,9 @@ class ParticleSystem : public Renderer {
  private:
   // Particles 4k .. 4k+3, one row of four floats per field; the per-frame pass works a row at a
   // time (particle_lanes.h).
+  enum Row { kPx, kPy, kPz, kVx, kVy, kVz, kAge, kLifetime, kSize, kRows };
   struct Block {
-    alignas(16) float px[4], py[4], pz[4], vx[4], vy[4], vz[4], age[4], lifetime[4], size[4];
+    alignas(16) float row[kRows][4];
   };
   // What every particle of one emit call shares: worked out once per call, not per particle.
   struct SpawnFrame {
@@ -105,11 +106,8 @@ class ParticleSystem : public Renderer {
     Quat rotation{1, 0, 0, 0};  // the object's world rotation (world-space systems)
   };
   SpawnFrame spawnFrame();
-  void spawnOne(const SpawnFrame& f);
-  void moveParticle(int from, int to);
   void removeDead(int flaggedBlocks);
   void refreshBounds();
-  float random01();
   void ensurePool();
 
   MainModule m_main;
