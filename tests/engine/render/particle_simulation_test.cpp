@@ -122,6 +122,55 @@ TEST_P(ParticleSimulationTest, FourAtATimeMatchesOneAtATime) {
   EXPECT_EQ(ps->particleCount(), 0);  // every lifetime above ends within the frames flown
 }
 
+// With emission on, the box gathered during the pass and finished after the dead go and the new
+// come is the box of every particle then alive, to the bit: through deaths in whole blocks, new
+// particles filling the places they left, a full pool and a pool made smaller and larger.
+TEST_P(ParticleSimulationTest, TheBoxIsThatOfEveryLiveParticleWhileEmitting) {
+  const Case& c = GetParam();
+  eng::World world;
+  auto* go = world.createObject("Fx");
+  go->setActive(false);
+  auto* ps = go->addComponent<eng::ParticleSystem>();
+  auto& m = ps->main();
+  m.playOnAwake = false;
+  m.simulationSpace = c.space;
+  m.gravityModifier = c.gravityModifier;
+  m.startSpeed = 30.0f;
+  m.speedSpread = 0.7f;
+  m.maxParticles = c.count;
+  ps->shape().angle = 35.0f;
+  ps->lifetime().endSize = 0.5f;
+  ps->emission().rateOverTime = static_cast<float>(c.count) * 0.4f / c.dt / 8.0f;
+  go->setActive(true);
+  go->transform().setLocalRotation(eng::math::euler(10, 40, -25));
+  ps->play();
+  for (int frame = 0; frame < 60; ++frame) {
+    m.startLifetime = c.dt * static_cast<float>(1 + (frame * 5) % 7);
+    m.startSize = 0.5f + 0.25f * static_cast<float>(frame % 4);
+    if (frame == 30) m.maxParticles = std::max(1, c.count / 3);
+    if (frame == 45) m.maxParticles = c.count + 5;
+    go->transform().setLocalPosition({0.5f * static_cast<float>(frame), 0, 0});
+    ps->simulate(c.dt);
+    if (ps->particleCount() == 0) continue;
+    Vec3 mn(1e30f), mx(-1e30f);
+    float size = 0;
+    for (int i = 0; i < ps->particleCount(); ++i) {
+      const Particle p = ps->particle(i);
+      mn = glm::min(mn, p.position);
+      mx = glm::max(mx, p.position);
+      size = std::max(size, p.size);
+    }
+    const float grow = size * 0.5f;
+    const eng::Bounds want =
+        eng::Bounds::fromMinMax(mn - Vec3(grow), mx + Vec3(grow)).transformed(ps->simulationToWorld());
+    const eng::Bounds got = ps->worldBounds();
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_TRUE(sameBits(got.center[k], want.center[k])) << "frame " << frame;
+      ASSERT_TRUE(sameBits(got.extents[k], want.extents[k])) << "frame " << frame;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParticleSimulationTest,
     ::testing::Values(Case{"OneStraight", eng::SimulationSpace::Local, 0.0f, 1, 1.0f / 60, 8},
