@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -15,15 +16,31 @@ namespace m = eng::math;
 constexpr float kRayTop = 2600.0f;     // above everything the world holds
 constexpr float kRayBottom = -400.0f;  // below everything
 constexpr float kOffTheMap = -100.0f;  // the height reported where nothing is below
+// Metres a measured height may lie above the map's ceiling: a triangle's barycentric slack
+// past its corners, a ray's hit point rounded above its start.
+constexpr float kCeilingSlack = 0.1f;
 
 float distanceToBox(const eng::Vec3& p, const eng::Aabb& b, eng::Vec3& closest) {
   closest = glm::clamp(p, b.min, b.max);
   return glm::length(p - closest);
 }
 
+// Whether the segment from `a` to `b` stays further than `gap` from the box along the unit
+// direction `n`: their extents along it are that far apart.
+bool passedWide(const eng::Vec3& a, const eng::Vec3& b, const eng::Aabb& box, const eng::Vec3& n, float gap) {
+  const float sa = glm::dot(n, a), sb = glm::dot(n, b);
+  const float c = glm::dot(n, box.center()), r = glm::dot(glm::abs(n), box.size() * 0.5f);
+  return c - r - std::max(sa, sb) >= gap || std::min(sa, sb) - (c + r) >= gap;
+}
+
 }  // namespace
 
-void Hazards::collectGround(const eng::World& world) { m_ground.build(world, m_self); }
+void Hazards::collectGround(const eng::World& world, GroundMap::Grids grids) { m_ground.build(world, m_self, grids); }
+
+float Hazards::groundCeiling(float x, float z) const {
+  if (m_ground.empty()) return std::numeric_limits<float>::infinity();  // felt by rays alone: anything
+  return std::max(m_ground.ceiling(x, z) + kCeilingSlack, kOffTheMap);
+}
 
 float Hazards::groundHeight(float x, float z) const {
   float h = kOffTheMap;
@@ -58,19 +75,31 @@ bool Hazards::rayHeight(float x, float z, float from, float to, float& height) c
 }
 
 float Hazards::climbForGround(const eng::Vec3& position, const eng::Vec3& dir, float speed, float clearance,
-                              float seconds) const {
+                              float seconds, float atLeast) const {
   eng::Vec3 flat{dir.x, 0, dir.z};
   const float len = glm::length(flat);
   flat = len > 1e-4f ? flat / len : eng::Vec3(0.0f);
-  float need = -90.0f;
+  float need = atLeast;
+  // A point asks for more than `need` only where its ground may reach the line climbing at
+  // `need` from the plane, `rise` metres up per metre ahead. The margin keeps points close to
+  // that line measured, so rounding in the tangent or the angle never decides.
+  float rise = std::tan(need * m::kDeg2Rad);
   // Denser near the plane, where a pull-up has the least room.
   constexpr float kAt[] = {0.0f, 0.15f, 0.3f, 0.5f, 0.75f, 1.0f};
   for (float f : kAt) {
     const float ahead = std::max(speed * seconds * f, 30.0f);
     const eng::Vec3 p = position + flat * ahead;
+    if (!measureAll) {
+      const float line = ahead * rise;
+      const float margin = 0.05f + 1e-3f * (std::fabs(line) + ahead);
+      if (groundCeiling(p.x, p.z) + clearance - position.y < line - margin) continue;
+    }
     const float ground = groundHeight(p.x, p.z);
     const float climb = std::atan2(ground + clearance - position.y, ahead) * m::kRad2Deg;
-    need = std::max(need, climb);
+    if (climb > need) {
+      need = climb;
+      rise = std::tan(need * m::kDeg2Rad);
+    }
   }
   return need;
 }
@@ -182,11 +211,19 @@ eng::Vec3 Hazards::avoidObstacles(const eng::Vec3& position, const eng::Vec3& wa
   float bestAlong = 1e9f, bestGap = 0;
   eng::Vec3 bestPush{0.0f};
   constexpr int kSamples = 24;
+  // Two directions across the path: a box lying further than `clearance` from the path along
+  // either is passed wide whatever the samples find, and needs no sampling. The margin covers
+  // the rounding of the samples' points and distances.
+  eng::Vec3 side = glm::cross(eng::Vec3(0, 1, 0), want);
+  side = glm::length(side) > 1e-3f ? glm::normalize(side) : eng::Vec3(1, 0, 0);
+  const eng::Vec3 across[2] = {side, glm::normalize(glm::cross(want, side))};
+  const float wide = clearance + 0.05f + 1e-6f * (glm::length(position) + reach);
   obstaclesNear(lo, hi);
   for (const std::uint32_t k : m_near) {
     const Obstacle& o = m_obstacles[k];
     const eng::Aabb& box = o.box;
     if (glm::any(glm::lessThan(box.max, lo)) || glm::any(glm::greaterThan(box.min, hi))) continue;
+    if (passedWide(position, end, box, across[0], wide) || passedWide(position, end, box, across[1], wide)) continue;
     const eng::Collider* c = o.collider.get();
     if (!c || !c->isActiveAndEnabled()) continue;  // a mine already set off and hidden
     float gap = 1e9f, along = 0;

@@ -31,16 +31,21 @@ class Hazards {
   void collectObstacles(eng::World& world);
 
   // Reads the static ground (tools/autopilot/ground_map.h) once, for groundHeight().
-  void collectGround(const eng::World& world);
+  void collectGround(const eng::World& world, GroundMap::Grids grids = GroundMap::Grids::Heights);
 
   // Height of the first solid surface below (x, z) — the ground, a roof, a bridge, a mast's top.
   // Things that move (cars) are not felt once collectGround() has run.
   float groundHeight(float x, float z) const;
+  // groundHeight(x, z) is never above this.
+  float groundCeiling(float x, float z) const;
 
   // The least climb (degrees) that keeps `clearance` metres above the surface along `dir` for
-  // the next `seconds` at `speed` m/s.
-  float climbForGround(const eng::Vec3& position, const eng::Vec3& dir, float speed, float clearance,
-                       float seconds) const;
+  // the next `seconds` at `speed` m/s, or `atLeast` when that is more. Points along the path
+  // whose ground lies so far below that they could not ask for more than the climb found so far
+  // are not measured (their ground ceiling tells), unless measureAll is set.
+  float climbForGround(const eng::Vec3& position, const eng::Vec3& dir, float speed, float clearance, float seconds,
+                       float atLeast = -90.0f) const;
+  bool measureAll = false;  // every point measured: for checking the above against it
 
   // `want` bent, if need be, so that the straight path along it for `seconds` passes deadly
   // things in the air with `clearance` metres between their boxes and the plane's centre.
