@@ -228,33 +228,47 @@ void GroundMap::build(const eng::World& world, const eng::Transform& self, Grids
 void GroundMap::raiseCeiling(const Grid& g) {
   // Per map cell, the highest of the grid's points a query anywhere in it may read: those of
   // the grid's cells within kNearSide of the map cell (grown by kEdge), and a little more for
-  // rounding.
+  // rounding. Taken along the rows first, then across them.
   const eng::HeightGrid& h = *g.heights;
-  const auto points = [&](float lo, float hi, float origin, int n, int& from, int& to) {
-    const float a = (lo - kEdge - origin) / h.cell - 2.0f * kNearSide,
-                b = (hi + kEdge - origin) / h.cell + 2.0f * kNearSide;
-    if (!(b >= 0.0f && a <= static_cast<float>(n))) return false;
-    from = std::max(0, static_cast<int>(std::floor(a)));
-    to = std::min(n, static_cast<int>(std::floor(b)) + 1);
-    return true;
+  const auto span = [&](int cell, float origin, float gridOrigin, int n, int& from, int& to) {
+    const float lo = origin + static_cast<float>(cell) * m_cell;
+    const float a = (lo - kEdge - gridOrigin) / h.cell - 2.0f * kNearSide;
+    const float b = (lo + m_cell + kEdge - gridOrigin) / h.cell + 2.0f * kNearSide;
+    from = std::max(0, static_cast<int>(std::floor(std::max(a, -1.0f))));
+    to = std::min(n, static_cast<int>(std::floor(std::min(b, static_cast<float>(n) + 1.0f))) + 1);
+    return from <= to;
   };
-  const size_t stride = static_cast<size_t>(h.columns) + 1;
-  const auto height = [&](int i, int j) {
-    const size_t k = static_cast<size_t>(j) * stride + static_cast<size_t>(i);
-    return g.placed.empty() ? h.heights[k] : g.placed[k].y;
-  };
-  forCells(g.lo, g.hi, [&](int cell) {
-    const int cx = cell % m_nx, cz = cell / m_nx;
-    const float x0 = m_origin.x + static_cast<float>(cx) * m_cell, z0 = m_origin.y + static_cast<float>(cz) * m_cell;
-    int i0, i1, j0, j1;
-    if (!points(x0, x0 + m_cell, g.origin.x, h.columns, i0, i1) || !points(z0, z0 + m_cell, g.origin.y, h.rows, j0, j1))
-      return;
-    float top = kNothing;
-    for (int j = j0; j <= j1; ++j)
-      for (int i = i0; i <= i1; ++i) top = std::max(top, height(i, j));
-    float& c = m_ceiling[static_cast<size_t>(cell)];
-    c = std::max(c, top);
-  });
+  const auto clampCell = [](float v, int n) { return std::clamp(static_cast<int>(std::floor(v)), 0, n - 1); };
+  const int x0 = clampCell((g.lo.x - kEdge - m_origin.x) / m_cell, m_nx);
+  const int x1 = clampCell((g.hi.x + kEdge - m_origin.x) / m_cell, m_nx);
+  const int z0 = clampCell((g.lo.y - kEdge - m_origin.y) / m_cell, m_nz);
+  const int z1 = clampCell((g.hi.y + kEdge - m_origin.y) / m_cell, m_nz);
+  const size_t columns = static_cast<size_t>(x1 - x0 + 1), stride = static_cast<size_t>(h.columns) + 1;
+  // band[j * columns + c]: the highest of point row j within map column x0 + c's span.
+  std::vector<float> band(static_cast<size_t>(h.rows + 1) * columns, kNothing);
+  for (int cx = x0; cx <= x1; ++cx) {
+    int i0, i1;
+    if (!span(cx, m_origin.x, g.origin.x, h.columns, i0, i1)) continue;
+    for (int j = 0; j <= h.rows; ++j) {
+      float top = kNothing;
+      for (int i = i0; i <= i1; ++i) {
+        const size_t k = static_cast<size_t>(j) * stride + static_cast<size_t>(i);
+        top = std::max(top, g.placed.empty() ? h.heights[k] : g.placed[k].y);
+      }
+      band[static_cast<size_t>(j) * columns + static_cast<size_t>(cx - x0)] = top;
+    }
+  }
+  for (int cz = z0; cz <= z1; ++cz) {
+    int j0, j1;
+    if (!span(cz, m_origin.y, g.origin.y, h.rows, j0, j1)) continue;
+    for (int cx = x0; cx <= x1; ++cx) {
+      float top = kNothing;
+      for (int j = j0; j <= j1; ++j)
+        top = std::max(top, band[static_cast<size_t>(j) * columns + static_cast<size_t>(cx - x0)]);
+      float& c = m_ceiling[static_cast<size_t>(cz) * static_cast<size_t>(m_nx) + static_cast<size_t>(cx)];
+      c = std::max(c, top);
+    }
+  }
 }
 
 bool GroundMap::otherSolids(float x, float z, float& bottom, float& top) const {

@@ -83,13 +83,17 @@ float Hazards::climbForGround(const eng::Vec3& position, const eng::Vec3& dir, f
   // A point asks for more than `need` only where its ground may reach the line climbing at
   // `need` from the plane, `rise` metres up per metre ahead. The margin keeps points close to
   // that line measured, so rounding in the tangent or the angle never decides.
-  float rise = std::tan(need * m::kDeg2Rad);
+  // Steeper than 80 degrees either way every point is measured: the tangent tells too little.
+  const auto riseOf = [](float degrees) {
+    return std::fabs(degrees) < 80.0f ? std::tan(degrees * m::kDeg2Rad) : -std::numeric_limits<float>::infinity();
+  };
+  float rise = riseOf(need);
   // Denser near the plane, where a pull-up has the least room.
   constexpr float kAt[] = {0.0f, 0.15f, 0.3f, 0.5f, 0.75f, 1.0f};
   for (float f : kAt) {
     const float ahead = std::max(speed * seconds * f, 30.0f);
     const eng::Vec3 p = position + flat * ahead;
-    if (!measureAll) {
+    if (!plain) {
       const float line = ahead * rise;
       const float margin = 0.05f + 1e-3f * (std::fabs(line) + ahead);
       if (groundCeiling(p.x, p.z) + clearance - position.y < line - margin) continue;
@@ -98,7 +102,7 @@ float Hazards::climbForGround(const eng::Vec3& position, const eng::Vec3& dir, f
     const float climb = std::atan2(ground + clearance - position.y, ahead) * m::kRad2Deg;
     if (climb > need) {
       need = climb;
-      rise = std::tan(need * m::kDeg2Rad);
+      rise = riseOf(need);
     }
   }
   return need;
@@ -223,7 +227,8 @@ eng::Vec3 Hazards::avoidObstacles(const eng::Vec3& position, const eng::Vec3& wa
     const Obstacle& o = m_obstacles[k];
     const eng::Aabb& box = o.box;
     if (glm::any(glm::lessThan(box.max, lo)) || glm::any(glm::greaterThan(box.min, hi))) continue;
-    if (passedWide(position, end, box, across[0], wide) || passedWide(position, end, box, across[1], wide)) continue;
+    if (!plain && (passedWide(position, end, box, across[0], wide) || passedWide(position, end, box, across[1], wide)))
+      continue;
     const eng::Collider* c = o.collider.get();
     if (!c || !c->isActiveAndEnabled()) continue;  // a mine already set off and hidden
     float gap = 1e9f, along = 0;

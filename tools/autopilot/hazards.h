@@ -42,16 +42,19 @@ class Hazards {
   // The least climb (degrees) that keeps `clearance` metres above the surface along `dir` for
   // the next `seconds` at `speed` m/s, or `atLeast` when that is more. Points along the path
   // whose ground lies so far below that they could not ask for more than the climb found so far
-  // are not measured (their ground ceiling tells), unless measureAll is set.
+  // are not measured (their ground ceiling tells).
   float climbForGround(const eng::Vec3& position, const eng::Vec3& dir, float speed, float clearance, float seconds,
                        float atLeast = -90.0f) const;
-  bool measureAll = false;  // every point measured: for checking the above against it
 
   // `want` bent, if need be, so that the straight path along it for `seconds` passes deadly
   // things in the air with `clearance` metres between their boxes and the plane's centre.
   // `avoided` says whether it had to.
   eng::Vec3 avoidObstacles(const eng::Vec3& position, const eng::Vec3& want, float speed, float clearance,
                            float seconds, bool& avoided);
+
+  // Every point of a path measured and every box near it sampled, none passed over on what a
+  // cheaper bound says: the slow way, the same answers, for checking the fast one against.
+  bool plain = false;
 
  private:
   bool deadlyInAir(const eng::Collider& c) const;
