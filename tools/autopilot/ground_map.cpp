@@ -88,12 +88,6 @@ void GroundMap::meetGrid(const Grid& g, float x, float z, float top, bool& found
     }
 }
 
-int GroundMap::cellOf(float x, float z) const {
-  const float fx = (x - m_origin.x) / m_cell, fz = (z - m_origin.y) / m_cell;
-  if (!(fx >= 0.0f && fz >= 0.0f && fx < static_cast<float>(m_nx) && fz < static_cast<float>(m_nz))) return -1;
-  return static_cast<int>(fz) * m_nx + static_cast<int>(fx);
-}
-
 template <class F>
 void GroundMap::forCells(const eng::Vec2& lo, const eng::Vec2& hi, F&& f) {
   const auto clampCell = [](float v, int n) { return std::clamp(static_cast<int>(std::floor(v)), 0, n - 1); };
@@ -295,11 +289,6 @@ bool GroundMap::meshHeight(float x, float z, float top, float& height) const {
   for (std::uint32_t i = m_gridCells[k]; i < m_gridCells[k + 1]; ++i)
     meetGrid(m_grids[m_gridIndex[i]], x, z, top, found, height);
   return found;
-}
-
-float GroundMap::ceiling(float x, float z) const {
-  const int cell = cellOf(x, z);
-  return cell < 0 ? kNothing : m_ceiling[static_cast<size_t>(cell)];
 }
 
 }  // namespace tools::pilot

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -47,7 +48,10 @@ class GroundMap {
 
   // No triangle over (x, z) and no box round it reaches higher than this (the lowest float
   // where the map holds nothing there).
-  float ceiling(float x, float z) const;
+  float ceiling(float x, float z) const {
+    const int cell = cellOf(x, z);
+    return cell < 0 ? std::numeric_limits<float>::lowest() : m_ceiling[static_cast<size_t>(cell)];
+  }
 
   bool empty() const { return m_cells.empty(); }
   int triangles() const;  // the map's surface in triangles, those of the height grids included
@@ -72,7 +76,11 @@ class GroundMap {
   static bool makeTriangle(const eng::Vec3& a, const eng::Vec3& b, const eng::Vec3& c, Triangle& t);
   static void meet(const Triangle& t, float x, float z, float top, bool& found, float& height);
   void meetGrid(const Grid& g, float x, float z, float top, bool& found, float& height) const;
-  int cellOf(float x, float z) const;  // -1 outside the grid
+  int cellOf(float x, float z) const {  // -1 outside the grid
+    const float fx = (x - m_origin.x) / m_cell, fz = (z - m_origin.y) / m_cell;
+    if (!(fx >= 0.0f && fz >= 0.0f && fx < static_cast<float>(m_nx) && fz < static_cast<float>(m_nz))) return -1;
+    return static_cast<int>(fz) * m_nx + static_cast<int>(fx);
+  }
   template <class F>
   void forCells(const eng::Vec2& lo, const eng::Vec2& hi, F&& f);
   void raiseCeiling(const eng::Vec2& lo, const eng::Vec2& hi, float top);

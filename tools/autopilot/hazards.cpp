@@ -19,6 +19,7 @@ constexpr float kOffTheMap = -100.0f;  // the height reported where nothing is b
 // Metres a measured height may lie above the map's ceiling: a triangle's barycentric slack
 // past its corners, a ray's hit point rounded above its start.
 constexpr float kCeilingSlack = 0.1f;
+constexpr float kMeasureAll = -std::numeric_limits<float>::infinity();  // a slope no ground lies below
 
 float distanceToBox(const eng::Vec3& p, const eng::Aabb& b, eng::Vec3& closest) {
   closest = glm::clamp(p, b.min, b.max);
@@ -82,12 +83,13 @@ float Hazards::climbForGround(const eng::Vec3& position, const eng::Vec3& dir, f
   float need = atLeast;
   // A point asks for more than `need` only where its ground may reach the line climbing at
   // `need` from the plane, `rise` metres up per metre ahead. The margin keeps points close to
-  // that line measured, so rounding in the tangent or the angle never decides.
-  // Steeper than 80 degrees either way every point is measured: the tangent tells too little.
-  const auto riseOf = [](float degrees) {
-    return std::fabs(degrees) < 80.0f ? std::tan(degrees * m::kDeg2Rad) : -std::numeric_limits<float>::infinity();
-  };
-  float rise = riseOf(need);
+  // that line measured, so rounding in the slope or the angle never decides. Steeper than 80
+  // degrees either way every point is measured: the slope tells too little there.
+  if (atLeast != m_floorDegrees) {  // the same floor comes twice a frame: its slope kept
+    m_floorDegrees = atLeast;
+    m_floorRise = std::fabs(atLeast) < 80.0f ? std::tan(atLeast * m::kDeg2Rad) : kMeasureAll;
+  }
+  float rise = m_floorRise;
   // Denser near the plane, where a pull-up has the least room.
   constexpr float kAt[] = {0.0f, 0.15f, 0.3f, 0.5f, 0.75f, 1.0f};
   for (float f : kAt) {
@@ -99,10 +101,11 @@ float Hazards::climbForGround(const eng::Vec3& position, const eng::Vec3& dir, f
       if (groundCeiling(p.x, p.z) + clearance - position.y < line - margin) continue;
     }
     const float ground = groundHeight(p.x, p.z);
-    const float climb = std::atan2(ground + clearance - position.y, ahead) * m::kRad2Deg;
+    const float up = ground + clearance - position.y;
+    const float climb = std::atan2(up, ahead) * m::kRad2Deg;
     if (climb > need) {
       need = climb;
-      rise = riseOf(need);
+      rise = std::fabs(need) < 80.0f ? up / ahead : kMeasureAll;
     }
   }
   return need;

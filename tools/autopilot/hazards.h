@@ -81,6 +81,8 @@ class Hazards {
   std::uint32_t m_query = 0;
   std::vector<std::uint32_t> m_near;  // the last query's obstacles, room for all of them
   GroundMap m_ground;
+  mutable float m_floorDegrees = 1000.0f;  // the last climb asked for at least, and its slope
+  mutable float m_floorRise = 0;
 };
 
 }  // namespace tools::pilot
