@@ -89,8 +89,8 @@ struct Twins {
     return over;
   }
 
-  // Paths through, beside, over and under a box: the same bend, or none, both ways. Returns how
-  // many were bent.
+  // Paths through, beside, over and under a box, and a run past it: the same bend, or none, both
+  // ways. Returns how many were bent.
   int compareAvoidance(const eng::Aabb& box) {
     int bent = 0;
     const Vec3 c = box.center(), half = box.size() * 0.5f;
@@ -108,6 +108,17 @@ struct Twins {
         EXPECT_EQ(q, r) << c.x << ", " << c.z << " heading " << heading;
         bent += b;
       }
+    // A run past its side frame by frame, a few metres at a time, as the autopilot asks.
+    const Vec3 want = glm::normalize(Vec3(0.3f, 0.02f, 1.0f));
+    for (int frame = 0; frame < 150; ++frame) {
+      const Vec3 from = c + Vec3(half.x + 9.0f, 0, 0) - want * (400.0f - 4.0f * static_cast<float>(frame));
+      bool a = false, b = false;
+      const Vec3 q = quick.avoidObstacles(from, want, 240.0f, 17.0f, 2.5f, a);
+      const Vec3 r = plain.avoidObstacles(from, want, 240.0f, 17.0f, 2.5f, b);
+      EXPECT_EQ(a, b) << c.x << ", " << c.z << " frame " << frame;
+      EXPECT_EQ(q, r) << c.x << ", " << c.z << " frame " << frame;
+      bent += b;
+    }
     return bent;
   }
 };

@@ -88,7 +88,13 @@ void Autopilot::planLegs(const CheckpointManager& course) {
     leg.fromPrevious = l.count > 0 ? glm::length(ga - previous) : 0.0f;
     previous = ga;
     const float length = glm::length(gb - ga);
-    const float turn = std::max(m::angle(na, nb), m::angle(na, approachDirection(ga, gb, nb, kMinLead))) * m::kDeg2Rad;
+    const eng::Vec3 into = approachDirection(ga, gb, nb, kMinLead);
+    if (l.count == 0) {
+      l.gateForward = na;
+      l.second = b;
+      l.intoSecond = into;
+    }
+    const float turn = std::max(m::angle(na, nb), m::angle(na, into)) * m::kDeg2Rad;
     const float radius = 0.45f * length / std::max(turn, 0.25f);
     leg.speed = pilot::speedForRadius(m_envelope, radius);
     ++l.count;
@@ -125,8 +131,11 @@ Autopilot::Plan Autopilot::planCourse(const CheckpointManager& course, const eng
     p.kmh = m_envelope.neutralSpeed;
     return p;
   }
-  const eng::Vec3 g = gate->transform().position();
-  const eng::Vec3 n = gate->transform().forward();
+  // The gate's pose and the way into the next one, as the legs ahead last read them.
+  planLegs(course);
+  const bool known = m_legs.count > 0 && m_legs.first == gate;
+  const eng::Vec3 g = known ? m_legs.legs[0].gate : gate->transform().position();
+  const eng::Vec3 n = known ? m_legs.gateForward : gate->transform().forward();
   const float radius = pilot::turnRadius(m_envelope, kmh);
   const float before = distanceBefore(pos, g, n);
 
@@ -154,7 +163,9 @@ Autopilot::Plan Autopilot::planCourse(const CheckpointManager& course, const eng
   p.toGate = before;
   // Roll the canopy towards the turn after this gate, so it begins as a pull.
   if (const Checkpoint* next = course.nextGate()) {
-    const eng::Vec3 after = approachDirection(g, next->transform().position(), next->transform().forward(), kMinLead);
+    const eng::Vec3 after = known && next == m_legs.second ? m_legs.intoSecond
+                                                           : approachDirection(g, next->transform().position(),
+                                                                               next->transform().forward(), kMinLead);
     p.preferredUp = across(after, fwd, std::sin(6.0f * m::kDeg2Rad));
   }
   return p;

@@ -102,6 +102,10 @@ class Autopilot : public Korvane::FighterGame::FighterBaseInputSystem {
     float pitchRate = 0;
     std::array<Leg, kLegsAhead> legs{};
     int count = 0;
+    // With a first leg: the current gate's axis, the gate after it and the way into that one.
+    eng::Vec3 gateForward{0, 0, 1};
+    const Checkpoint* second = nullptr;
+    eng::Vec3 intoSecond{0, 0, 1};
   };
   void planLegs(const CheckpointManager& course);
   Legs m_legs;

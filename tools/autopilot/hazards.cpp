@@ -19,6 +19,7 @@ constexpr float kOffTheMap = -100.0f;  // the height reported where nothing is b
 // Metres a measured height may lie above the map's ceiling: a triangle's barycentric slack
 // past its corners, a ray's hit point rounded above its start.
 constexpr float kCeilingSlack = 0.1f;
+constexpr float kNearReach = 150.0f;  // metres round a path whose obstacles are listed for the next ones
 constexpr float kMeasureAll = -std::numeric_limits<float>::infinity();  // a slope no ground lies below
 
 float distanceToBox(const eng::Vec3& p, const eng::Aabb& b, eng::Vec3& closest) {
@@ -132,6 +133,8 @@ void Hazards::collectObstacles(eng::World& world) {
 }
 
 void Hazards::indexObstacles() {
+  m_nearLo = eng::Vec3(1e30f);  // nothing near known yet
+  m_nearHi = eng::Vec3(-1e30f);
   m_gridX = m_gridZ = 0;
   m_gridStart.clear();
   m_gridItems.clear();
@@ -225,7 +228,17 @@ eng::Vec3 Hazards::avoidObstacles(const eng::Vec3& position, const eng::Vec3& wa
   side = glm::length(side) > 1e-3f ? glm::normalize(side) : eng::Vec3(1, 0, 0);
   const eng::Vec3 across[2] = {side, glm::normalize(glm::cross(want, side))};
   const float wide = clearance + 0.05f + 1e-6f * (glm::length(position) + reach);
-  obstaclesNear(lo, hi);
+  // The obstacles near a box round this path and the next ones: the plane moves a few metres a
+  // frame, the obstacles not at all.
+  if (plain) {
+    obstaclesNear(lo, hi);
+    m_nearLo = eng::Vec3(1e30f);
+    m_nearHi = eng::Vec3(-1e30f);
+  } else if (glm::any(glm::lessThan(lo, m_nearLo)) || glm::any(glm::greaterThan(hi, m_nearHi))) {
+    m_nearLo = lo - kNearReach;
+    m_nearHi = hi + kNearReach;
+    obstaclesNear(m_nearLo, m_nearHi);
+  }
   for (const std::uint32_t k : m_near) {
     const Obstacle& o = m_obstacles[k];
     const eng::Aabb& box = o.box;

@@ -79,7 +79,8 @@ class Hazards {
   std::vector<std::uint32_t> m_gridItems;  // obstacle numbers
   std::vector<std::uint32_t> m_seenAt;     // per obstacle: the query that last listed it
   std::uint32_t m_query = 0;
-  std::vector<std::uint32_t> m_near;  // the last query's obstacles, room for all of them
+  std::vector<std::uint32_t> m_near;            // the last query's obstacles, room for all of them
+  eng::Vec3 m_nearLo{1e30f}, m_nearHi{-1e30f};  // the box m_near was listed for
   GroundMap m_ground;
   mutable float m_floorDegrees = 1000.0f;  // the last climb asked for at least, and its slope
   mutable float m_floorRise = 0;
