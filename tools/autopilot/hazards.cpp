@@ -15,11 +15,7 @@ namespace m = eng::math;
 
 constexpr float kRayTop = 2600.0f;     // above everything the world holds
 constexpr float kRayBottom = -400.0f;  // below everything
-constexpr float kOffTheMap = -100.0f;  // the height reported where nothing is below
-// Metres a measured height may lie above the map's ceiling: a triangle's barycentric slack
-// past its corners, a ray's hit point rounded above its start.
-constexpr float kCeilingSlack = 0.1f;
-constexpr float kNearReach = 150.0f;  // metres round a path whose obstacles are listed for the next ones
+constexpr float kNearReach = 150.0f;   // metres round a path whose obstacles are listed for the next ones
 constexpr float kMeasureAll = -std::numeric_limits<float>::infinity();  // a slope no ground lies below
 
 float distanceToBox(const eng::Vec3& p, const eng::Aabb& b, eng::Vec3& closest) {
@@ -38,11 +34,6 @@ bool passedWide(const eng::Vec3& a, const eng::Vec3& b, const eng::Aabb& box, co
 }  // namespace
 
 void Hazards::collectGround(const eng::World& world, GroundMap::Grids grids) { m_ground.build(world, m_self, grids); }
-
-float Hazards::groundCeiling(float x, float z) const {
-  if (m_ground.empty()) return std::numeric_limits<float>::infinity();  // felt by rays alone: anything
-  return std::max(m_ground.ceiling(x, z) + kCeilingSlack, kOffTheMap);
-}
 
 float Hazards::groundHeight(float x, float z) const {
   float h = kOffTheMap;

@@ -3,7 +3,9 @@
 // found around the path ahead and measured against it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -37,7 +39,10 @@ class Hazards {
   // Things that move (cars) are not felt once collectGround() has run.
   float groundHeight(float x, float z) const;
   // groundHeight(x, z) is never above this.
-  float groundCeiling(float x, float z) const;
+  float groundCeiling(float x, float z) const {
+    if (m_ground.empty()) return std::numeric_limits<float>::infinity();  // felt by rays alone: anything
+    return std::max(m_ground.ceiling(x, z) + kCeilingSlack, kOffTheMap);
+  }
 
   // The least climb (degrees) that keeps `clearance` metres above the surface along `dir` for
   // the next `seconds` at `speed` m/s, or `atLeast` when that is more. Points along the path
@@ -57,6 +62,11 @@ class Hazards {
   bool plain = false;
 
  private:
+  static constexpr float kOffTheMap = -100.0f;  // the height reported where nothing is below
+  // Metres a measured height may lie above the map's ceiling: a triangle's barycentric slack
+  // past its corners, a ray's hit point rounded above its start.
+  static constexpr float kCeilingSlack = 0.1f;
+
   bool deadlyInAir(const eng::Collider& c) const;
   // The height of the first solid surface a ray down from `from` to `to` meets, if any.
   bool rayHeight(float x, float z, float from, float to, float& height) const;
