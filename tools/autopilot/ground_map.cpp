@@ -238,6 +238,13 @@ void GroundMap::raiseCeiling(const Grid& g) {
   const int z0 = clampCell((g.lo.y - kEdge - m_origin.y) / m_cell, m_nz);
   const int z1 = clampCell((g.hi.y + kEdge - m_origin.y) / m_cell, m_nz);
   const size_t columns = static_cast<size_t>(x1 - x0 + 1), stride = static_cast<size_t>(h.columns) + 1;
+  // The points' heights in the world.
+  std::vector<float> lifted;
+  if (!g.placed.empty()) {
+    lifted.reserve(g.placed.size());
+    for (const eng::Vec3& p : g.placed) lifted.push_back(p.y);
+  }
+  const std::vector<float>& ys = g.placed.empty() ? h.heights : lifted;
   // band[j * columns + c]: the highest of point row j within map column x0 + c's span.
   std::vector<float> band(static_cast<size_t>(h.rows + 1) * columns, kNothing);
   for (int cx = x0; cx <= x1; ++cx) {
@@ -245,10 +252,8 @@ void GroundMap::raiseCeiling(const Grid& g) {
     if (!span(cx, m_origin.x, g.origin.x, h.columns, i0, i1)) continue;
     for (int j = 0; j <= h.rows; ++j) {
       float top = kNothing;
-      for (int i = i0; i <= i1; ++i) {
-        const size_t k = static_cast<size_t>(j) * stride + static_cast<size_t>(i);
-        top = std::max(top, g.placed.empty() ? h.heights[k] : g.placed[k].y);
-      }
+      const float* row = ys.data() + static_cast<size_t>(j) * stride;
+      for (int i = i0; i <= i1; ++i) top = std::max(top, row[i]);
       band[static_cast<size_t>(j) * columns + static_cast<size_t>(cx - x0)] = top;
     }
   }
