@@ -127,7 +127,10 @@ void PhysicsWorld::setColliderMovable(Collider& c, bool on) {
 
 void PhysicsWorld::removeOwnObject(Collider& c) {
   if (!c.m_object) return;
-  m->world.removeCollisionObject(c.m_object);
+  if (c.m_objectGroup == phys::kStatic || c.m_objectGroup == phys::kStaticTrigger)
+    removeScenery(c.m_object);
+  else
+    m->world.removeCollisionObject(c.m_object);
   if (c.m_objectGroup == phys::kStatic)
     --m_stats.staticColliders;
   else
@@ -209,13 +212,37 @@ void PhysicsWorld::placeCollider(Collider& c) {
     m->movedStatics.push_back(o);
     group = c.m_trigger ? phys::kStaticTrigger : phys::kStatic;
   }
-  m->world.addCollisionObject(o, group, phys::maskOf(group));
+  if (group == phys::kRidingTrigger)
+    m->world.addCollisionObject(o, group, phys::maskOf(group));
+  else
+    addScenery(o, group, phys::maskOf(group));
   c.m_object = o;
   c.m_objectGroup = group;
   if (group == phys::kStatic)
     ++m_stats.staticColliders;
   else
     ++m_stats.triggers;
+}
+
+// Scenery (static colliders and triggers) lives in Bullet's broadphase only, not in its world's
+// object list: Bullet walks that list several times a step (boxes of awake objects, kinematic
+// velocities, islands), and scenery, which it never moves, was most of it. Pairs, rays, sweeps
+// and contact tests all start from the broadphase, which still holds every object. The box is
+// the one Bullet gives a moved object (the shape's box widened by its contact threshold).
+void PhysicsWorld::addScenery(btCollisionObject* o, int group, int mask) {
+  btVector3 mn, mx;
+  o->getCollisionShape()->getAabb(o->getWorldTransform(), mn, mx);
+  o->setBroadphaseHandle(
+      m->broadphase.createProxy(mn, mx, o->getCollisionShape()->getShapeType(), o, group, mask, &m->dispatcher));
+  m->world.updateSingleAabb(o);
+}
+
+void PhysicsWorld::removeScenery(btCollisionObject* o) {
+  btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+  if (!proxy) return;
+  m->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &m->dispatcher);
+  m->broadphase.destroyProxy(proxy, &m->dispatcher);
+  o->setBroadphaseHandle(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------

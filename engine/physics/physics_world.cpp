@@ -68,6 +68,11 @@ PhysicsWorld::PhysicsWorld(World& world) : m_world(world), m(std::make_unique<Im
   m->world.setGravity(phys::toBt(m_gravity));
   // Only objects that moved get new bounding boxes: static scenery is never revisited.
   m->world.setForceUpdateAllAabbs(false);
+  // A moving object's box in Bullet's broadphase tree reaches ahead of it by its own half size
+  // along the way it went, so a car or the plane leaves its box every few steps rather than
+  // every step (each time, the tree is searched for its new pairs). The pairs only decide what
+  // the narrow phase looks at: contacts and triggers are the same.
+  m->broadphase.setVelocityPrediction(1.0f);
   m->world.getPairCache()->setOverlapFilterCallback(&m->filter);
   m->bodies.reserve(128);
   m->movedStatics.reserve(32);

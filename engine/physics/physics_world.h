@@ -61,6 +61,7 @@
 #include "engine/physics/physics_types.h"
 
 class btDiscreteDynamicsWorld;
+class btCollisionObject;
 class btCollisionShape;
 
 namespace eng {
@@ -156,6 +157,8 @@ class PhysicsWorld : public Subsystem {
   void placeCollider(Collider& c);
   void rebuildBody(Rigidbody& rb);
   void removeOwnObject(Collider& c);
+  void addScenery(btCollisionObject* o, int group, int mask);
+  void removeScenery(btCollisionObject* o);
   void clearCompound(Rigidbody& rb);
   void ensureShape(Collider& c, bool convexOnly);
   void makeBody(Rigidbody& rb);
