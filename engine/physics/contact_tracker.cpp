@@ -268,6 +268,10 @@ ContactTracker::Pair* ContactTracker::findPair(std::uint64_t key) {
   return it != m_state.end() && it->key == key ? &*it : nullptr;
 }
 
+bool ContactTracker::listens(const Collider& c, const Rigidbody* body, unsigned bit) {
+  return (c.gameObject().componentOverrides() & bit) || (body && (body->gameObject().componentOverrides() & bit));
+}
+
 void ContactTracker::deliver(PhysicsStats& stats) {
   m_events = 0;
   deliverPendingExits();
@@ -279,6 +283,10 @@ void ContactTracker::deliver(PhysicsStats& stats) {
     sendPair(Kind::TriggerEnter, *e.a, *e.b, e.a->m_body, e.b->m_body, {});
   }
   for (const Event& e : m_stays) {
+    // Most pairs that stay have nobody listening (cars inside the play area): passed over
+    // before the lookup, as sendPair would call nothing for them.
+    if (!listens(*e.a, e.a->m_body, detail::kTriggerStay) && !listens(*e.b, e.b->m_body, detail::kTriggerStay))
+      continue;
     const Pair* p = findPair(e.key);
     if (!p || !p->delivered) continue;
     sendPair(Kind::TriggerStay, *e.a, *e.b, e.a->m_body, e.b->m_body, {});

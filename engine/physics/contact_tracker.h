@@ -91,6 +91,8 @@ class ContactTracker {
   Raw& addRaw(Collider* a, Collider* b, bool trigger);
   void addContainedPairs(const btCollisionObject* sensor, const btCollisionObject* other);
   bool tested(const Collider& c) const;
+  // Whether a component on the collider's object or its body's object overrides the callback.
+  static bool listens(const Collider& c, const Rigidbody* body, unsigned bit);
   Pair* findPair(std::uint64_t key);
   void sendPair(Kind kind, Collider& a, Collider& b, Rigidbody* bodyA, Rigidbody* bodyB,
                 std::span<const ContactPoint> contacts);
