@@ -262,14 +262,29 @@ int PhysicsWorld::sweepBody(Rigidbody& rb) {
         c->m_trigger ? phys::maskOf(phys::kRidingTrigger) : (phys::kStaticTrigger | phys::kRidingTrigger);
     const auto* shape = static_cast<const btConvexShape*>(c->m_shape);
     btTransform cFrom, cTo;
+    btVector3 sweptMin, sweptMax;
     bool posed = false;  // the collider's two poses, worked out for its first candidate
     for (btCollisionObject* o : candidates) {
       if (!cb.wants(o)) continue;
       if (!posed) {
         cFrom = phys::toBt(phys::compose(rb.m_sweepFrom, c->m_localPose));
         cTo = phys::toBt(phys::compose(rb.m_currPose, c->m_localPose));
+        // The box this collider alone sweeps through (its origin moves straight, its shape stays
+        // within its reach of it): scenery outside it cannot be met, so it is not cast against.
+        const btVector3 pad(c->m_sweepReach + 0.05f, c->m_sweepReach + 0.05f, c->m_sweepReach + 0.05f);
+        sweptMin = cFrom.getOrigin();
+        sweptMin.setMin(cTo.getOrigin());
+        sweptMax = cFrom.getOrigin();
+        sweptMax.setMax(cTo.getOrigin());
+        sweptMin -= pad;
+        sweptMax += pad;
         posed = true;
       }
+      // Scenery's broadphase box is exact and current; a trigger riding another body was moved
+      // after the step without a new box, so it is always cast against.
+      const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+      if (o->isStaticObject() && !TestAabbAgainstAabb2(sweptMin, sweptMax, proxy->m_aabbMin, proxy->m_aabbMax))
+        continue;
       btCollisionWorld::objectQuerySingle(shape, cFrom, cTo, o, o->getCollisionShape(), o->getWorldTransform(), cb,
                                           0.0f);
     }
