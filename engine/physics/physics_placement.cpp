@@ -32,6 +32,7 @@ void PhysicsWorld::rehome(Collider& c, Rigidbody* home) {
   if (c.m_body == home) return;
   if (c.m_body) {
     std::erase(c.m_body->m_colliders, &c);
+    c.m_body->m_sweepAbove = -1;
     queueBody(*c.m_body);
   }
   c.m_body = home;
@@ -79,6 +80,7 @@ void PhysicsWorld::colliderDisabled(Collider& c) {
   }
   if (c.m_body) {
     std::erase(c.m_body->m_colliders, &c);
+    c.m_body->m_sweepAbove = -1;
     queueBody(*c.m_body);
     c.m_body = nullptr;
   }
@@ -106,7 +108,10 @@ void PhysicsWorld::colliderDestroyed(Collider& c) {
     queueBody(*c.m_compoundOf);
     c.m_compoundOf = nullptr;
   }
-  if (c.m_body) std::erase(c.m_body->m_colliders, &c);
+  if (c.m_body) {
+    std::erase(c.m_body->m_colliders, &c);
+    c.m_body->m_sweepAbove = -1;
+  }
   retireShape(c.m_shape);
   c.m_shape = nullptr;
   setColliderMovable(c, false);
@@ -161,6 +166,7 @@ void PhysicsWorld::ensureShape(Collider& c, bool convexOnly) {
 
 void PhysicsWorld::placeCollider(Collider& c) {
   c.m_queued = false;
+  if (c.m_body) c.m_body->m_sweepAbove = -1;  // its shape, size or place in the world may change
   removeOwnObject(c);
   if (c.m_compoundOf && (c.m_compoundOf != c.m_body || c.m_trigger)) queueBody(*c.m_compoundOf);
   if (!c.isActiveAndEnabled()) {
@@ -380,6 +386,7 @@ void PhysicsWorld::clearCompound(Rigidbody& rb) {
 
 void PhysicsWorld::rebuildBody(Rigidbody& rb) {
   rb.m_queued = false;
+  rb.m_sweepAbove = -1;
   const bool wasInWorld = rb.m_inWorld;
   if (rb.m_inWorld) {
     m->world.removeRigidBody(rb.m_body);

@@ -231,7 +231,16 @@ int PhysicsWorld::sweepBody(Rigidbody& rb) {
   const Vec3 from = rb.m_sweepFrom.position, to = rb.m_currPose.position;
   const float moved = glm::length(to - from);
   // A collider that moved less than half its own size overlaps, at one of the two poses,
-  // anything it passed; only faster ones can skip a trigger. The body's swept colliders lie,
+  // anything it passed; only faster ones can skip a trigger. The least such half size of the
+  // body's colliders is kept until its colliders change, so that a slow body (a car) stops here.
+  if (rb.m_sweepAbove < 0) {
+    rb.m_sweepAbove = std::numeric_limits<float>::max();
+    for (const Collider* c : rb.m_colliders)
+      if (c->m_inWorld && c->m_shape && c->m_shape->isConvex())
+        rb.m_sweepAbove = std::min(rb.m_sweepAbove, 0.5f * c->m_sweepSize);
+  }
+  if (moved <= rb.m_sweepAbove) return 0;
+  // The body's swept colliders lie,
   // all along the step, within `reach` of the body's origin moving straight from `from` to `to`
   // (a collider's origin is interpolated linearly, its rotation about that origin).
   float reach = 0;
