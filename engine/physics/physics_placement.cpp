@@ -118,6 +118,7 @@ void PhysicsWorld::colliderDestroyed(Collider& c) {
 }
 
 void PhysicsWorld::setColliderMovable(Collider& c, bool on) {
+  if (on != (c.m_movableIndex >= 0)) ++m->sceneryVersion;  // kept sweep scenery leaves movables out
   if (on && c.m_movableIndex < 0) {
     c.m_movableIndex = static_cast<int>(m->movable.size());
     m->movable.push_back(&c);
@@ -236,6 +237,7 @@ void PhysicsWorld::placeCollider(Collider& c) {
 // and contact tests all start from the broadphase, which still holds every object. The box is
 // the one Bullet gives a moved object (the shape's box widened by its contact threshold).
 void PhysicsWorld::addScenery(btCollisionObject* o, int group, int mask) {
+  ++m->sceneryVersion;
   btVector3 mn, mx;
   o->getCollisionShape()->getAabb(o->getWorldTransform(), mn, mx);
   o->setBroadphaseHandle(
@@ -246,6 +248,7 @@ void PhysicsWorld::addScenery(btCollisionObject* o, int group, int mask) {
 void PhysicsWorld::removeScenery(btCollisionObject* o) {
   btBroadphaseProxy* proxy = o->getBroadphaseHandle();
   if (!proxy) return;
+  ++m->sceneryVersion;
   m->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &m->dispatcher);
   m->broadphase.destroyProxy(proxy, &m->dispatcher);
   o->setBroadphaseHandle(nullptr);

@@ -45,7 +45,26 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   int bodySerial;
 };
 
-// Every object whose box meets a box, in the order the broadphase finds them.
+// The scenery (static, not movable) whose box meets a box, while there is room kept for it.
+struct SceneryQuery : btBroadphaseAabbCallback {
+  explicit SceneryQuery(std::vector<btCollisionObject*>& o) : out(o) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!o->isStaticObject()) return true;
+    if (o->getUserIndex() == phys::kColliderObject && static_cast<const Collider*>(o->getUserPointer())->movable())
+      return true;
+    if (out.size() == out.capacity()) {
+      full = true;
+      return false;
+    }
+    out.push_back(o);
+    return true;
+  }
+  std::vector<btCollisionObject*>& out;
+  bool full = false;
+};
+
+// Every object whose box meets a box.
 struct BoxQuery : btBroadphaseAabbCallback {
   explicit BoxQuery(std::vector<btCollisionObject*>& o) : out(o) {}
   bool process(const btBroadphaseProxy* proxy) override {
@@ -54,6 +73,12 @@ struct BoxQuery : btBroadphaseAabbCallback {
   }
   std::vector<btCollisionObject*>& out;
 };
+
+// Whether an object's box in the broadphase tree meets a box: the test Bullet's box query makes.
+bool leafMeets(const btCollisionObject* o, const btDbvtVolume& box) {
+  const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+  return proxy && Intersect(proxy->leaf->volume, box);
+}
 
 }  // namespace
 
@@ -257,8 +282,7 @@ int PhysicsWorld::sweepBody(Rigidbody& rb) {
   const btVector3 boxMin = phys::toBt(glm::min(from, to) - pad), boxMax = phys::toBt(glm::max(from, to) + pad);
   std::vector<btCollisionObject*>& candidates = m->sweepCandidates;
   candidates.clear();
-  BoxQuery query(candidates);
-  m->broadphase.aabbTest(boxMin, boxMax, query);
+  gatherSweepCandidates(rb, boxMin, boxMax, glm::length(to - from));
   if (candidates.empty()) return 1;
   // Each collider swept against the candidates it may pair with.
   for (Collider* c : rb.m_colliders) {
@@ -299,6 +323,48 @@ int PhysicsWorld::sweepBody(Rigidbody& rb) {
     }
   }
   return 1;
+}
+
+void PhysicsWorld::gatherSweepCandidates(const Rigidbody& rb, const btVector3& boxMin, const btVector3& boxMax,
+                                         float moved) {
+  // Every object whose broadphase box meets the sweep's box, as one query of the broadphase would
+  // find them (in another order, which no event depends on): the scenery from the kept list,
+  // refreshed when the box leaves the one it was gathered for, the rest (other bodies, the
+  // triggers they carry, movable colliders) looked at one by one. The body's own parts are
+  // never swept against.
+  std::vector<btCollisionObject*>& out = m->sweepCandidates;
+  auto& kept = m->sweepScenery;
+  const bool inside = kept.body == &rb && kept.version == m->sceneryVersion && kept.min.x() <= boxMin.x() &&
+                      kept.min.y() <= boxMin.y() && kept.min.z() <= boxMin.z() && kept.max.x() >= boxMax.x() &&
+                      kept.max.y() >= boxMax.y() && kept.max.z() >= boxMax.z();
+  if (!inside) {
+    const btScalar grow = std::max(8.0f, 4.0f * moved);
+    kept.min = boxMin - btVector3(grow, grow, grow);
+    kept.max = boxMax + btVector3(grow, grow, grow);
+    kept.scenery.clear();
+    SceneryQuery query(kept.scenery);
+    m->broadphase.aabbTest(kept.min, kept.max, query);
+    kept.version = m->sceneryVersion;
+    kept.body = &rb;
+    if (query.full) {
+      // More scenery than room kept for it: this step asks the broadphase for just its own box.
+      kept.body = nullptr;
+      BoxQuery all(out);
+      m->broadphase.aabbTest(boxMin, boxMax, all);
+      return;
+    }
+  }
+  const btDbvtVolume box = btDbvtVolume::FromMM(boxMin, boxMax);
+  for (btCollisionObject* o : kept.scenery)
+    if (leafMeets(o, box)) out.push_back(o);
+  for (Collider* c : m->movable)
+    if (c->m_object && !c->m_body && leafMeets(c->m_object, box)) out.push_back(c->m_object);
+  for (Rigidbody* other : m->bodies) {
+    if (other == &rb) continue;
+    if (other->m_inWorld && leafMeets(other->m_body, box)) out.push_back(other->m_body);
+    for (Collider* c : other->m_colliders)
+      if (c->m_object && leafMeets(c->m_object, box)) out.push_back(c->m_object);
+  }
 }
 
 void PhysicsWorld::moveRidingTriggers(Rigidbody& rb, const Pose& bodyPose, bool updateAabb) {

@@ -62,6 +62,7 @@
 
 class btDiscreteDynamicsWorld;
 class btCollisionObject;
+class btVector3;
 class btCollisionShape;
 
 namespace eng {
@@ -151,6 +152,7 @@ class PhysicsWorld : public Subsystem {
  private:
   struct Impl;
   int sweepBody(Rigidbody& rb);
+  void gatherSweepCandidates(const Rigidbody& rb, const btVector3& boxMin, const btVector3& boxMax, float moved);
   void moveRidingTriggers(Rigidbody& rb, const Pose& bodyPose, bool updateAabb);
   void queueCollider(Collider& c);
   void queueBody(Rigidbody& rb);

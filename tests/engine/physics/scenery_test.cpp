@@ -146,6 +146,85 @@ INSTANTIATE_TEST_SUITE_P(Changes, SceneryChangeTest,
                                            Change::BodyAndBack),
                          [](const auto& info) { return nameOf(info.param); });
 
+// A swept body keeps the scenery around its path from one step to the next: a thin gate that
+// appears just ahead of it, in each way it can get there, is still crossed.
+enum class Appear {
+  Created,       // a new gate, placed ahead
+  Synced,        // a gate beside the path moved onto it, then syncTransform()
+  MovedMovable,  // a movable gate moved onto it through its Transform
+  MadeMovable,   // a gate flagged movable, then moved onto it
+  ReEnabled,     // a gate switched off, moved onto the path, switched on
+  Riding,        // a trigger carried by a kinematic body driven onto the path
+};
+
+const char* nameOf(Appear a) {
+  switch (a) {
+    case Appear::Created:
+      return "Created";
+    case Appear::Synced:
+      return "Synced";
+    case Appear::MovedMovable:
+      return "MovedMovable";
+    case Appear::MadeMovable:
+      return "MadeMovable";
+    case Appear::ReEnabled:
+      return "ReEnabled";
+    default:
+      return "Riding";
+  }
+}
+
+class SweptPathTest : public PhysicsTest, public ::testing::WithParamInterface<Appear> {};
+
+TEST_P(SweptPathTest, AGateThatAppearsOnThePathIsCrossed) {
+  const float speed = 1000 / eng::math::kMpsToKmh;  // 5.6 m a step, the gate 0.2 m thick
+  auto* plane = box("Plane", {0, 0, 0}, {1, 1, 1});
+  body(plane)->setCollisionDetection(eng::CollisionDetection::Continuous);
+  plane->addComponent<VelocityDriver>()->velocity = {0, 0, speed};
+  auto* log = recorder(plane);
+  const Vec3 aside{40, 0, 150};
+  eng::GameObject* gate = nullptr;
+  if (GetParam() != Appear::Created) gate = box("Gate", aside, {6, 6, 0.2f}, true);
+  if (GetParam() == Appear::MovedMovable) gate->getComponent<eng::Collider>()->setMovable(true);
+  if (GetParam() == Appear::Riding) body(gate, 1, false, true);
+  steps(10);  // under way, the scenery around its path kept
+  ASSERT_GT(plane->transform().position().z, 40);
+  // Just ahead, inside what was gathered around the path: crossed in the next step, between two
+  // poses that both miss it.
+  const Vec3 onPath{0, 0, plane->transform().position().z + 4};
+  auto* c = gate ? gate->getComponent<eng::Collider>() : nullptr;
+  switch (GetParam()) {
+    case Appear::Created:
+      gate = box("Gate", onPath, {6, 6, 0.2f}, true);
+      break;
+    case Appear::Synced:
+      gate->transform().setPosition(onPath);
+      c->syncTransform();
+      break;
+    case Appear::MovedMovable:
+    case Appear::Riding:
+      gate->transform().setPosition(onPath);
+      break;
+    case Appear::MadeMovable:
+      c->setMovable(true);
+      gate->transform().setPosition(onPath);
+      break;
+    case Appear::ReEnabled:
+      c->setEnabled(false);
+      gate->transform().setPosition(onPath);
+      c->setEnabled(true);
+      break;
+  }
+  steps(10);
+  ASSERT_GT(plane->transform().position().z, onPath.z + 20);
+  EXPECT_EQ(log->shape(), "enter:Gate stay:Gate exit:Gate");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SweptPathTest,
+                         ::testing::Values(Appear::Created, Appear::Synced, Appear::MovedMovable, Appear::MadeMovable,
+                                           Appear::ReEnabled, Appear::Riding),
+                         [](const auto& info) { return nameOf(info.param); });
+
 // Scenery placed or moved onto bodies that sleep is still tested in its first step, though
 // Bullet never looks at scenery by itself.
 TEST_F(PhysicsTest, SceneryPlacedOntoASleepingBodyTouchesIt) {
