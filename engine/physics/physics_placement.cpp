@@ -38,6 +38,7 @@ void PhysicsWorld::rehome(Collider& c, Rigidbody* home) {
   c.m_body = home;
   if (home) {
     home->m_colliders.push_back(&c);
+    home->m_sweepAbove = -1;
     queueBody(*home);
   }
   queueCollider(c);

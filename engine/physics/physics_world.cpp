@@ -258,12 +258,7 @@ int PhysicsWorld::sweepBody(Rigidbody& rb) {
   // A collider that moved less than half its own size overlaps, at one of the two poses,
   // anything it passed; only faster ones can skip a trigger. The least such half size of the
   // body's colliders is kept until its colliders change, so that a slow body (a car) stops here.
-  if (rb.m_sweepAbove < 0) {
-    rb.m_sweepAbove = std::numeric_limits<float>::max();
-    for (const Collider* c : rb.m_colliders)
-      if (c->m_inWorld && c->m_shape && c->m_shape->isConvex())
-        rb.m_sweepAbove = std::min(rb.m_sweepAbove, 0.5f * c->m_sweepSize);
-  }
+  refreshColliderInfo(rb);
   if (moved <= rb.m_sweepAbove) return 0;
   // The body's swept colliders lie,
   // all along the step, within `reach` of the body's origin moving straight from `from` to `to`
@@ -367,7 +362,21 @@ void PhysicsWorld::gatherSweepCandidates(const Rigidbody& rb, const btVector3& b
   }
 }
 
+void PhysicsWorld::refreshColliderInfo(Rigidbody& rb) {
+  // Kept until a collider of the body is placed, taken out or re-homed, or the body rebuilt.
+  if (rb.m_sweepAbove >= 0) return;
+  rb.m_sweepAbove = std::numeric_limits<float>::max();
+  rb.m_hasRiders = false;
+  for (const Collider* c : rb.m_colliders) {
+    if (c->m_inWorld && c->m_shape && c->m_shape->isConvex())
+      rb.m_sweepAbove = std::min(rb.m_sweepAbove, 0.5f * c->m_sweepSize);
+    if (c->m_object) rb.m_hasRiders = true;
+  }
+}
+
 void PhysicsWorld::moveRidingTriggers(Rigidbody& rb, const Pose& bodyPose, bool updateAabb) {
+  refreshColliderInfo(rb);
+  if (!rb.m_hasRiders) return;
   for (Collider* c : rb.m_colliders) {
     if (!c->m_object) continue;
     c->m_object->setWorldTransform(phys::toBt(phys::compose(bodyPose, c->m_localPose)));

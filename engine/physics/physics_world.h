@@ -154,6 +154,7 @@ class PhysicsWorld : public Subsystem {
   int sweepBody(Rigidbody& rb);
   void gatherSweepCandidates(const Rigidbody& rb, const btVector3& boxMin, const btVector3& boxMax, float moved);
   void moveRidingTriggers(Rigidbody& rb, const Pose& bodyPose, bool updateAabb);
+  void refreshColliderInfo(Rigidbody& rb);
   void queueCollider(Collider& c);
   void queueBody(Rigidbody& rb);
   void placeCollider(Collider& c);
