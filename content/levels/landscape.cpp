@@ -47,7 +47,7 @@ constexpr float kIndexCell = 200;
 constexpr float kRoadReach = 100.0f;  // a road's flattened strip (90 m), and some
 }  // namespace
 
-Landscape::Landscape(const LandscapeStyle& style, const CourseDesign& course)
+Landscape::Landscape(const LandscapeStyle& style, const CourseDesign& course, HeightSearch search)
     : m_style(style),
       m_riverIndex(kHalfSize, kIndexCell, riverHalfWidth() + 240.0f),  // the valley's reach, and some
       m_roadIndex(kHalfSize, kIndexCell, kRoadReach) {
@@ -56,7 +56,7 @@ Landscape::Landscape(const LandscapeStyle& style, const CourseDesign& course)
   m_line.insert(m_line.begin(), course.start - headingVector(course.startHeading) * 300.0f);
   buildRiver();
   buildRoads();
-  buildHeights();
+  buildHeights(search);
   // Roads sit on the finished ground, bridges on their decks.
   for (Road& r : m_roads)
     for (Vec3& p : r.points) {
@@ -185,7 +185,7 @@ float Landscape::ceiling(float x, float z) const {
   return y - kCorridorClearance + std::max(0.0f, d - 260.0f) * 0.55f;
 }
 
-void Landscape::buildHeights() {
+void Landscape::buildHeights(HeightSearch search) {
   // The river, the roads and the course shape the ground only near them (the river's valley
   // within riverHalfWidth() + 230 m, a road's strip within 90 m; the course's ceiling rises with
   // the distance from it), so each height point measures only the segments indexed near it.
@@ -226,11 +226,17 @@ void Landscape::buildHeights() {
         const float k = smoothstep(90.0f, 20.0f, dRoad);
         h = h + (std::min(roadY, h + 30.0f) - h) * k;
       }
-      float lineY = 0, dLine = 0;
-      if (line.nearest({x, z}, dLine, &lineY))
-        h = std::min(h, lineY - kCorridorClearance + std::max(0.0f, dLine - 260.0f) * 0.55f);
-      else if (h > ceilingBeyondReach)
-        h = std::min(h, ceiling(x, z));
+      // The course's ceiling never lies under the lowest end of the course segments listed
+      // here (less the clearance, and a metre for rounding), nor under ceilingBeyondReach where
+      // none is near: ground at or below both stays as it is, without measuring.
+      const bool belowAnyCeiling = search == HeightSearch::Fast && h <= ceilingBeyondReach &&
+                                   h <= line.lowestY({x, z}) - kCorridorClearance - 1.0f;
+      if (float lineY = 0, dLine = 0; !belowAnyCeiling) {
+        if (line.nearest({x, z}, dLine, &lineY))
+          h = std::min(h, lineY - kCorridorClearance + std::max(0.0f, dLine - 260.0f) * 0.55f);
+        else if (h > ceilingBeyondReach)
+          h = std::min(h, ceiling(x, z));
+      }
       m_h[static_cast<size_t>(iz) * (kCells + 1) + static_cast<size_t>(ix)] = std::max(h, -30.0f);
     }
 }

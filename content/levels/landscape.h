@@ -48,7 +48,11 @@ class Landscape {
   static constexpr float kWaterLevel = 0;
   static constexpr float kCorridorClearance = 70;  // ground at least this far below the course
 
-  Landscape(const LandscapeStyle& style, const CourseDesign& course);
+  // How the heights are searched: Fast skips the course's ceiling where the ground lies below
+  // anything the nearby course could cut it to; Plain measures it at every point (the same
+  // heights, for tests to compare).
+  enum class HeightSearch { Fast, Plain };
+  Landscape(const LandscapeStyle& style, const CourseDesign& course, HeightSearch search = HeightSearch::Fast);
 
   const LandscapeStyle& style() const { return m_style; }
   float gridHeight(int ix, int iz) const {
@@ -77,7 +81,7 @@ class Landscape {
   float natural(float x, float z) const;
   void buildRiver();
   void buildRoads();
-  void buildHeights();
+  void buildHeights(HeightSearch search);
 
   LandscapeStyle m_style;
   SegmentIndex m_riverIndex, m_roadIndex;  // the river's and the roads' segments, by place
