@@ -15,10 +15,14 @@ using eng::Vec3;
 
 namespace {
 
-float fbm(float x, float z, std::uint32_t seed) {
-  return 0.55f * valueNoise(x / 1600, z / 1600, seed) + 0.30f * valueNoise(x / 700, z / 700, seed + 11) +
-         0.15f * valueNoise(x / 300, z / 300, seed + 23);
+// noise(octave, x, z, seed) is valueNoise; each octave of the ground is asked by its own number.
+template <class Noise>
+float fbm(float x, float z, std::uint32_t seed, Noise& noise) {
+  return 0.55f * noise(0, x / 1600, z / 1600, seed) + 0.30f * noise(1, x / 700, z / 700, seed + 11) +
+         0.15f * noise(2, x / 300, z / 300, seed + 23);
 }
+
+float plainNoise(int, float x, float z, std::uint32_t seed) { return valueNoise(x, z, seed); }
 
 }  // namespace
 
@@ -66,15 +70,18 @@ Landscape::Landscape(const LandscapeStyle& style, const CourseDesign& course, He
     }
 }
 
-float Landscape::natural(float x, float z) const {
+float Landscape::natural(float x, float z) const { return natural(x, z, plainNoise); }
+
+template <class Noise>
+float Landscape::natural(float x, float z, Noise&& noise) const {
   const std::uint32_t seed = m_style.seed;
-  float h = 18.0f + m_style.hills * (0.5f + 0.5f * fbm(x, z, seed));
+  float h = 18.0f + m_style.hills * (0.5f + 0.5f * fbm(x, z, seed, noise));
   // Farmland: broad flat stretches between the hills.
-  const float plains = smoothstep(0.05f, -0.35f, valueNoise(x / 2600, z / 2600, seed + 101));
-  h = h + (14.0f + 6.0f * valueNoise(x / 500, z / 500, seed + 7) - h) * plains * 0.85f;
+  const float plains = smoothstep(0.05f, -0.35f, noise(3, x / 2600, z / 2600, seed + 101));
+  h = h + (14.0f + 6.0f * noise(4, x / 500, z / 500, seed + 7) - h) * plains * 0.85f;
   // Mountains frame the world.
   const float rim = smoothstep(3900.0f, 5400.0f, std::max(std::fabs(x), std::fabs(z)));
-  h += rim * (260.0f + 160.0f * valueNoise(x / 900, z / 900, seed + 31));
+  h += rim * (260.0f + 160.0f * noise(5, x / 900, z / 900, seed + 31));
   if (m_style.coast) {
     const float a = m_style.coastAngle * eng::math::kDeg2Rad;
     const float s = x * std::sin(a) + z * std::cos(a) - 2500.0f;  // positive: out to sea
@@ -207,11 +214,15 @@ void Landscape::buildHeights(HeightSearch search) {
   // Beyond lineReach the ceiling is at least this high: ground below it is never cut.
   const float ceilingBeyondReach = lowestLine - kCorridorClearance + (lineReach - 260.0f) * 0.55f;
 
+  // The grid walks each row across the noise lattices, whose cells span several points: each
+  // octave keeps its last cell's corners (Plain hashes them at every point).
+  LatticeNoise octaves[kOctaves];
+  const auto rowNoise = [&](int k, float x, float z, std::uint32_t s) { return octaves[k](x, z, s); };
   m_h.assign(static_cast<size_t>(kCells + 1) * (kCells + 1), 0.0f);
   for (int iz = 0; iz <= kCells; ++iz)
     for (int ix = 0; ix <= kCells; ++ix) {
       const float x = -kHalfSize + ix * kCell, z = -kHalfSize + iz * kCell;
-      float h = natural(x, z);
+      float h = search == HeightSearch::Fast ? natural(x, z, rowNoise) : natural(x, z);
       // The river's valley and bed.
       float dr = 0;
       if (!rivers.nearest({x, z}, dr)) dr = riverReach;  // past every threshold below

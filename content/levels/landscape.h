@@ -48,9 +48,9 @@ class Landscape {
   static constexpr float kWaterLevel = 0;
   static constexpr float kCorridorClearance = 70;  // ground at least this far below the course
 
-  // How the heights are searched: Fast skips the course's ceiling where the ground lies below
-  // anything the nearby course could cut it to; Plain measures it at every point (the same
-  // heights, for tests to compare).
+  // How the heights are found: Fast keeps each noise layer's last lattice cell and skips the
+  // course's ceiling where the ground lies below anything the nearby course could cut it to;
+  // Plain works everything out at every point (the same heights, for tests to compare).
   enum class HeightSearch { Fast, Plain };
   Landscape(const LandscapeStyle& style, const CourseDesign& course, HeightSearch search = HeightSearch::Fast);
 
@@ -78,7 +78,10 @@ class Landscape {
   float ceiling(float x, float z) const;
 
  private:
+  static constexpr int kOctaves = 6;  // the noise layers of natural()
   float natural(float x, float z) const;
+  template <class Noise>
+  float natural(float x, float z, Noise&& noise) const;  // noise(octave, x, z, seed) as valueNoise
   void buildRiver();
   void buildRoads();
   void buildHeights(HeightSearch search);

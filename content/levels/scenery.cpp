@@ -61,6 +61,7 @@ eng::GameObject* buildTerrain(eng::World& w, const Landscape& land, const Palett
   auto* root = w.createObject("Terrain");
   const int chunks = Landscape::kCells / kChunkCells;
   const std::uint32_t seed = land.style().seed;
+  LatticeNoise dryness;  // faces come in rows, many in one cell of the dryness lattice
   auto colour = [&](float x, float z, float y, const Vec3& n) {
     const float slope = 1.0f - n.y;
     if (y < 1.5f) return pal.sand;  // river bed, shore
@@ -73,7 +74,7 @@ eng::GameObject* buildTerrain(eng::World& w, const Landscape& land, const Palett
           {0.70f, 0.66f, 0.30f, 1}, {0.45f, 0.62f, 0.26f, 1}, {0.55f, 0.42f, 0.27f, 1}, {0.32f, 0.55f, 0.24f, 1}};
       c = crops[static_cast<int>((f + 1) * 1.999f) % 4];
     } else {
-      c = mix(pal.grass, pal.grassDry, 0.5f + 0.5f * valueNoise(x / 600, z / 600, seed + 5));
+      c = mix(pal.grass, pal.grassDry, 0.5f + 0.5f * dryness(x / 600, z / 600, seed + 5));
     }
     if (y < 4.0f) c = mix(pal.sand, c, (y - 1.5f) / 2.5f);
     c = mix(c, pal.rock, std::clamp((slope - 0.18f) * 4.0f, 0.0f, 1.0f));

@@ -33,7 +33,8 @@ void SegmentIndex::addLine(const std::vector<Vec2>& line) {
 }
 
 int SegmentIndex::cellOf(float v) const {
-  return std::clamp(static_cast<int>(std::floor((v + m_half) / m_cell)), 0, m_cells - 1);
+  // Truncation is the floor for the cells' own range and, clamped, the same cell below it.
+  return std::clamp(static_cast<int>((v + m_half) / m_cell), 0, m_cells - 1);
 }
 
 void SegmentIndex::build() {

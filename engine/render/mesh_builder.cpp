@@ -109,7 +109,17 @@ void MeshBuilder::addTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c)
 void MeshBuilder::orientedTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& na, const Vec3& nb,
                                    const Vec3& nc, const Rgba8& rgba, const Vec3& outward) {
   const glm::mat3& nm = m_normalXf;
-  const Vec3 wa = place(a), wb = place(b), wc = place(c);
+  // place() written out: the branch once for three corners, and no calls in the busiest path.
+  Vec3 wa, wb, wc;
+  if (m_identityXf) {
+    wa = a + Vec3(0.0f);
+    wb = b + Vec3(0.0f);
+    wc = c + Vec3(0.0f);
+  } else {
+    wa = Vec3(m_xf * Vec4(a, 1.0f));
+    wb = Vec3(m_xf * Vec4(b, 1.0f));
+    wc = Vec3(m_xf * Vec4(c, 1.0f));
+  }
   // A flat face passes one normal for all three corners (and often as `outward` too): it is
   // turned and normalised once.
   const Vec3 ta = nm * na;
