@@ -83,23 +83,50 @@ void listener(eng::World& w, const Vec3& at) {
   go->addComponent<AudioListener_>();
 }
 
-float distanceToPath(const std::vector<Vec3>& line, const Vec3& p) {
-  float best = 1e9f;
-  for (size_t i = 1; i < line.size(); ++i) {
-    const Vec3 a = line[i - 1], ab = line[i] - a;
-    const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
-    best = std::min(best, glm::length(p - (a + ab * t)));
-  }
-  return best;
+float toSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
+  const Vec3 ab = b - a;
+  const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+  return glm::length(p - (a + ab * t));
 }
 
 }  // namespace
 
+float distanceToPath(const std::vector<Vec3>& line, const Vec3& p) {
+  float best = 1e9f;
+  for (size_t i = 1; i < line.size(); ++i) best = std::min(best, toSegment(p, line[i - 1], line[i]));
+  return best;
+}
+
+PathDistance::PathDistance(const std::vector<Vec3>& line) : m_line(line) {
+  for (size_t first = 0; first + 1 < line.size(); first += kRun) {
+    Run r{first, std::min(line.size() - 1, first + kRun), line[first], line[first]};
+    for (size_t i = first; i <= r.last; ++i) {
+      r.lo = glm::min(r.lo, line[i]);
+      r.hi = glm::max(r.hi, line[i]);
+    }
+    m_runs.push_back(r);
+  }
+}
+
+float PathDistance::operator()(const Vec3& p) const {
+  float best = 1e9f;
+  for (const Run& r : m_runs) {
+    // A metre is far more than rounding moves a distance here.
+    if (glm::length(p - glm::clamp(p, r.lo, r.hi)) > best + 1.0f) continue;
+    for (size_t i = r.first + 1; i <= r.last; ++i) best = std::min(best, toSegment(p, m_line[i - 1], m_line[i]));
+  }
+  return best;
+}
+
 Obstacles placeObstacles(int n, const CourseDesign& course, const Landscape& land) {
+  return placeObstacles(n, course, land, gatePoses(course));
+}
+
+Obstacles placeObstacles(int n, const CourseDesign& course, const Landscape& land, const std::vector<GatePose>& gates) {
   Obstacles o;
   WorldRng rng(styleFor(n).seed + 17);
-  const std::vector<GatePose> gates = gatePoses(course);
   const std::vector<Vec3> line = idealLine(course, 10.0f);
+  const PathDistance distanceToLine(line);
   const float r = course.gateRadius;
   // Masts beside every third gate, their red lamps above the ring: a gate to thread carefully.
   if (n >= 4)
@@ -110,7 +137,7 @@ Obstacles placeObstacles(int n, const CourseDesign& course, const Landscape& lan
       const Vec3 at = g.position + side * ((i / 3) % 2 ? 1.0f : -1.0f) * (r + 42.0f);
       const Vec3 base{at.x, land.surfaceHeight(at.x, at.z), at.z};
       const float h = g.position.y + 25.0f - base.y;
-      if (h < 20.0f || distanceToPath(line, {at.x, std::min(g.position.y, base.y + h), at.z}) < 35.0f) continue;
+      if (h < 20.0f || distanceToLine({at.x, std::min(g.position.y, base.y + h), at.z}) < 35.0f) continue;
       o.mastBases.push_back(base);
       o.mastHeights.push_back(h);
     }
@@ -146,7 +173,7 @@ Obstacles placeObstacles(int n, const CourseDesign& course, const Landscape& lan
   // Whatever was placed, a perfect line stays clear of every mine (mine 4 m, plane 8 m).
   std::vector<Vec3> kept;
   for (const Vec3& m : o.mines)
-    if (distanceToPath(line, m) >= 22.0f) kept.push_back(m);
+    if (distanceToLine(m) >= 22.0f) kept.push_back(m);
   o.mines.swap(kept);
   return o;
 }
@@ -166,10 +193,11 @@ void buildLevelScene(eng::World& w, int n) {
   WorldRng rng(style.seed);
   buildTowns(w, land, rng, mats);
   buildForests(w, land, rng, pal, mats);
-  const Obstacles obstacles = placeObstacles(n, course, land);
+  const std::vector<GatePose> gates = gatePoses(course);
+  const Obstacles obstacles = placeObstacles(n, course, land, gates);
   if (!obstacles.mastBases.empty()) buildMasts(w, obstacles.mastBases, obstacles.mastHeights, mats);
   if (!obstacles.mines.empty()) buildMines(w, obstacles.mines, mats);
-  if (n >= 1) buildCourse(w, gatePoses(course), course.gateRadius);
+  if (n >= 1) buildCourse(w, gates, course.gateRadius);
   buildTraffic(w, land, n);
 
   buildPlaneContainer(w, course.start, course.startHeading);
