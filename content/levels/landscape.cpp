@@ -52,10 +52,14 @@ constexpr float kRoadReach = 100.0f;  // a road's flattened strip (90 m), and so
 }  // namespace
 
 Landscape::Landscape(const LandscapeStyle& style, const CourseDesign& course, HeightSearch search)
+    : Landscape(style, course, idealLine(course, kLineStep), search) {}
+
+Landscape::Landscape(const LandscapeStyle& style, const CourseDesign& course, std::vector<Vec3> line,
+                     HeightSearch search)
     : m_style(style),
       m_riverIndex(kHalfSize, kIndexCell, riverHalfWidth() + 240.0f),  // the valley's reach, and some
-      m_roadIndex(kHalfSize, kIndexCell, kRoadReach) {
-  m_line = idealLine(course, 80.0f);
+      m_roadIndex(kHalfSize, kIndexCell, kRoadReach),
+      m_line(std::move(line)) {
   // The run ahead of the start is kept open too (level 1 drifts along it during its tutorial).
   m_line.insert(m_line.begin(), course.start - headingVector(course.startHeading) * 300.0f);
   buildRiver();

@@ -53,6 +53,10 @@ class Landscape {
   // Plain works everything out at every point (the same heights, for tests to compare).
   enum class HeightSearch { Fast, Plain };
   Landscape(const LandscapeStyle& style, const CourseDesign& course, HeightSearch search = HeightSearch::Fast);
+  // The same with the course's ideal line already flown: idealLine(course, kLineStep).
+  static constexpr float kLineStep = 80;
+  Landscape(const LandscapeStyle& style, const CourseDesign& course, std::vector<eng::Vec3> idealLine,
+            HeightSearch search = HeightSearch::Fast);
 
   const LandscapeStyle& style() const { return m_style; }
   float gridHeight(int ix, int iz) const {

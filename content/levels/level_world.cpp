@@ -119,13 +119,14 @@ float PathDistance::operator()(const Vec3& p) const {
 }
 
 Obstacles placeObstacles(int n, const CourseDesign& course, const Landscape& land) {
-  return placeObstacles(n, course, land, gatePoses(course));
+  CourseFlight flight = flyCourse(course, {kObstacleLineStep});
+  return placeObstacles(n, course, land, flight.gates, flight.lines[0]);
 }
 
-Obstacles placeObstacles(int n, const CourseDesign& course, const Landscape& land, const std::vector<GatePose>& gates) {
+Obstacles placeObstacles(int n, const CourseDesign& course, const Landscape& land, const std::vector<GatePose>& gates,
+                         const std::vector<Vec3>& line) {
   Obstacles o;
   WorldRng rng(styleFor(n).seed + 17);
-  const std::vector<Vec3> line = idealLine(course, 10.0f);
   const PathDistance distanceToLine(line);
   const float r = course.gateRadius;
   // Masts beside every third gate, their red lamps above the ring: a gate to thread carefully.
@@ -181,7 +182,9 @@ Obstacles placeObstacles(int n, const CourseDesign& course, const Landscape& lan
 void buildLevelScene(eng::World& w, int n) {
   const CourseDesign& course = levels::course(n);
   const LandscapeStyle style = styleFor(n);
-  const Landscape land(style, course);
+  // The ideal line flown once: for the ground's corridor, the obstacles' clearance and the gates.
+  CourseFlight flight = flyCourse(course, {Landscape::kLineStep, kObstacleLineStep});
+  const Landscape land(style, course, std::move(flight.lines[0]));
   const SceneryMaterials mats = SceneryMaterials::make();
   Palette pal;
   if (n >= 6) pal.grass = {0.42f, 0.56f, 0.28f, 1};  // drier country further on
@@ -193,8 +196,8 @@ void buildLevelScene(eng::World& w, int n) {
   WorldRng rng(style.seed);
   buildTowns(w, land, rng, mats);
   buildForests(w, land, rng, pal, mats);
-  const std::vector<GatePose> gates = gatePoses(course);
-  const Obstacles obstacles = placeObstacles(n, course, land, gates);
+  const std::vector<GatePose>& gates = flight.gates;
+  const Obstacles obstacles = placeObstacles(n, course, land, gates, flight.lines[1]);
   if (!obstacles.mastBases.empty()) buildMasts(w, obstacles.mastBases, obstacles.mastHeights, mats);
   if (!obstacles.mines.empty()) buildMines(w, obstacles.mines, mats);
   if (n >= 1) buildCourse(w, gates, course.gateRadius);

@@ -34,9 +34,11 @@ struct GatePose;
 struct LandscapeStyle;
 LandscapeStyle landscapeStyle(int levelNumber);  // 0 = free mode
 Obstacles placeObstacles(int levelNumber, const CourseDesign& course, const Landscape& land);
-// The same with the course's gates already worked out (gatePoses(course)).
+// The same with the course already flown: its gatePoses and its idealLine every
+// kObstacleLineStep metres.
+constexpr float kObstacleLineStep = 10;
 Obstacles placeObstacles(int levelNumber, const CourseDesign& course, const Landscape& land,
-                         const std::vector<GatePose>& gates);
+                         const std::vector<GatePose>& gates, const std::vector<eng::Vec3>& line);
 
 // The distance from p to a line of points (in 3D, every segment measured); 1e9 for a line of
 // fewer than two points.

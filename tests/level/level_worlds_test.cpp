@@ -47,6 +47,30 @@ TEST_P(CourseDesignTest, APerfectFlightLeavesAtLeastAFifthOfTheLimitAndStaysInTh
     EXPECT_LT(std::max(std::fabs(p.x), std::fabs(p.z)), kPlayAreaHalfSize - 300) << "level " << n;
 }
 
+// One flight for several uses gives what a flight for each gives: the gates' poses and the
+// line at every step asked, in any order, and a landscape built on that line is the same ground.
+TEST_P(CourseDesignTest, OneFlightGivesTheGatesAndEveryLineOfSeparateFlights) {
+  const CourseDesign& c = course(GetParam());
+  const CourseFlight f = flyCourse(c, {80.0f, 10.0f, 40.0f});
+  ASSERT_EQ(f.lines.size(), 3u);
+  EXPECT_EQ(f.lines[0], idealLine(c, 80.0f));
+  EXPECT_EQ(f.lines[1], idealLine(c, 10.0f));
+  EXPECT_EQ(f.lines[2], idealLine(c, 40.0f));
+  const std::vector<GatePose> gates = gatePoses(c);
+  ASSERT_EQ(f.gates.size(), gates.size());
+  for (size_t i = 0; i < gates.size(); ++i) {
+    EXPECT_EQ(f.gates[i].position, gates[i].position);
+    EXPECT_EQ(f.gates[i].heading, gates[i].heading);
+    EXPECT_EQ(f.gates[i].pitch, gates[i].pitch);
+    EXPECT_EQ(f.gates[i].revivable, gates[i].revivable);
+  }
+  EXPECT_TRUE(flyCourse(c, {}).lines.empty());
+  const Landscape own(landscapeStyle(GetParam()), c);
+  const Landscape given(landscapeStyle(GetParam()), c, flyCourse(c, {Landscape::kLineStep}).lines[0]);
+  for (int iz = 0; iz <= Landscape::kCells; iz += 3)
+    for (int ix = 0; ix <= Landscape::kCells; ix += 3) ASSERT_EQ(own.gridHeight(ix, iz), given.gridHeight(ix, iz));
+}
+
 // The obstacles' distance to the ideal line, measured run by run, is the distance over every
 // segment, bit for bit: on points spread over the map and height, and on points just off the
 // line itself (where the nearest run changes).
