@@ -96,7 +96,7 @@ void MeshBuilder::reserveMore(size_t vertices) {
 std::uint32_t MeshBuilder::addVertex(const Vec3& p, const Vec3& n, const Color& c) {
   Vertex v;
   v.position = Vec3(m_xf * Vec4(p, 1.0f));
-  v.normal = math::normalize(m_normalXf * n);
+  v.normal = m_normalXf * n;  // normalised by build(Smooth)
   v.color = toRgba8(c);
   m_vertices.push_back(v);
   return static_cast<std::uint32_t>(m_vertices.size() - 1);
@@ -124,21 +124,20 @@ void MeshBuilder::orientedTriangle(const Vec3& a, const Vec3& b, const Vec3& c, 
   // turned and normalised once.
   const Vec3 ta = nm * na;
   const Vec3 out = &outward == &na ? ta : nm * outward;
-  const Vec3 wna = math::normalize(ta);
-  const Vec3 wnb = &nb == &na ? wna : math::normalize(nm * nb);
-  const Vec3 wnc = &nc == &na ? wna : &nc == &nb ? wnb : math::normalize(nm * nc);
+  // Normals are kept turned but not normalised: a flat build never reads them, a smooth build
+  // normalises each once.
+  const Vec3 wna = ta;
+  const Vec3 wnb = &nb == &na ? wna : nm * nb;
+  const Vec3 wnc = &nc == &na ? wna : &nc == &nb ? wnb : nm * nc;
   const auto base = static_cast<std::uint32_t>(m_vertices.size());
-  m_vertices.push_back({wa, wna, rgba});
-  if (glm::dot(glm::cross(wb - wa, wc - wa), out) >= 0) {
-    m_vertices.push_back({wb, wnb, rgba});
-    m_vertices.push_back({wc, wnc, rgba});
-  } else {
-    m_vertices.push_back({wc, wnc, rgba});
-    m_vertices.push_back({wb, wnb, rgba});
-  }
-  m_indices.push_back(base);
-  m_indices.push_back(base + 1);
-  m_indices.push_back(base + 2);
+  // The corners made first and stored together: one capacity check for the three.
+  const bool keep = glm::dot(glm::cross(wb - wa, wc - wa), out) >= 0;
+  const Vertex corners[3] = {{wa, wna, rgba},
+                             keep ? Vertex{wb, wnb, rgba} : Vertex{wc, wnc, rgba},
+                             keep ? Vertex{wc, wnc, rgba} : Vertex{wb, wnb, rgba}};
+  m_vertices.insert(m_vertices.end(), std::begin(corners), std::end(corners));
+  const std::uint32_t idx[3] = {base, base + 1, base + 2};
+  m_indices.insert(m_indices.end(), std::begin(idx), std::end(idx));
 }
 
 void MeshBuilder::triangle(const Vec3& a, const Vec3& b, const Vec3& c, const Color& col) {
@@ -183,10 +182,16 @@ void MeshBuilder::frustumCone(const Vec3& base, float r0, float r1, float height
   // Side normals lean by the slope so that smooth shading looks round.
   const float slope = height != 0 ? (r0 - r1) / height : 0.0f;
   reserveMore(static_cast<size_t>(segments) * 12);
-  for (int i = 0; i < segments; ++i) {
-    const float a0 = kTau * i / segments, a1 = kTau * (i + 1) / segments;
-    const Vec3 d0(std::sin(a0), 0, std::cos(a0)), d1(std::sin(a1), 0, std::cos(a1));
-    const Vec3 n0 = glm::normalize(d0 + Vec3(0, slope, 0)), n1 = glm::normalize(d1 + Vec3(0, slope, 0));
+  // A segment's far edge is the next one's near edge: its direction and normal carry over.
+  const auto edge = [&](int i, Vec3& d, Vec3& n) {
+    const float a = kTau * i / segments;
+    d = Vec3(std::sin(a), 0, std::cos(a));
+    n = glm::normalize(d + Vec3(0, slope, 0));
+  };
+  Vec3 d0, n0, d1, n1;
+  edge(0, d0, n0);
+  for (int i = 0; i < segments; ++i, d0 = d1, n0 = n1) {
+    edge(i + 1, d1, n1);
     const Vec3 out = glm::normalize(d0 + d1);
     const Vec3 b0 = base + d0 * r0, b1 = base + d1 * r0, t0 = top + d0 * r1, t1 = top + d1 * r1;
     orientedTriangle(b0, b1, t1, n0, n1, n1, rgba, out);
@@ -330,7 +335,7 @@ void MeshBuilder::append(const Mesh& m, const Color* tint) {
   for (const Vertex& src : v) {
     Vertex d = src;
     d.position = Vec3(m_xf * Vec4(src.position, 1.0f));
-    d.normal = math::normalize(nm * src.normal);
+    d.normal = nm * src.normal;
     if (tint) {
       Color c = fromRgba8(src.color);
       d.color = toRgba8({c.r * tint->r, c.g * tint->g, c.b * tint->b, c.a * tint->a});
@@ -346,7 +351,11 @@ void MeshBuilder::append(const Mesh& m, const Color* tint) {
 }
 
 MeshPtr MeshBuilder::build(Shading shading) const {
-  if (shading == Shading::Smooth) return std::make_shared<const Mesh>(m_name, m_vertices, m_indices);
+  if (shading == Shading::Smooth) {
+    std::vector<Vertex> verts = m_vertices;
+    for (Vertex& v : verts) v.normal = math::normalize(v.normal);
+    return std::make_shared<const Mesh>(m_name, std::move(verts), m_indices);
+  }
   // Shapes add three fresh vertices per triangle, so the usual index list is 0, 1, 2, ...: then
   // the flat mesh is a copy with each face's normal written over its corners.
   bool sequential = m_indices.size() == m_vertices.size() && m_indices.size() % 3 == 0;

@@ -184,6 +184,42 @@ TEST(MeshBuilderTest, EachShapeTakesTheTransformInForceWhenItIsAdded) {
   }
 }
 
+// Normals given at any length come out of a smooth build turned and normalised once, whichever
+// way the vertex was added (one at a time, in a shape, or from another mesh); a flat build
+// gives each face its own normal.
+TEST(MeshBuilderTest, SmoothNormalsAreTheTurnedNormalsNormalisedOnce) {
+  const eng::Mat4 m = glm::rotate(glm::scale(eng::Mat4(1.0f), Vec3(2, 0.5f, 3)), 0.9f, Vec3(0.2f, 1, -0.4f));
+  const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
+  const Vec3 raw[3] = {{0, 5, 0}, {0.3f, 2, -0.1f}, {-4, 1, 0.5f}};
+  eng::MeshBuilder one("one");
+  one.setTransform(m);
+  for (const Vec3& n : raw) one.addVertex({1, 0, 0}, n, eng::Color::white());
+  one.addTriangle(0, 1, 2);
+  const eng::MeshPtr smooth = one.build(eng::Shading::Smooth);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(smooth->vertices()[static_cast<size_t>(i)].normal, eng::math::normalize(nm * raw[i])) << i;
+
+  eng::MeshBuilder copied("copied");
+  copied.setTransform(m);
+  copied.append(*smooth);
+  const eng::MeshPtr again = copied.build(eng::Shading::Smooth);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(again->vertices()[static_cast<size_t>(i)].normal,
+              eng::math::normalize(nm * smooth->vertices()[static_cast<size_t>(i)].normal))
+        << i;
+
+  eng::MeshBuilder cone("cone");
+  cone.setTransform(m);
+  cone.cone({0, 0, 0}, 2, 3, 7, eng::Color::white());
+  const eng::MeshPtr rounded = cone.build(eng::Shading::Smooth), faceted = cone.build(eng::Shading::Flat);
+  for (const eng::Vertex& v : rounded->vertices()) EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-6f);
+  for (size_t i = 0; i + 2 < faceted->vertices().size(); i += 3) {
+    const auto& f = faceted->vertices();
+    const Vec3 n = glm::cross(f[i + 1].position - f[i].position, f[i + 2].position - f[i].position);
+    EXPECT_EQ(f[i].normal, n / glm::length(n));
+  }
+}
+
 // Under the identity the builder skips the matrix; the bytes must still be the matrix's,
 // signed zeros included (-0 comes out as +0).
 TEST(MeshBuilderTest, PointsUnderTheIdentityAreTheMatrixProductBitForBit) {
