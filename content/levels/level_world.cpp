@@ -109,12 +109,23 @@ PathDistance::PathDistance(const std::vector<Vec3>& line) : m_line(line) {
 }
 
 float PathDistance::operator()(const Vec3& p) const {
+  // The run whose box lies nearest first, so that the best so far is small from the start.
+  const auto boxDistance = [&](const Run& r) { return glm::length(p - glm::clamp(p, r.lo, r.hi)); };
+  const Run* nearest = nullptr;
+  float nearestBox = 0;
+  for (const Run& r : m_runs)
+    if (const float d = boxDistance(r); !nearest || d < nearestBox) {
+      nearest = &r;
+      nearestBox = d;
+    }
   float best = 1e9f;
-  for (const Run& r : m_runs) {
-    // A metre is far more than rounding moves a distance here.
-    if (glm::length(p - glm::clamp(p, r.lo, r.hi)) > best + 1.0f) continue;
+  const auto measure = [&](const Run& r) {
     for (size_t i = r.first + 1; i <= r.last; ++i) best = std::min(best, toSegment(p, m_line[i - 1], m_line[i]));
-  }
+  };
+  if (nearest) measure(*nearest);
+  for (const Run& r : m_runs)
+    // A metre is far more than rounding moves a distance here.
+    if (&r != nearest && boxDistance(r) <= best + 1.0f) measure(r);
   return best;
 }
 
