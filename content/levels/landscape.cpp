@@ -63,7 +63,7 @@ Landscape::Landscape(const LandscapeStyle& style, const CourseDesign& course, st
   // The run ahead of the start is kept open too (level 1 drifts along it during its tutorial).
   m_line.insert(m_line.begin(), course.start - headingVector(course.startHeading) * 300.0f);
   buildRiver();
-  buildRoads();
+  buildRoads(search);
   buildHeights(search);
   // Roads sit on the finished ground, bridges on their decks.
   for (Road& r : m_roads)
@@ -102,11 +102,13 @@ void Landscape::buildRiver() {
   for (float s = -kHalfSize * 1.1f; s <= kHalfSize * 1.1f; s += 100.0f)
     m_river.push_back(
         dir * s + perp * (m_style.riverOffset + amp * std::sin(s / 900.0f + phase) + 120.0f * std::sin(s / 340.0f)));
+  m_riverIndex.addLine(m_river);
+  m_riverIndex.build();
 }
 
 float Landscape::riverDistance(float x, float z) const { return distanceToPolyline(m_river, {x, z}); }
 
-void Landscape::buildRoads() {
+void Landscape::buildRoads(HeightSearch search) {
   WorldRng rng(m_style.seed * 13 + 5);
   // Two roads: one across the river (with its bridge), one along the valley.
   const float angles[2] = {m_style.riverAngle + 90.0f + rng.range(-20.0f, 20.0f),
@@ -132,10 +134,17 @@ void Landscape::buildRoads() {
   // Road heights: the ground smoothed along the road, never below the banks, decks over rivers.
   for (Road& r : m_roads) {
     const size_t n = r.points.size();
+    // Fast: the distance to the river where it is within the index's reach (the same as the
+    // full search there), else infinity: a bridge needs it under riverHalfWidth() + 10 and only
+    // compares it with its neighbours', which past the reach are farther either way.
     std::vector<float> raw(n), river(n);
     for (size_t i = 0; i < n; ++i) {
       raw[i] = natural(r.points[i].x, r.points[i].z);
-      river[i] = riverDistance(r.points[i].x, r.points[i].z);
+      const Vec2 p{r.points[i].x, r.points[i].z};
+      if (search == HeightSearch::Plain || !m_riverIndex.covers(p))
+        river[i] = riverDistance(p.x, p.y);
+      else if (!m_riverIndex.nearest(p, river[i]))
+        river[i] = std::numeric_limits<float>::infinity();
     }
     for (size_t i = 0; i < n; ++i) {
       float sum = 0;
@@ -207,10 +216,8 @@ void Landscape::buildHeights(HeightSearch search) {
   SegmentIndex& rivers = m_riverIndex;
   SegmentIndex& roads = m_roadIndex;  // kept: the scenery asks for the roads' nearness later
   SegmentIndex line(kHalfSize, kIndexCell, lineReach);
-  rivers.addLine(m_river);
-  for (const Road& r : m_roads) roads.addLine(r.points);
+  for (const Road& r : m_roads) roads.addLine(r.points);  // the river's was built with it
   line.addLine(m_line);
-  rivers.build();
   roads.build();
   line.build();
   float lowestLine = std::numeric_limits<float>::max();

@@ -48,9 +48,10 @@ class Landscape {
   static constexpr float kWaterLevel = 0;
   static constexpr float kCorridorClearance = 70;  // ground at least this far below the course
 
-  // How the heights are found: Fast keeps each noise layer's last lattice cell and skips the
-  // course's ceiling where the ground lies below anything the nearby course could cut it to;
-  // Plain works everything out at every point (the same heights, for tests to compare).
+  // How the ground is found: Fast keeps each noise layer's last lattice cell, skips the course's
+  // ceiling where the ground lies below anything the nearby course could cut it to, and places
+  // bridges with the river's index; Plain works everything out in full at every point (the same
+  // ground, roads and bridges, for tests to compare).
   enum class HeightSearch { Fast, Plain };
   Landscape(const LandscapeStyle& style, const CourseDesign& course, HeightSearch search = HeightSearch::Fast);
   // The same with the course's ideal line already flown: idealLine(course, kLineStep).
@@ -87,7 +88,7 @@ class Landscape {
   template <class Noise>
   float natural(float x, float z, Noise&& noise) const;  // noise(octave, x, z, seed) as valueNoise
   void buildRiver();
-  void buildRoads();
+  void buildRoads(HeightSearch search);
   void buildHeights(HeightSearch search);
 
   LandscapeStyle m_style;

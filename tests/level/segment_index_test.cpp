@@ -123,8 +123,9 @@ TEST(SegmentIndexLowestY, NoNearestSegmentLiesBelowTheCellsLowestEnd) {
   EXPECT_GT(empty, 0);
 }
 
-// The heights skip the course's ceiling where the ground lies below anything it could cut: bit
-// for bit the heights of measuring it everywhere, on every level and the free mode.
+// The fast ground (noise cells kept, the course's ceiling skipped where the ground lies below
+// anything it could cut, bridges placed through the river's index) is bit for bit the ground,
+// roads and bridges of working everything out in full, on every level and the free mode.
 class HeightSearchTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(HeightSearchTest, TheFastSearchGivesThePlainHeights) {
@@ -137,7 +138,13 @@ TEST_P(HeightSearchTest, TheFastSearchGivesThePlainHeights) {
                 std::bit_cast<std::uint32_t>(plain.gridHeight(ix, iz)))
           << ix << ", " << iz;
     }
+  ASSERT_EQ(fast.roads().size(), plain.roads().size());
   for (size_t r = 0; r < plain.roads().size(); ++r) ASSERT_EQ(fast.roads()[r].points, plain.roads()[r].points);
+  ASSERT_EQ(fast.bridges().size(), plain.bridges().size());
+  for (size_t b = 0; b < plain.bridges().size(); ++b) {
+    EXPECT_EQ(fast.bridges()[b].center, plain.bridges()[b].center);
+    EXPECT_EQ(fast.bridges()[b].direction, plain.bridges()[b].direction);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, HeightSearchTest, ::testing::Range(0, 11));
