@@ -85,20 +85,8 @@ eng::GameObject* buildTerrain(eng::World& w, const Landscape& land, const Palett
     for (int cx = 0; cx < chunks; ++cx) {
       const int ix0 = cx * kChunkCells, iz0 = cz * kChunkCells;
       const Vec3 origin = land.gridPoint(ix0, iz0);
-      eng::MeshBuilder mb("Terrain " + std::to_string(cx) + "," + std::to_string(cz));
-      const float size = kChunkCells * Landscape::kCell;
-      mb.terrainGrid(
-          {origin.x, 0, origin.z}, size, size, kChunkCells, kChunkCells,
-          [&](float x, float z) {
-            const int ix = static_cast<int>(std::lround((x + Landscape::kHalfSize) / Landscape::kCell));
-            const int iz = static_cast<int>(std::lround((z + Landscape::kHalfSize) / Landscape::kCell));
-            return land.gridHeight(ix, iz);
-          },
-          colour);
-      auto* chunk = meshObject(w, root, mb.triangleCount() ? "Chunk" : "Chunk", mb.build(), m.lit);
-      chunk->setTag("Player Killer");  // the ground itself kills
-      // The collider: the same triangles, cells split along the same alternating diagonals, as
-      // the chunk's height grid.
+      // The chunk's heights, once: the mesh and the collider are the same triangles, cells split
+      // along the same alternating diagonals, over the same grid.
       auto grid = std::make_shared<eng::HeightGrid>();
       grid->columns = grid->rows = kChunkCells;
       grid->cell = Landscape::kCell;
@@ -106,6 +94,11 @@ eng::GameObject* buildTerrain(eng::World& w, const Landscape& land, const Palett
       grid->heights.reserve(static_cast<size_t>((kChunkCells + 1) * (kChunkCells + 1)));
       for (int j = 0; j <= kChunkCells; ++j)
         for (int i = 0; i <= kChunkCells; ++i) grid->heights.push_back(land.gridHeight(ix0 + i, iz0 + j));
+      eng::MeshBuilder mb("Terrain " + std::to_string(cx) + "," + std::to_string(cz));
+      const float size = kChunkCells * Landscape::kCell;
+      mb.terrainGrid({origin.x, 0, origin.z}, size, size, kChunkCells, kChunkCells, grid->heights, colour);
+      auto* chunk = meshObject(w, root, mb.triangleCount() ? "Chunk" : "Chunk", mb.build(), m.lit);
+      chunk->setTag("Player Killer");  // the ground itself kills
       chunk->addComponent<eng::MeshCollider>()->setHeightGrid(std::move(grid));
     }
   return root;

@@ -295,13 +295,28 @@ void MeshBuilder::terrainGrid(const Vec3& origin, float sizeX, float sizeZ, int 
   cellsX = std::max(cellsX, 1);
   cellsZ = std::max(cellsZ, 1);
   const float dx = sizeX / cellsX, dz = sizeZ / cellsZ;
-  reserveMore(static_cast<size_t>(cellsX) * static_cast<size_t>(cellsZ) * 6);
   std::vector<float> h(static_cast<size_t>((cellsX + 1) * (cellsZ + 1)));
   for (int j = 0; j <= cellsZ; ++j)
-    for (int i = 0; i <= cellsX; ++i) {
-      const float x = origin.x + i * dx, z = origin.z + j * dz;
-      h[static_cast<size_t>(j * (cellsX + 1) + i)] = origin.y + height(x, z);
-    }
+    for (int i = 0; i <= cellsX; ++i)
+      h[static_cast<size_t>(j * (cellsX + 1) + i)] = height(origin.x + i * dx, origin.z + j * dz);
+  terrainGrid(origin, sizeX, sizeZ, cellsX, cellsZ, h, colour);
+}
+
+void MeshBuilder::terrainGrid(const Vec3& origin, float sizeX, float sizeZ, int cellsX, int cellsZ,
+                              const std::vector<float>& heights,
+                              const std::function<Color(float, float, float, const Vec3&)>& colour) {
+  cellsX = std::max(cellsX, 1);
+  cellsZ = std::max(cellsZ, 1);
+  const auto points = static_cast<size_t>((cellsX + 1) * (cellsZ + 1));
+  if (heights.size() < points) {
+    log::error("MeshBuilder: terrain \"" + m_name + "\" has " + std::to_string(heights.size()) + " heights for " +
+               std::to_string(points) + " grid points");
+    return;
+  }
+  const float dx = sizeX / cellsX, dz = sizeZ / cellsZ;
+  reserveMore(static_cast<size_t>(cellsX) * static_cast<size_t>(cellsZ) * 6);
+  std::vector<float> h(points);
+  for (size_t k = 0; k < points; ++k) h[k] = origin.y + heights[k];
   auto P = [&](int i, int j) {
     return Vec3(origin.x + i * dx, h[static_cast<size_t>(j * (cellsX + 1) + i)], origin.z + j * dz);
   };

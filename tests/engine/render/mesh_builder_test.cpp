@@ -120,6 +120,42 @@ TEST(MeshBuilderTest, TerrainFollowsTheHeightFunctionAndFacesUp) {
   }
 }
 
+// A terrain from the grid's heights is the terrain from the same heights asked point by point,
+// byte for byte (origin height added, -0 included); too few heights add nothing and say so.
+TEST(MeshBuilderTest, TerrainFromGridHeightsIsTheTerrainFromTheHeightFunction) {
+  const int cells = 6;
+  std::vector<float> heights;
+  for (int j = 0; j <= cells; ++j)
+    for (int i = 0; i <= cells; ++i)
+      heights.push_back(i == 2 && j == 3 ? -0.0f : std::sin(i * 1.3f + j * 0.7f) * 40.0f);
+  const Vec3 origin{-120, 3.5f, 40};
+  const auto colour = [](float x, float z, float y, const Vec3& n) {
+    return eng::Color{std::fmod(std::fabs(x), 1.0f), std::fmod(std::fabs(z), 1.0f), y * 0.01f, n.y};
+  };
+  eng::MeshBuilder byFunction("f"), byGrid("g");
+  byFunction.terrainGrid(
+      origin, 240, 180, cells, cells,
+      [&](float x, float z) {
+        const int i = static_cast<int>(std::lround((x - origin.x) / 40.0f)),
+                  j = static_cast<int>(std::lround((z - origin.z) / 30.0f));
+        return heights[static_cast<size_t>(j * (cells + 1) + i)];
+      },
+      colour);
+  byGrid.terrainGrid(origin, 240, 180, cells, cells, heights, colour);
+  for (eng::Shading shading : {eng::Shading::Flat, eng::Shading::Smooth}) {
+    const eng::MeshPtr f = byFunction.build(shading), g = byGrid.build(shading);
+    ASSERT_EQ(f->vertices().size(), g->vertices().size());
+    EXPECT_EQ(std::memcmp(f->vertices().data(), g->vertices().data(), f->vertices().size() * sizeof(eng::Vertex)), 0);
+    EXPECT_EQ(f->indices(), g->indices());
+  }
+
+  eng::LogCapture logs;
+  eng::MeshBuilder shortOf("short");
+  shortOf.terrainGrid(origin, 240, 180, cells, cells, std::vector<float>(heights.size() - 1, 0.0f), colour);
+  EXPECT_EQ(shortOf.triangleCount(), 0);
+  EXPECT_TRUE(logs.containsPart("48 heights for 49 grid points"));
+}
+
 // The straightforward channel conversion the fast one must match bit for bit.
 std::uint8_t lroundChannel(float v) {
   if (std::isnan(v)) return 0;
