@@ -155,22 +155,22 @@ void MeshBuilder::box(const Vec3& center, const Vec3& size, const Color& c) {
   const Rgba8 rgba = toRgba8(c);
   const Vec3 h = size * 0.5f;
   reserveMore(36);
+  // The eight corners once: corner[bits] lies on the + side of x, y, z where bit 0, 1, 2 is set.
+  Vec3 corner[8];
+  for (int bits = 0; bits < 8; ++bits)
+    corner[bits] = {center.x + ((bits & 1) ? h.x : -h.x), center.y + ((bits & 2) ? h.y : -h.y),
+                    center.z + ((bits & 4) ? h.z : -h.z)};
   for (int axis = 0; axis < 3; ++axis)
     for (int sign = -1; sign <= 1; sign += 2) {
       Vec3 n(0.0f);
       n[axis] = static_cast<float>(sign);
       const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-      Vec3 corner[4];
-      const float su[4] = {-1, 1, 1, -1}, sv[4] = {-1, -1, 1, 1};
-      for (int k = 0; k < 4; ++k) {
-        Vec3 p = center;
-        p[axis] += sign * h[axis];
-        p[u] += su[k] * h[u];
-        p[v] += sv[k] * h[v];
-        corner[k] = p;
-      }
-      orientedTriangle(corner[0], corner[1], corner[2], n, n, n, rgba, n);
-      orientedTriangle(corner[0], corner[2], corner[3], n, n, n, rgba, n);
+      // The face's corners go round its (u, v) plane: (-, -), (+, -), (+, +), (-, +).
+      const int su[4] = {0, 1, 1, 0}, sv[4] = {0, 0, 1, 1};
+      int k[4];
+      for (int i = 0; i < 4; ++i) k[i] = (sign > 0 ? 1 << axis : 0) | su[i] << u | sv[i] << v;
+      orientedTriangle(corner[k[0]], corner[k[1]], corner[k[2]], n, n, n, rgba, n);
+      orientedTriangle(corner[k[0]], corner[k[2]], corner[k[3]], n, n, n, rgba, n);
     }
 }
 

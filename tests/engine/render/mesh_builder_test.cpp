@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <set>
 
 #include "engine/core/log.h"
 #include "engine/render/mesh.h"
@@ -118,6 +119,30 @@ TEST(MeshBuilderTest, TerrainFollowsTheHeightFunctionAndFacesUp) {
                c = v[m->indices()[i + 2]].position;
     EXPECT_GT(glm::cross(bb - a, c - a).y, 0);
   }
+}
+
+// A box's corners are the centre plus or minus half the size on each axis, added once, bit for
+// bit; each of its six faces covers all four corners of its side, facing out.
+TEST(MeshBuilderTest, BoxCornersAreTheCentreGrownByHalfTheSize) {
+  const Vec3 centre{-1234.567f, 0.1f, 98.76f}, size{0.3f, 17.9f, 1e-3f};
+  eng::MeshBuilder b("box");
+  b.box(centre, size, eng::Color::white());
+  const eng::MeshPtr m = b.build();
+  ASSERT_EQ(m->triangleCount(), 12);
+  const Vec3 h = size * 0.5f;
+  std::set<std::array<float, 3>> seen;
+  for (size_t f = 0; f < 6; ++f) {
+    std::set<std::array<float, 3>> face;
+    for (size_t k = 0; k < 6; ++k) {
+      const eng::Vertex& v = m->vertices()[f * 6 + k];
+      for (int a = 0; a < 3; ++a) EXPECT_TRUE(v.position[a] == centre[a] + h[a] || v.position[a] == centre[a] - h[a]);
+      EXPECT_GT(glm::dot(v.normal, v.position - centre), 0);
+      face.insert({v.position.x, v.position.y, v.position.z});
+    }
+    EXPECT_EQ(face.size(), 4u);
+    seen.insert(face.begin(), face.end());
+  }
+  EXPECT_EQ(seen.size(), 8u);
 }
 
 // A terrain from the grid's heights is the terrain from the same heights asked point by point,
