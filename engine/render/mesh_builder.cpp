@@ -103,7 +103,10 @@ std::uint32_t MeshBuilder::addVertex(const Vec3& p, const Vec3& n, const Color& 
 }
 
 void MeshBuilder::addTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-  m_indices.insert(m_indices.end(), {a, b, c});
+  // Three pushes: cheaper than a range insert for three.
+  m_indices.push_back(a);
+  m_indices.push_back(b);
+  m_indices.push_back(c);
 }
 
 void MeshBuilder::orientedTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& na, const Vec3& nb,
@@ -130,14 +133,15 @@ void MeshBuilder::orientedTriangle(const Vec3& a, const Vec3& b, const Vec3& c, 
   const Vec3 wnb = &nb == &na ? wna : nm * nb;
   const Vec3 wnc = &nc == &na ? wna : &nc == &nb ? wnb : nm * nc;
   const auto base = static_cast<std::uint32_t>(m_vertices.size());
-  // The corners made first and stored together: one capacity check for the three.
+  // The corners made first and stored together: one size check for the three.
   const bool keep = glm::dot(glm::cross(wb - wa, wc - wa), out) >= 0;
   const Vertex corners[3] = {{wa, wna, rgba},
                              keep ? Vertex{wb, wnb, rgba} : Vertex{wc, wnc, rgba},
                              keep ? Vertex{wc, wnc, rgba} : Vertex{wb, wnb, rgba}};
   m_vertices.insert(m_vertices.end(), std::begin(corners), std::end(corners));
-  const std::uint32_t idx[3] = {base, base + 1, base + 2};
-  m_indices.insert(m_indices.end(), std::begin(idx), std::end(idx));
+  m_indices.push_back(base);
+  m_indices.push_back(base + 1);
+  m_indices.push_back(base + 2);
 }
 
 void MeshBuilder::triangle(const Vec3& a, const Vec3& b, const Vec3& c, const Color& col) {
@@ -359,9 +363,9 @@ void MeshBuilder::append(const Mesh& m, const Color* tint) {
   }
   for (size_t i = 0; i + 2 < idx.size(); i += 3) {
     if (mirrored)
-      m_indices.insert(m_indices.end(), {base + idx[i], base + idx[i + 2], base + idx[i + 1]});
+      addTriangle(base + idx[i], base + idx[i + 2], base + idx[i + 1]);
     else
-      m_indices.insert(m_indices.end(), {base + idx[i], base + idx[i + 1], base + idx[i + 2]});
+      addTriangle(base + idx[i], base + idx[i + 1], base + idx[i + 2]);
   }
 }
 
