@@ -59,7 +59,9 @@ Landscape::Landscape(const LandscapeStyle& style, const CourseDesign& course, st
     : m_style(style),
       m_riverIndex(kHalfSize, kIndexCell, riverHalfWidth() + 240.0f),  // the valley's reach, and some
       m_roadIndex(kHalfSize, kIndexCell, kRoadReach),
-      m_line(std::move(line)) {
+      m_line(std::move(line)),
+      m_coastSin(std::sin(style.coastAngle * eng::math::kDeg2Rad)),
+      m_coastCos(std::cos(style.coastAngle * eng::math::kDeg2Rad)) {
   // The run ahead of the start is kept open too (level 1 drifts along it during its tutorial).
   m_line.insert(m_line.begin(), course.start - headingVector(course.startHeading) * 300.0f);
   buildRiver();
@@ -81,14 +83,14 @@ float Landscape::natural(float x, float z, Noise&& noise) const {
   const std::uint32_t seed = m_style.seed;
   float h = 18.0f + m_style.hills * (0.5f + 0.5f * fbm(x, z, seed, noise));
   // Farmland: broad flat stretches between the hills.
+  // Where a weight below is 0 its layer is not asked for: h plus 0 times anything finite is h.
   const float plains = smoothstep(0.05f, -0.35f, noise(3, x / 2600, z / 2600, seed + 101));
-  h = h + (14.0f + 6.0f * noise(4, x / 500, z / 500, seed + 7) - h) * plains * 0.85f;
+  if (plains > 0) h = h + (14.0f + 6.0f * noise(4, x / 500, z / 500, seed + 7) - h) * plains * 0.85f;
   // Mountains frame the world.
   const float rim = smoothstep(3900.0f, 5400.0f, std::max(std::fabs(x), std::fabs(z)));
-  h += rim * (260.0f + 160.0f * noise(5, x / 900, z / 900, seed + 31));
+  if (rim > 0) h += rim * (260.0f + 160.0f * noise(5, x / 900, z / 900, seed + 31));
   if (m_style.coast) {
-    const float a = m_style.coastAngle * eng::math::kDeg2Rad;
-    const float s = x * std::sin(a) + z * std::cos(a) - 2500.0f;  // positive: out to sea
+    const float s = x * m_coastSin + z * m_coastCos - 2500.0f;  // positive: out to sea
     h += (-28.0f - h) * smoothstep(-350.0f, 250.0f, s) * (1.0f - rim);
   }
   return h;

@@ -94,6 +94,7 @@ class Landscape {
   LandscapeStyle m_style;
   SegmentIndex m_riverIndex, m_roadIndex;  // the river's and the roads' segments, by place
   std::vector<eng::Vec3> m_line;           // the course's ideal line, start first
+  float m_coastSin, m_coastCos;            // of the side the sea lies on
   std::vector<float> m_h;
   std::vector<eng::Vec2> m_river;
   std::vector<Road> m_roads;
