@@ -77,7 +77,8 @@ eng::GameObject* buildTerrain(eng::World& w, const Landscape& land, const Palett
       c = mix(pal.grass, pal.grassDry, 0.5f + 0.5f * dryness(x / 600, z / 600, seed + 5));
     }
     if (y < 4.0f) c = mix(pal.sand, c, (y - 1.5f) / 2.5f);
-    c = mix(c, pal.rock, std::clamp((slope - 0.18f) * 4.0f, 0.0f, 1.0f));
+    // Rock on steep faces only: a blend by 0 leaves the colour as it is.
+    if (slope > 0.18f) c = mix(c, pal.rock, std::clamp((slope - 0.18f) * 4.0f, 0.0f, 1.0f));
     if (y > 300) c = mix(c, {0.93f, 0.94f, 0.96f, 1}, std::clamp((y - 300) / 80.0f, 0.0f, 1.0f));  // snow caps
     return c;
   };

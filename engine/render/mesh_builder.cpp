@@ -319,23 +319,27 @@ void MeshBuilder::terrainGrid(const Vec3& origin, float sizeX, float sizeZ, int 
   }
   const float dx = sizeX / cellsX, dz = sizeZ / cellsZ;
   reserveMore(static_cast<size_t>(cellsX) * static_cast<size_t>(cellsZ) * 6);
-  std::vector<float> h(points);
-  for (size_t k = 0; k < points; ++k) h[k] = origin.y + heights[k];
-  auto P = [&](int i, int j) {
-    return Vec3(origin.x + i * dx, h[static_cast<size_t>(j * (cellsX + 1) + i)], origin.z + j * dz);
-  };
+  // Every grid point once; each is a corner of up to six triangles.
+  std::vector<Vec3> pts(points);
+  for (int j = 0; j <= cellsZ; ++j)
+    for (int i = 0; i <= cellsX; ++i) {
+      const auto k = static_cast<size_t>(j * (cellsX + 1) + i);
+      pts[k] = Vec3(origin.x + i * dx, origin.y + heights[k], origin.z + j * dz);
+    }
   const Vec3 up(0, 1, 0);
   for (int j = 0; j < cellsZ; ++j)
     for (int i = 0; i < cellsX; ++i) {
       // Alternate the diagonal so that slopes do not all lean the same way.
       const bool flip = ((i + j) & 1) != 0;
-      const Vec3 a = P(i, j), b = P(i + 1, j), c = P(i + 1, j + 1), d = P(i, j + 1);
-      const Vec3 t[2][3] = {{a, b, flip ? d : c}, {flip ? b : a, c, d}};
+      const Vec3* row0 = &pts[static_cast<size_t>(j * (cellsX + 1) + i)];
+      const Vec3* row1 = row0 + (cellsX + 1);
+      const Vec3 &a = row0[0], &b = row0[1], &c = row1[1], &d = row1[0];
+      const Vec3* t[2][3] = {{&a, &b, flip ? &d : &c}, {flip ? &b : &a, &c, &d}};
       for (const auto& tri : t) {
-        Vec3 n = faceNormal(tri[0], tri[1], tri[2]);
+        Vec3 n = faceNormal(*tri[0], *tri[1], *tri[2]);
         if (n.y < 0) n = -n;
-        const Vec3 m = (tri[0] + tri[1] + tri[2]) / 3.0f;
-        orientedTriangle(tri[0], tri[1], tri[2], n, n, n, toRgba8(colour(m.x, m.z, m.y, n)), up);
+        const Vec3 m = (*tri[0] + *tri[1] + *tri[2]) / 3.0f;
+        orientedTriangle(*tri[0], *tri[1], *tri[2], n, n, n, toRgba8(colour(m.x, m.z, m.y, n)), up);
       }
     }
 }
