@@ -126,7 +126,9 @@ void MeshBuilder::orientedTriangle(const Vec3& a, const Vec3& b, const Vec3& c, 
   // A flat face passes one normal for all three corners (and often as `outward` too): it is
   // turned and normalised once.
   const Vec3 ta = nm * na;
-  const Vec3 out = &outward == &na ? ta : nm * outward;
+  // `outward` only picks the winding: under the identity the turned vector differs from it in
+  // the signs of zero components alone, which never change the sign of the test below.
+  const Vec3 out = &outward == &na ? ta : m_identityXf ? outward : nm * outward;
   // Normals are kept turned but not normalised: a flat build never reads them, a smooth build
   // normalises each once.
   const Vec3 wna = ta;

@@ -121,6 +121,40 @@ TEST(MeshBuilderTest, TerrainFollowsTheHeightFunctionAndFacesUp) {
   }
 }
 
+// The builder's shortcuts under the exact identity (corners not multiplied, the winding tested
+// against `outward` itself) give the bytes of the full matrix path, taken here through a matrix
+// that equals the identity but for one entry of -0: every shape, flat and smooth.
+TEST(MeshBuilderTest, ShapesUnderTheIdentityAreTheShapesThroughTheFullMatrixPath) {
+  eng::Mat4 almost(1.0f);
+  almost[3][0] = -0.0f;  // no longer bit for bit the identity, still the same numbers
+  const eng::Color c{0.3f, 0.6f, 0.9f, 1};
+  const auto shapes = [&](eng::MeshBuilder& b) {
+    b.box({1.5f, 2.25f, -3.75f}, {2, 1, 4}, c);
+    b.cone({-2.5f, 1.5f, 4.5f}, 1.25f, 3.5f, 6, c);
+    b.frustumCone({3.5f, -1.5f, 2.5f}, 2.0f, 0.75f, 1.5f, 5, c);
+    b.cylinder({-4.5f, 0.5f, -1.5f}, 0.5f, 2.5f, 7, c);
+    b.sphere({6.5f, 2.5f, 1.5f}, 1.5f, 4, 6, c);
+    b.torus({-6.5f, 3.5f, 2.5f}, 2.5f, 0.5f, 8, 5, c);
+    b.ring({1.5f, 7.5f, 2.5f}, 1.5f, 2.5f, 9, c);
+    b.extrude({{1.5f, 1.5f}, {3.5f, 1.25f}, {2.5f, 3.5f}}, 0.5f, 2.5f, c);
+    b.terrainGrid(
+        {-10.5f, 0.5f, -9.5f}, 8, 6, 4, 3, [](float x, float z) { return 1.5f + 0.1f * x * z; },
+        [](float, float, float y, const Vec3&) {
+          return eng::Color{y * 0.1f, 0.5f, 0.25f, 1};
+        });
+  };
+  eng::MeshBuilder exact("exact"), full("full");
+  shapes(exact);
+  full.setTransform(almost);
+  shapes(full);
+  for (eng::Shading shading : {eng::Shading::Flat, eng::Shading::Smooth}) {
+    const eng::MeshPtr a = exact.build(shading), b = full.build(shading);
+    ASSERT_EQ(a->vertices().size(), b->vertices().size());
+    EXPECT_EQ(std::memcmp(a->vertices().data(), b->vertices().data(), a->vertices().size() * sizeof(eng::Vertex)), 0);
+    EXPECT_EQ(a->indices(), b->indices());
+  }
+}
+
 // A box's corners are the centre plus or minus half the size on each axis, added once, bit for
 // bit; each of its six faces covers all four corners of its side, facing out.
 TEST(MeshBuilderTest, BoxCornersAreTheCentreGrownByHalfTheSize) {
