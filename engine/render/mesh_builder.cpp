@@ -87,6 +87,7 @@ MeshBuilder& MeshBuilder::rotate(const Vec3& e) { return setTransform(m_xf * glm
 MeshBuilder& MeshBuilder::scale(const Vec3& s) { return setTransform(glm::scale(m_xf, s)); }
 
 void MeshBuilder::reserveMore(size_t vertices) {
+  if (m_measure) return;
   const size_t need = m_vertices.size() + vertices;
   if (need > m_vertices.capacity()) m_vertices.reserve(std::max(need, 2 * m_vertices.capacity()));
   const size_t needIdx = m_indices.size() + vertices;
@@ -94,6 +95,10 @@ void MeshBuilder::reserveMore(size_t vertices) {
 }
 
 std::uint32_t MeshBuilder::addVertex(const Vec3& p, const Vec3& n, const Color& c) {
+  if (m_measure) {  // which of these end up in triangles is known only when built
+    m_measure->measurable = false;
+    return static_cast<std::uint32_t>(m_measure->vertices++);
+  }
   Vertex v;
   v.position = Vec3(m_xf * Vec4(p, 1.0f));
   v.normal = m_normalXf * n;  // normalised by build(Smooth)
@@ -103,6 +108,10 @@ std::uint32_t MeshBuilder::addVertex(const Vec3& p, const Vec3& n, const Color& 
 }
 
 void MeshBuilder::addTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+  if (m_measure) {
+    m_measure->measurable = false;
+    return;
+  }
   // Three pushes: cheaper than a range insert for three.
   m_indices.push_back(a);
   m_indices.push_back(b);
@@ -140,6 +149,18 @@ void MeshBuilder::orientedTriangle(const Vec3& a, const Vec3& b, const Vec3& c, 
   const Vertex corners[3] = {{wa, wna, rgba},
                              keep ? Vertex{wb, wnb, rgba} : Vertex{wc, wnc, rgba},
                              keep ? Vertex{wc, wnc, rgba} : Vertex{wb, wnb, rgba}};
+  if (m_measure) {
+    // Mesh's constructor starts from the first corner and takes every corner in turn.
+    Measure& m = *m_measure;
+    if (m.vertices == 0) m.min = m.max = corners[0].position;
+    for (const Vertex& v : corners) {
+      m.min = glm::min(m.min, v.position);
+      m.max = glm::max(m.max, v.position);
+    }
+    m.vertices += 3;
+    ++m.triangles;
+    return;
+  }
   m_vertices.insert(m_vertices.end(), std::begin(corners), std::end(corners));
   m_indices.push_back(base);
   m_indices.push_back(base + 1);
@@ -328,7 +349,7 @@ void MeshBuilder::terrainGrid(const Vec3& origin, float sizeX, float sizeZ, int 
       const auto k = static_cast<size_t>(j * (cellsX + 1) + i);
       pts[k] = Vec3(origin.x + i * dx, origin.y + heights[k], origin.z + j * dz);
     }
-  const Vec3 up(0, 1, 0);
+  const Vec3 up(0, 1, 0), anyNormal(0, 1, 0);
   for (int j = 0; j < cellsZ; ++j)
     for (int i = 0; i < cellsX; ++i) {
       // Alternate the diagonal so that slopes do not all lean the same way.
@@ -338,6 +359,10 @@ void MeshBuilder::terrainGrid(const Vec3& origin, float sizeX, float sizeZ, int 
       const Vec3 &a = row0[0], &b = row0[1], &c = row1[1], &d = row1[0];
       const Vec3* t[2][3] = {{&a, &b, flip ? &d : &c}, {flip ? &b : &a, &c, &d}};
       for (const auto& tri : t) {
+        if (m_measure) {  // the corners and their winding only: normal and colour change neither
+          orientedTriangle(*tri[0], *tri[1], *tri[2], anyNormal, anyNormal, anyNormal, Rgba8{}, up);
+          continue;
+        }
         Vec3 n = faceNormal(*tri[0], *tri[1], *tri[2]);
         if (n.y < 0) n = -n;
         const Vec3 m = (*tri[0] + *tri[1] + *tri[2]) / 3.0f;
@@ -347,6 +372,10 @@ void MeshBuilder::terrainGrid(const Vec3& origin, float sizeX, float sizeZ, int 
 }
 
 void MeshBuilder::append(const Mesh& m, const Color* tint) {
+  if (m_measure) {
+    m_measure->measurable = false;
+    return;
+  }
   if (m.cpuCopyReleased()) {
     log::error("MeshBuilder: cannot append \"" + m.name() + "\": its triangles live on the GPU only");
     return;
@@ -376,25 +405,49 @@ void MeshBuilder::append(const Mesh& m, const Color* tint) {
 }
 
 MeshPtr MeshBuilder::build(Shading shading) const {
+  std::vector<Vertex> verts;
+  std::vector<std::uint32_t> idx;
+  finish(shading, verts, idx);
+  return std::make_shared<const Mesh>(m_name, std::move(verts), std::move(idx));
+}
+
+MeshPtr MeshBuilder::later(std::string name, Mesh::Shapes shapes, Shading shading) {
+  Measure measure;
+  MeshBuilder probe(name);
+  probe.m_measure = &measure;
+  shapes(probe);
+  if (!measure.measurable) {
+    MeshBuilder now(std::move(name));
+    shapes(now);
+    return now.build(shading);
+  }
+  const Bounds bounds = measure.vertices ? Bounds::fromMinMax(measure.min, measure.max) : Bounds{};
+  return std::make_shared<const Mesh>(std::move(name), bounds, measure.vertices, measure.triangles, std::move(shapes),
+                                      shading);
+}
+
+void MeshBuilder::finish(Shading shading, std::vector<Vertex>& verts, std::vector<std::uint32_t>& idx) const {
   if (shading == Shading::Smooth) {
-    std::vector<Vertex> verts = m_vertices;
+    verts = m_vertices;
     for (Vertex& v : verts) v.normal = math::normalize(v.normal);
-    return std::make_shared<const Mesh>(m_name, std::move(verts), m_indices);
+    idx = m_indices;
+    return;
   }
   // Shapes add three fresh vertices per triangle, so the usual index list is 0, 1, 2, ...: then
   // the flat mesh is a copy with each face's normal written over its corners.
   bool sequential = m_indices.size() == m_vertices.size() && m_indices.size() % 3 == 0;
   for (size_t i = 0; sequential && i < m_indices.size(); ++i) sequential = m_indices[i] == i;
   if (sequential) {
-    std::vector<Vertex> verts = m_vertices;
+    verts = m_vertices;
     for (size_t i = 0; i < verts.size(); i += 3) {
       const Vec3 n = faceNormal(verts[i].position, verts[i + 1].position, verts[i + 2].position);
       verts[i].normal = verts[i + 1].normal = verts[i + 2].normal = n;
     }
-    return std::make_shared<const Mesh>(m_name, std::move(verts), m_indices);
+    idx = m_indices;
+    return;
   }
-  std::vector<Vertex> verts;
-  std::vector<std::uint32_t> idx;
+  verts.clear();
+  idx.clear();
   verts.reserve(m_indices.size());
   idx.reserve(m_indices.size());
   for (size_t i = 0; i + 2 < m_indices.size(); i += 3) {
@@ -412,7 +465,6 @@ MeshPtr MeshBuilder::build(Shading shading) const {
     idx.push_back(base + 1);
     idx.push_back(base + 2);
   }
-  return std::make_shared<const Mesh>(m_name, std::move(verts), std::move(idx));
 }
 
 }  // namespace eng
