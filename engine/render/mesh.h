@@ -172,7 +172,8 @@ class MeshBuilder {
     int vertices = 0, triangles = 0;
     bool measurable = true;  // false once raw vertices, triangles or a mesh were added
   };
-  Measure* m_measure = nullptr;  // set while measuring: shapes add nothing
+  Measure* m_measure = nullptr;                               // set while measuring: shapes add nothing
+  void measure(const Vec3& a, const Vec3& b, const Vec3& c);  // one triangle's placed corners
   std::string m_name;
   Mat4 m_xf{1.0f};
   Vec3 place(const Vec3& p) const;

@@ -118,6 +118,18 @@ void MeshBuilder::addTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c)
   m_indices.push_back(c);
 }
 
+// Mesh's constructor starts its bounds from the first corner and takes every corner in turn.
+void MeshBuilder::measure(const Vec3& a, const Vec3& b, const Vec3& c) {
+  Measure& m = *m_measure;
+  if (m.vertices == 0) m.min = m.max = a;
+  for (const Vec3* p : {&a, &b, &c}) {
+    m.min = glm::min(m.min, *p);
+    m.max = glm::max(m.max, *p);
+  }
+  m.vertices += 3;
+  ++m.triangles;
+}
+
 void MeshBuilder::orientedTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& na, const Vec3& nb,
                                    const Vec3& nc, const Rgba8& rgba, const Vec3& outward) {
   const glm::mat3& nm = m_normalXf;
@@ -131,6 +143,12 @@ void MeshBuilder::orientedTriangle(const Vec3& a, const Vec3& b, const Vec3& c, 
     wa = Vec3(m_xf * Vec4(a, 1.0f));
     wb = Vec3(m_xf * Vec4(b, 1.0f));
     wc = Vec3(m_xf * Vec4(c, 1.0f));
+  }
+  if (m_measure) {  // the corners in the order they would be stored; no normals
+    const Vec3 out = m_identityXf && &outward != &na ? outward : nm * outward;
+    const bool keep = glm::dot(glm::cross(wb - wa, wc - wa), out) >= 0;
+    measure(wa, keep ? wb : wc, keep ? wc : wb);
+    return;
   }
   // A flat face passes one normal for all three corners (and often as `outward` too): it is
   // turned and normalised once.
@@ -149,18 +167,6 @@ void MeshBuilder::orientedTriangle(const Vec3& a, const Vec3& b, const Vec3& c, 
   const Vertex corners[3] = {{wa, wna, rgba},
                              keep ? Vertex{wb, wnb, rgba} : Vertex{wc, wnc, rgba},
                              keep ? Vertex{wc, wnc, rgba} : Vertex{wb, wnb, rgba}};
-  if (m_measure) {
-    // Mesh's constructor starts from the first corner and takes every corner in turn.
-    Measure& m = *m_measure;
-    if (m.vertices == 0) m.min = m.max = corners[0].position;
-    for (const Vertex& v : corners) {
-      m.min = glm::min(m.min, v.position);
-      m.max = glm::max(m.max, v.position);
-    }
-    m.vertices += 3;
-    ++m.triangles;
-    return;
-  }
   m_vertices.insert(m_vertices.end(), std::begin(corners), std::end(corners));
   m_indices.push_back(base);
   m_indices.push_back(base + 1);
@@ -349,6 +355,24 @@ void MeshBuilder::terrainGrid(const Vec3& origin, float sizeX, float sizeZ, int 
       const auto k = static_cast<size_t>(j * (cellsX + 1) + i);
       pts[k] = Vec3(origin.x + i * dx, origin.y + heights[k], origin.z + j * dz);
     }
+  if (m_measure && m_identityXf) {
+    // Every grid point is a corner of a triangle, so the bounds are the grid points' own. Their
+    // order does not matter: placed, no coordinate is -0, and none may be NaN (else the
+    // triangles are measured one by one below, as they would be stored).
+    bool numbers = true;
+    for (const Vec3& p : pts) numbers = numbers && p == p;
+    if (numbers) {
+      Measure& m = *m_measure;
+      if (m.vertices == 0) m.min = m.max = pts[0] + Vec3(0.0f);
+      for (const Vec3& p : pts) {
+        m.min = glm::min(m.min, p + Vec3(0.0f));
+        m.max = glm::max(m.max, p + Vec3(0.0f));
+      }
+      m.vertices += cellsX * cellsZ * 6;
+      m.triangles += cellsX * cellsZ * 2;
+      return;
+    }
+  }
   const Vec3 up(0, 1, 0), anyNormal(0, 1, 0);
   for (int j = 0; j < cellsZ; ++j)
     for (int i = 0; i < cellsX; ++i) {
