@@ -174,6 +174,7 @@ class MeshBuilder {
   };
   Measure* m_measure = nullptr;                               // set while measuring: shapes add nothing
   void measure(const Vec3& a, const Vec3& b, const Vec3& c);  // one triangle's placed corners
+  bool measurePoints(const Vec3* points, int count, int vertices, int triangles);
   std::string m_name;
   Mat4 m_xf{1.0f};
   Vec3 place(const Vec3& p) const;

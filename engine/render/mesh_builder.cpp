@@ -118,6 +118,23 @@ void MeshBuilder::addTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c)
   m_indices.push_back(c);
 }
 
+// Points that are all of a shape's vertices, under no transform. Placed, no coordinate is -0, so
+// unless one is NaN the bounds do not depend on the order the vertices come in, nor on how
+// often each comes: the points stand for them. With a NaN they do, and false is returned.
+bool MeshBuilder::measurePoints(const Vec3* points, int count, int vertices, int triangles) {
+  for (int i = 0; i < count; ++i)
+    if (!(points[i] == points[i])) return false;
+  Measure& m = *m_measure;
+  if (count > 0 && m.vertices == 0) m.min = m.max = points[0] + Vec3(0.0f);
+  for (int i = 0; i < count; ++i) {
+    m.min = glm::min(m.min, points[i] + Vec3(0.0f));
+    m.max = glm::max(m.max, points[i] + Vec3(0.0f));
+  }
+  m.vertices += vertices;
+  m.triangles += triangles;
+  return true;
+}
+
 // Mesh's constructor starts its bounds from the first corner and takes every corner in turn.
 void MeshBuilder::measure(const Vec3& a, const Vec3& b, const Vec3& c) {
   Measure& m = *m_measure;
@@ -193,6 +210,8 @@ void MeshBuilder::box(const Vec3& center, const Vec3& size, const Color& c) {
   for (int bits = 0; bits < 8; ++bits)
     corner[bits] = {center.x + ((bits & 1) ? h.x : -h.x), center.y + ((bits & 2) ? h.y : -h.y),
                     center.z + ((bits & 4) ? h.z : -h.z)};
+  // Measured under no transform: the eight corners are the box's vertices.
+  if (m_measure && m_identityXf && measurePoints(corner, 8, 36, 12)) return;
   for (int axis = 0; axis < 3; ++axis)
     for (int sign = -1; sign <= 1; sign += 2) {
       Vec3 n(0.0f);
@@ -221,6 +240,24 @@ void MeshBuilder::frustumCone(const Vec3& base, float r0, float r1, float height
     d = Vec3(std::sin(a), 0, std::cos(a));
     n = glm::normalize(d + Vec3(0, slope, 0));
   };
+  if (m_measure && m_identityXf) {
+    // Measured under no transform: the vertices are the base ring's points, the top ring's from
+    // the second on (its first too when it has a radius) and the caps' centres.
+    Vec3 points[2 * 64 + 2];
+    if (segments <= 64) {
+      int count = 0;
+      for (int i = 0; i <= segments; ++i) {
+        const float a = kTau * i / segments;
+        const Vec3 d(std::sin(a), 0, std::cos(a));
+        points[count++] = base + d * r0;
+        if (i > 0 || r1 > 0) points[count++] = top + d * r1;
+      }
+      if (caps && r0 > 0) points[count++] = base;
+      if (caps && r1 > 0) points[count++] = top;
+      const int perSegment = 1 + (r1 > 0 ? 1 : 0) + (caps ? (r0 > 0 ? 1 : 0) + (r1 > 0 ? 1 : 0) : 0);
+      if (measurePoints(points, count, segments * perSegment * 3, segments * perSegment)) return;
+    }
+  }
   Vec3 d0, n0, d1, n1;
   edge(0, d0, n0);
   for (int i = 0; i < segments; ++i, d0 = d1, n0 = n1) {
@@ -355,24 +392,10 @@ void MeshBuilder::terrainGrid(const Vec3& origin, float sizeX, float sizeZ, int 
       const auto k = static_cast<size_t>(j * (cellsX + 1) + i);
       pts[k] = Vec3(origin.x + i * dx, origin.y + heights[k], origin.z + j * dz);
     }
-  if (m_measure && m_identityXf) {
-    // Every grid point is a corner of a triangle, so the bounds are the grid points' own. Their
-    // order does not matter: placed, no coordinate is -0, and none may be NaN (else the
-    // triangles are measured one by one below, as they would be stored).
-    bool numbers = true;
-    for (const Vec3& p : pts) numbers = numbers && p == p;
-    if (numbers) {
-      Measure& m = *m_measure;
-      if (m.vertices == 0) m.min = m.max = pts[0] + Vec3(0.0f);
-      for (const Vec3& p : pts) {
-        m.min = glm::min(m.min, p + Vec3(0.0f));
-        m.max = glm::max(m.max, p + Vec3(0.0f));
-      }
-      m.vertices += cellsX * cellsZ * 6;
-      m.triangles += cellsX * cellsZ * 2;
-      return;
-    }
-  }
+  // Measured under no transform: every grid point is a corner of a triangle.
+  if (m_measure && m_identityXf &&
+      measurePoints(pts.data(), static_cast<int>(pts.size()), cellsX * cellsZ * 6, cellsX * cellsZ * 2))
+    return;
   const Vec3 up(0, 1, 0), anyNormal(0, 1, 0);
   for (int j = 0; j < cellsZ; ++j)
     for (int i = 0; i < cellsX; ++i) {

@@ -82,6 +82,24 @@ INSTANTIATE_TEST_SUITE_P(
                                   b.extrude({{1.5f, 1.5f}, {3.5f, 1.25f}, {2.5f, 3.5f}}, 0.5f, 2.5f, kPaint);
                                   b.quad({0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}, kPaint);
                                 }},
+                      LaterCase{"every shape, no transform",
+                                [](eng::MeshBuilder& b) {
+                                  b.box({1.5f, 2.25f, -3.75f}, {2, 1, 4}, kPaint);
+                                  b.cone({-2.5f, 1.5f, 4.5f}, 1.25f, 3.5f, 6, kPaint);
+                                  b.frustumCone({3.5f, -1.5f, 2.5f}, 2.0f, 0.75f, 1.5f, 5, kPaint);
+                                  b.frustumCone({-3.5f, -1.5f, 2.5f}, 0.0f, 0.75f, 1.5f, 7, kPaint);
+                                  b.cylinder({-4.5f, 0.5f, -1.5f}, 0.5f, 2.5f, 7, kPaint, false);
+                                  b.cylinder({-4.5f, 0.5f, -1.5f}, 0.5f, 2.5f, 80, kPaint);
+                                  b.sphere({6.5f, 2.5f, 1.5f}, 1.5f, 4, 6, kPaint);
+                                  b.ring({1.5f, 7.5f, 2.5f}, 1.5f, 2.5f, 9, kPaint);
+                                }},
+                      LaterCase{"shapes with a NaN",  // their bounds depend on the order of the vertices
+                                [](eng::MeshBuilder& b) {
+                                  const float nan = std::numeric_limits<float>::quiet_NaN();
+                                  b.box({nan, 2.25f, -3.75f}, {2, 1, 4}, kPaint);
+                                  b.box({1.5f, 2.25f, -3.75f}, {2, 1, 4}, kPaint);
+                                  b.cone({-2.5f, 1.5f, 4.5f}, nan, 3.5f, 6, kPaint, false);
+                                }},
                       LaterCase{"trees on zero coordinates",  // a forest's trunk and crown, with -0 and +0 corners
                                 [](eng::MeshBuilder& b) {
                                   for (float x : {-0.0f, 0.0f, 12.5f}) {
