@@ -161,6 +161,7 @@ void RectTransform::applyLayout() {
 }
 
 void RectTransform::place(const RectTransform* parent) {
+  m_placedAgainstParent = parent != nullptr;
   if (!parent) {
     // A root: nothing to be placed against. Its canvas (if any) sets the pose; otherwise the
     // anchored position is the local position.
@@ -214,6 +215,21 @@ void RectTransform::setPivot(Vec2 p) {
   applyLayout();
 }
 void RectTransform::setAnchoredPosition(Vec2 p) {
+  // Placed against a parent since the last change of any rectangle's size, anchors, pivot or
+  // parent (a reparenting, and a RectTransform made or destroyed anywhere, move the epoch on),
+  // and still below the same parent: the reference point of that placement holds, so the new
+  // place is that point plus p, what the full placement below works out too. A position
+  // written into the Transform meanwhile is overwritten the same way. This is the path a
+  // moving mark takes every frame (a radar's dots, a HUD marker).
+  Transform& t = gameObject().transform();
+  if (m_placedEpoch == g_layoutEpoch && m_placedAgainstParent && m_written && t.parent() == m_parentTransform) {
+    m_anchoredPosition = p;
+    const Vec2 target = m_lastReference + p;
+    const Vec3& lp = t.localPosition();
+    if (lp.x != target.x || lp.y != target.y) t.setLocalPosition({target.x, target.y, lp.z});
+    m_lastWritten = target;
+    return;
+  }
   syncFromTransform();
   m_anchoredPosition = p;
   place(parentRect());  // children sit against this rect, not its position: nothing below moves

@@ -157,7 +157,8 @@ class RectTransform : public Component {
   mutable std::uint64_t m_rectEpoch = 0;
   mutable Vec2 m_reference{0.0f};  // anchorReference(), the same way
   mutable std::uint64_t m_referenceEpoch = 0;
-  std::uint64_t m_placedEpoch = 0;  // the epoch of the last applyLayout
+  std::uint64_t m_placedEpoch = 0;     // the epoch of the last applyLayout
+  bool m_placedAgainstParent = false;  // that placement had a parent rect (m_lastReference from it)
 
   bool m_layoutDirty = true;  // lay this out and everything below it
   bool m_dirtyBelow = false;  // something below is dirty

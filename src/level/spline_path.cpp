@@ -16,15 +16,51 @@ namespace {
 // the length of a road segment instead of at its corner.
 constexpr float kHeadingWindow = 10.0f;
 
-// The rotation that turns +z to d (unit) without roll: the yaw about y, then the pitch about
-// the turned x axis, as euler(pitch, yaw, 0) gives them, built from half-angle terms directly.
-eng::Quat facing(const Vec3& d) {
-  const float yaw = std::atan2(d.x, d.z), pitch = -std::asin(std::clamp(d.y, -1.0f, 1.0f));
-  const float cy = std::cos(yaw * 0.5f), sy = std::sin(yaw * 0.5f), cp = std::cos(pitch * 0.5f),
-              sp = std::sin(pitch * 0.5f);
-  return eng::Quat(cy * cp, cy * sp, sy * cp, -sy * sp);  // (w, x, y, z) of yaw(y) * pitch(x)
+// The point at distance `s` (0..length) along the polyline, the search starting from `segment`
+// (1..last, kept for the next call): from one physics step to the next it moves a segment at most.
+inline Vec3 pointAt(const Vec3* points, const float* distance, int last, float s, int& segment) {
+  int i = segment;
+  while (i < last && distance[i] < s) ++i;
+  while (i > 1 && distance[i - 1] > s) --i;
+  segment = i;
+  const float seg = distance[i] - distance[i - 1];
+  const float t = seg > 0 ? (s - distance[i - 1]) / seg : 0.0f;
+  return points[i - 1] + (points[i] - points[i - 1]) * t;
 }
 }  // namespace
+
+// The yaw about y, then the pitch about the turned x axis, as euler(pitch, yaw, 0) gives them,
+// built from the half-angle terms. The half angles come from the direction's own cosines and
+// sines by the half-angle identities (each branch keeps its division well away from zero), so a
+// heading costs a few square roots instead of an arc tangent, an arc sine and two sine-cosine
+// pairs per car and physics step; a direction straight up or down, with no yaw to read, takes
+// the angles themselves.
+eng::Quat headingRotation(const Vec3& d) {
+  const float dy = std::clamp(d.y, -1.0f, 1.0f);
+  const float h = std::sqrt(d.x * d.x + d.z * d.z);
+  if (!(h > 1e-6f)) {
+    const float yaw = std::atan2(d.x, d.z), pitch = -std::asin(dy);
+    const float cy = std::cos(yaw * 0.5f), sy = std::sin(yaw * 0.5f), cp = std::cos(pitch * 0.5f),
+                sp = std::sin(pitch * 0.5f);
+    return eng::Quat(cy * cp, cy * sp, sy * cp, -sy * sp);  // (w, x, y, z) of yaw(y) * pitch(x)
+  }
+  // Yaw: cos = z / h, sin = x / h; yaw in (-180, 180], so its half has a cosine >= 0.
+  const float c = d.z / h, sn = d.x / h;
+  float cy, sy;
+  if (c >= 0) {
+    cy = std::sqrt((1.0f + c) * 0.5f);
+    sy = sn / (2.0f * cy);
+  } else {
+    sy = std::copysign(std::sqrt((1.0f - c) * 0.5f), sn);
+    cy = sn / (2.0f * sy);
+  }
+  // Pitch = -asin(dy) lies within +-90 degrees: its cosine is sqrt(1 - dy^2) and its half has a
+  // cosine of at least 0.7.
+  const float cosPitch = std::sqrt(std::max(0.0f, 1.0f - dy * dy));
+  const float cp = std::sqrt((1.0f + cosPitch) * 0.5f);
+  const float sp = -dy / (2.0f * cp);
+  return eng::Quat(cy * cp, cy * sp, sy * cp, -sy * sp);
+}
 
 void SplineComputer::setPoints(std::vector<Vec3> points) {
   m_points = std::move(points);
@@ -47,31 +83,24 @@ Vec3 SplineComputer::atDistance(float s) const {
   return m_points[i - 1] + (m_points[i] - m_points[i - 1]) * t;
 }
 
-Vec3 SplineComputer::atDistance(float s, int& segment) const {
-  if (m_points.size() < 2 || m_length <= 0) return m_points.empty() ? Vec3(0.0f) : m_points.front();
-  s = std::clamp(s, 0.0f, m_length);
-  const int last = static_cast<int>(m_points.size()) - 1;
-  int i = std::clamp(segment, 1, last);
-  while (i < last && m_distance[static_cast<size_t>(i)] < s) ++i;
-  while (i > 1 && m_distance[static_cast<size_t>(i) - 1] > s) --i;
-  segment = i;
-  const size_t k = static_cast<size_t>(i);
-  const float seg = m_distance[k] - m_distance[k - 1];
-  const float t = seg > 0 ? (s - m_distance[k - 1]) / seg : 0.0f;
-  return m_points[k - 1] + (m_points[k] - m_points[k - 1]) * t;
-}
-
 void SplineComputer::evaluate(double percent, int& segment, Vec3& position, Vec3& direction) const {
-  const float s = static_cast<float>(std::clamp(percent, 0.0, 1.0)) * m_length;
-  position = atDistance(s, segment);
-  if (m_length <= 0) {
+  if (m_points.size() < 2 || m_length <= 0) {
+    position = m_points.empty() ? Vec3(0.0f) : m_points.front();
     direction = eng::math::forward();
     return;
   }
+  const Vec3* points = m_points.data();
+  const float* distance = m_distance.data();
+  const int last = static_cast<int>(m_points.size()) - 1;
+  segment = std::clamp(segment, 1, last);
+  const float s = static_cast<float>(std::clamp(percent, 0.0, 1.0)) * m_length;
+  position = pointAt(points, distance, last, std::clamp(s, 0.0f, m_length), segment);
+  // The heading across the window around the position, both ends searched from its segment.
   const float w = std::min(kHeadingWindow, m_length * 0.5f);
   const float a = std::clamp(s - w, 0.0f, m_length - 2 * w), b = a + 2 * w;
   int ia = segment, ib = segment;
-  const Vec3 d = atDistance(b, ib) - atDistance(a, ia);
+  const Vec3 d = pointAt(points, distance, last, std::clamp(b, 0.0f, m_length), ib) -
+                 pointAt(points, distance, last, std::clamp(a, 0.0f, m_length), ia);
   const float len = glm::length(d);
   direction = len > 0 ? d / len : eng::math::forward();
 }
@@ -140,7 +169,7 @@ void SplineFollower::place() {
   const Vec3 p = onPath + right * laneOffset + Vec3(0, heightOffset, 0);
   eng::Transform& t = transform();
   t.setPosition(p);
-  t.setRotation(facing(dir));
+  t.setRotation(headingRotation(dir));
 }
 
 void SplineFollower::fixedUpdate() {

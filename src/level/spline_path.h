@@ -24,6 +24,10 @@ namespace eng {
 class Rigidbody;
 }
 
+// The rotation that turns +z to the unit direction `d` without roll (a yaw, then a pitch), as
+// math::euler(pitch, yaw, 0) gives it to within a few units of the last place.
+eng::Quat headingRotation(const eng::Vec3& d);
+
 class SplineComputer : public eng::Component {
  public:
   void setPoints(std::vector<eng::Vec3> points);  // fewer than two: a path of no length
@@ -39,7 +43,6 @@ class SplineComputer : public eng::Component {
 
  private:
   eng::Vec3 atDistance(float s) const;
-  eng::Vec3 atDistance(float s, int& segment) const;
   std::vector<eng::Vec3> m_points;
   std::vector<float> m_distance;  // from the start to each point
   float m_length = 0;
