@@ -63,12 +63,18 @@ eng::Quat headingRotation(const Vec3& d) {
 }
 
 void SplineComputer::setPoints(std::vector<Vec3> points) {
+  static std::uint64_t revisions = 0;
+  m_revision = ++revisions;
   m_points = std::move(points);
   m_distance.assign(m_points.size(), 0.0f);
   m_length = 0;
+  m_segmentDirection.assign(m_points.size(), eng::math::forward());
   for (size_t i = 1; i < m_points.size(); ++i) {
-    m_length += glm::length(m_points[i] - m_points[i - 1]);
+    const Vec3 d = m_points[i] - m_points[i - 1];
+    const float len = glm::length(d);
+    m_length += len;
     m_distance[i] = m_length;
+    if (len > 0) m_segmentDirection[i] = d / len;
   }
 }
 
@@ -83,11 +89,11 @@ Vec3 SplineComputer::atDistance(float s) const {
   return m_points[i - 1] + (m_points[i] - m_points[i - 1]) * t;
 }
 
-void SplineComputer::evaluate(double percent, int& segment, Vec3& position, Vec3& direction) const {
+int SplineComputer::evaluate(double percent, int& segment, Vec3& position, Vec3& direction) const {
   if (m_points.size() < 2 || m_length <= 0) {
     position = m_points.empty() ? Vec3(0.0f) : m_points.front();
     direction = eng::math::forward();
-    return;
+    return 0;
   }
   const Vec3* points = m_points.data();
   const float* distance = m_distance.data();
@@ -95,14 +101,21 @@ void SplineComputer::evaluate(double percent, int& segment, Vec3& position, Vec3
   segment = std::clamp(segment, 1, last);
   const float s = static_cast<float>(std::clamp(percent, 0.0, 1.0)) * m_length;
   position = pointAt(points, distance, last, std::clamp(s, 0.0f, m_length), segment);
-  // The heading across the window around the position, both ends searched from its segment.
+  // The heading across the window around the position. A window within the position's own
+  // segment (most of a straight stretch) is along that segment, worked out once.
   const float w = std::min(kHeadingWindow, m_length * 0.5f);
-  const float a = std::clamp(s - w, 0.0f, m_length - 2 * w), b = a + 2 * w;
+  const float a = std::clamp(std::clamp(s - w, 0.0f, m_length - 2 * w), 0.0f, m_length);
+  const float b = std::clamp(a + 2 * w, 0.0f, m_length);
+  const size_t k = static_cast<size_t>(segment);
+  if (distance[k - 1] <= a && b <= distance[k] && distance[k] > distance[k - 1]) {
+    direction = m_segmentDirection[k];
+    return segment;
+  }
   int ia = segment, ib = segment;
-  const Vec3 d = pointAt(points, distance, last, std::clamp(b, 0.0f, m_length), ib) -
-                 pointAt(points, distance, last, std::clamp(a, 0.0f, m_length), ia);
+  const Vec3 d = pointAt(points, distance, last, b, ib) - pointAt(points, distance, last, a, ia);
   const float len = glm::length(d);
   direction = len > 0 ? d / len : eng::math::forward();
+  return 0;
 }
 
 Vec3 SplineComputer::evaluatePosition(double percent) const {
@@ -161,15 +174,27 @@ eng::Rigidbody* SplineFollower::body() {
 void SplineFollower::place() {
   const SplineComputer* s = m_spline.get();
   if (!s || !s->valid()) return;
+  place(*s);
+}
+
+void SplineFollower::place(const SplineComputer& s) {
   Vec3 onPath, dir;
-  s->evaluate(m_percent, m_segment, onPath, dir);
-  dir *= static_cast<float>(m_direction);
-  const Vec3 flat = eng::math::normalize(Vec3(dir.x, 0, dir.z));
-  const Vec3 right{flat.z, 0, -flat.x};
-  const Vec3 p = onPath + right * laneOffset + Vec3(0, heightOffset, 0);
-  eng::Transform& t = transform();
+  const int along = s.evaluate(m_percent, m_segment, onPath, dir);
+  // Along one segment the heading and the lane's side stay the same from step to step: they are
+  // worked out again only on a new segment, a turn of direction or another path.
+  if (!along || along != m_headingSegment || m_direction != m_headingDirection || s.revision() != m_headingPath) {
+    dir *= static_cast<float>(m_direction);
+    const Vec3 flat = eng::math::normalize(Vec3(dir.x, 0, dir.z));
+    m_right = Vec3{flat.z, 0, -flat.x};
+    m_heading = headingRotation(dir);
+    m_headingSegment = along;
+    m_headingDirection = m_direction;
+    m_headingPath = s.revision();
+  }
+  const Vec3 p = onPath + m_right * laneOffset + Vec3(0, heightOffset, 0);
+  eng::Transform& t = gameObject().transform();
   t.setPosition(p);
-  t.setRotation(headingRotation(dir));
+  t.setRotation(m_heading);
 }
 
 void SplineFollower::fixedUpdate() {
@@ -178,7 +203,9 @@ void SplineFollower::fixedUpdate() {
   if (!s || !s->valid()) return;
   // A body that arrived since the last step (first sight) is carried, not thrown, while the
   // follower drives it.
-  if (eng::Rigidbody* rb = body(); rb && !rb->isKinematic()) rb->setKinematic(true);
+  eng::Rigidbody* rb = m_body.get();
+  if (!rb) rb = body();
+  if (rb && !rb->isKinematic()) rb->setKinematic(true);
   const double step = static_cast<double>(followSpeed) * eng::Time::kFixedDeltaTime / s->length();
   double p = m_percent + step * m_direction;
   if (wrapMode == SplineWrap::Loop) {
@@ -186,7 +213,7 @@ void SplineFollower::fixedUpdate() {
     if (p < 0.0) p += 1.0;
   }
   m_percent = std::clamp(p, 0.0, 1.0);
-  place();
+  place(*s);
 }
 
 void SplineFollower::describe(nlohmann::ordered_json& out) const {
