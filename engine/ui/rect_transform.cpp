@@ -94,6 +94,7 @@ RectTransform::RectTransform() { ++g_layoutEpoch; }  // it may stand between rec
 RectTransform::~RectTransform() { ++g_layoutEpoch; }
 
 void RectTransform::forgetMeasures() { ++g_layoutEpoch; }
+std::uint64_t RectTransform::layoutEpoch() { return g_layoutEpoch; }
 bool RectTransform::placedSinceLastChange() const { return m_placedEpoch == g_layoutEpoch; }
 
 // Layout skips inactive objects: one that becomes active is placed again if any rectangle's

@@ -114,6 +114,9 @@ class RectTransform : public Component {
   void markLayoutDirty();
   // Every kept rect() is worked out again when next asked (a rectangle got a new parent).
   static void forgetMeasures();
+  // Moves on (never 0) whenever any rectangle's size, anchors, pivot or parent may have changed,
+  // and when a rectangle is made or destroyed.
+  static std::uint64_t layoutEpoch();
   // Laid out since any rectangle's geometry last changed: applyLayout() would change nothing.
   bool placedSinceLastChange() const;
   bool layoutDirty() const { return m_layoutDirty; }
