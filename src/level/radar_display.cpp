@@ -89,9 +89,10 @@ void RadarDisplay::lateUpdate() {
   const float reach = reach2();
   size_t used = 0;
   const Spot* spots = m_mineSpots.data();
+  const size_t minePool = mineMarks.size(), trafficPool = trafficMarks.size();
   for (size_t i = 0, n = m_mineSpots.size(); i < n; ++i) {
     if (!maybeInRange(plane.x, plane.z, spots[i].x, spots[i].z, reach)) continue;  // most mines are far
-    if (used >= mineMarks.size()) break;
+    if (used >= minePool) break;
     const Mine& m = m_mines[i];
     const eng::GameObject* mine = m.object.get();
     if (!mine || !mine->activeInHierarchy()) continue;
@@ -100,13 +101,13 @@ void RadarDisplay::lateUpdate() {
   hideFrom(mineMarks, used, m_minesShown);
 
   used = 0;
-  Vec2* traffic = written + 2 + mineMarks.size();
+  Vec2* traffic = written + 2 + minePool;
   if (const SpawnManager* sm = SpawnManager::instance.get())
     for (const eng::Ref<AISpawner>& s : sm->spawners) {
       const AISpawner* spawner = s.get();
       if (!spawner) continue;
       for (const eng::Ref<eng::GameObject>& v : spawner->spawned()) {
-        if (used >= trafficMarks.size()) break;
+        if (used >= trafficPool) break;
         const eng::GameObject* car = v.get();
         if (!car || !car->activeInHierarchy()) continue;
         at = car->transform().position();
