@@ -128,14 +128,20 @@ struct Flight {
 // yaw rate as the only limit; height changes spread evenly over each leg's ground distance.
 Flight fly(const CourseDesign& c, std::initializer_list<float> sampleSteps) {
   Flight f;
-  const std::vector<float> steps(sampleSteps);
-  std::vector<float> sinceSample(steps.size(), 0.0f);  // metres since each line's last point
+  // Each line's sample step, and the metres flown since its last point.
+  struct Line {
+    float step;
+    float since = 0;
+  };
+  std::vector<Line> lines;
+  lines.reserve(sampleSteps.size());
+  for (float step : sampleSteps) lines.push_back({step});
   const float v = designEnvelope().cruiseMps();
   const float w = designEnvelope().yawRate;
   const float dt = 0.01f;
   Vec3 pos = c.start;
   float heading = c.startHeading;
-  f.samples.assign(steps.size(), {pos});
+  f.samples.assign(lines.size(), {pos});
   Vec3 prevGate = c.start;
   LoopWalker loop(c);
   for (int i = 0; i < c.gates; ++i) {
@@ -167,11 +173,11 @@ Flight fly(const CourseDesign& c, std::initializer_list<float> sampleSteps) {
       pos += headingVector(heading) * ds;
       pos.y += dy;
       f.estimate.pathLength += std::sqrt(ds * ds + dy * dy);
-      for (size_t k = 0; k < steps.size(); ++k) {
-        sinceSample[k] += ds;
-        if (sinceSample[k] >= steps[k]) {
+      for (size_t k = 0; k < lines.size(); ++k) {
+        lines[k].since += ds;
+        if (lines[k].since >= lines[k].step) {
           f.samples[k].push_back(pos);
-          sinceSample[k] = 0;
+          lines[k].since = 0;
         }
       }
     }
