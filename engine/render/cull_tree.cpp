@@ -19,6 +19,7 @@ bool CullTree::accepts(const Bounds& b) {
 void CullTree::clear() {
   m_nodes.clear();
   m_entries.clear();
+  m_blocks.clear();
   m_removed = 0;
 }
 
@@ -30,6 +31,7 @@ void CullTree::build(const std::vector<Entry>& entries) {
   const size_t n = entries.size();
   if (m_entries.capacity() < n) m_entries.reserve(2 * n);
   if (m_nodes.capacity() < n) m_nodes.reserve(2 * n);
+  if (m_blocks.capacity() < n / 2 + 8) m_blocks.reserve(n + 16);  // a leaf holds 4 to 8 boxes
   m_entries.assign(entries.begin(), entries.end());
   split(0, static_cast<int>(n));
 }
@@ -55,7 +57,7 @@ int CullTree::split(int first, int count) {
   }
   Node node;
   node.bounds = Bounds::fromMinMax(mn, mx);
-  node.size = sum(node.bounds.center) + sum(node.bounds.extents);
+  node.margin = 1e-5f * (sum(node.bounds.center) + sum(node.bounds.extents));
   node.first = first;
   node.count = count;
   if (count > kLeafSize) {
@@ -67,6 +69,13 @@ int CullTree::split(int first, int count) {
                      [axis](const Entry& a, const Entry& b) { return a.bounds.center[axis] < b.bounds.center[axis]; });
     split(first, half);
     node.right = split(first + half, count - half);
+  } else {
+    node.block = static_cast<int>(m_blocks.size());
+    for (int e = 0; e < count; e += BoxBlock::kLanes) {
+      BoxBlock& b = m_blocks.emplace_back();
+      for (int lane = 0; lane < BoxBlock::kLanes && e + lane < count; ++lane)
+        b.set(lane, m_entries[static_cast<size_t>(first + e + lane)].bounds);
+    }
   }
   m_nodes[static_cast<size_t>(index)] = node;
   return index;

@@ -8,10 +8,12 @@
 //
 // A query gives exactly the boxes that Frustum::intersects would keep. A region is rejected or
 // accepted against a plane only when it lies on one side by a margin that is far larger than
-// the rounding of the per-box test, and every box in a region that is neither is tested with
-// Frustum::intersects itself on the planes it may still cross.
+// the rounding of the per-box test; a region inside every plane gives all its boxes untested,
+// and the boxes of a leaf that is neither are tested four at a time (Frustum::intersectsEach,
+// the same sums as Frustum::intersects) on the planes they may still cross.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <vector>
@@ -43,19 +45,19 @@ class CullTree {
   const Entry& entry(int i) const { return m_entries[static_cast<size_t>(i)]; }
   void remove(int i);  // switches the entry off; the tree keeps its shape
 
-  // Calls visit(entry, planes) for every live entry whose box may meet the frustum: `planes`
-  // holds the planes (Frustum::intersects' bits) the box may still cross; 0 means it lies
-  // inside all six. Returns the number of region tests made.
+  // Calls visit(entry) for every live entry whose box f.intersects keeps, in no set order
+  // (`lanes` is made from f). Returns the number of tests made (regions, and boxes tested on their own).
   template <class Visit>
-  int query(const Frustum& f, Visit&& visit) const;
+  int query(const Frustum& f, const FrustumLanes& lanes, Visit&& visit) const;
 
  private:
   struct Node {
     Bounds bounds;
-    float size = 0;  // |centre| + |extents| (sums of components): the scale of the margin
-    int first = 0;   // entries [first, first + count) lie under this node
+    float margin = 0;  // 10^-5 of |centre| + |extents| (sums of components): its rounding
+    int first = 0;     // entries [first, first + count) lie under this node
     int count = 0;
     int right = -1;  // the second child; the first is the next node. -1: a leaf
+    int block = 0;   // a leaf's boxes: blocks [block, block + (count + 3) / 4), in entry order
   };
   int split(int first, int count);
   // A frustum plane with what every region test against it shares.
@@ -65,11 +67,12 @@ class CullTree {
   };
   std::vector<Node> m_nodes;
   std::vector<Entry> m_entries;
+  std::vector<BoxBlock> m_blocks;
   int m_removed = 0;
 };
 
 template <class Visit>
-int CullTree::query(const Frustum& f, Visit&& visit) const {
+int CullTree::query(const Frustum& f, const FrustumLanes& lanes, Visit&& visit) const {
   if (m_nodes.empty() || m_removed == size()) return 0;
   RegionPlane planes[6];
   for (size_t i = 0; i < 6; ++i) {
@@ -97,7 +100,7 @@ int CullTree::query(const Frustum& f, Visit&& visit) const {
       const RegionPlane& p = planes[i];
       const float s = glm::dot(p.normal, n.bounds.center) + p.distance;
       const float r = glm::dot(p.absNormal, n.bounds.extents);
-      const float margin = p.margin + 1e-5f * n.size;
+      const float margin = p.margin + n.margin;
       if (s + r < -margin) {
         outside = true;
         break;
@@ -105,9 +108,21 @@ int CullTree::query(const Frustum& f, Visit&& visit) const {
       if (s - r > margin) left &= ~(1u << i);  // inside this plane: its boxes need not be tested on it
     }
     if (outside) continue;
-    if (left == 0 || n.right < 0) {
+    if (left == 0) {
       for (int e = n.first, end = n.first + n.count; e < end; ++e)
-        if (m_entries[static_cast<size_t>(e)].renderer) visit(m_entries[static_cast<size_t>(e)], left);
+        if (m_entries[static_cast<size_t>(e)].renderer) visit(m_entries[static_cast<size_t>(e)]);
+      continue;
+    }
+    if (n.right < 0) {
+      for (int e = n.first, end = n.first + n.count, b = n.block; e < end; e += BoxBlock::kLanes, ++b) {
+        const int boxes = std::min(end - e, BoxBlock::kLanes);
+        tests += boxes;
+        unsigned kept = lanes.intersects(m_blocks[static_cast<size_t>(b)], left) & ((1u << boxes) - 1);
+        for (; kept != 0; kept &= kept - 1) {
+          const Entry& entry = m_entries[static_cast<size_t>(e + std::countr_zero(kept))];
+          if (entry.renderer) visit(entry);
+        }
+      }
       continue;
     }
     stack[top++] = {n.right, left};

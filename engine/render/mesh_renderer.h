@@ -2,6 +2,8 @@
 // share the same mesh and material are drawn together in one instanced draw.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 
@@ -30,7 +32,7 @@ class MeshRenderer : public Renderer {
  private:
   MeshPtr m_mesh;
   struct BoundsCache {
-    Mat4 matrix{1.0f};
+    std::uint32_t version = 0;  // the transform's worldVersion() the box was made at
     Bounds local, world;
     bool known = false;
   };

@@ -99,13 +99,16 @@ class RenderScene : public Subsystem {
   void keepRoom();
   // Stamps every renderer the frustum sees (culling mask and geometry permitting) with `round`.
   void markSeen(const Frustum& f, std::uint32_t mask, std::uint64_t round);
+  void packMoving();  // the moving list's boxes into m_movingBlocks, in list order
 
   World& m_world;
   std::vector<Camera*> m_cameras;
   bool m_camerasDirty = false;
   std::vector<Light*> m_lights;
   std::vector<Renderer*> m_renderers;
-  std::vector<Renderer*> m_moving;   // not static: bounds recomputed and tested every pass
+  std::vector<Renderer*> m_moving;       // not static: bounds recomputed and tested every pass
+  std::vector<BoxBlock> m_movingBlocks;  // their boxes, four to a block, while m_movingPacked
+  bool m_movingPacked = false;
   std::vector<Renderer*> m_waiting;  // static, not in the tree yet: tested one by one
   std::vector<Renderer*> m_queue;    // switched on or changed since the last pass
   CullTree m_tree;
