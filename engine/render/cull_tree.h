@@ -60,10 +60,9 @@ class CullTree {
     int block = 0;   // a leaf's boxes: blocks [block, block + (count + 3) / 4), in entry order
   };
   int split(int first, int count);
-  // A frustum plane with what every region test against it shares.
-  struct RegionPlane {
-    Vec3 normal, absNormal;
-    float distance, margin;
+  // Four frustum planes, one per lane, with what every region test against them shares.
+  struct RegionPlanes {
+    BoxBlock::Lanes nx{}, ny{}, nz{}, d{}, ax{}, ay{}, az{}, margin{};
   };
   std::vector<Node> m_nodes;
   std::vector<Entry> m_entries;
@@ -74,13 +73,23 @@ class CullTree {
 template <class Visit>
 int CullTree::query(const Frustum& f, const FrustumLanes& lanes, Visit&& visit) const {
   if (m_nodes.empty() || m_removed == size()) return 0;
-  RegionPlane planes[6];
-  for (size_t i = 0; i < 6; ++i) {
-    const Plane& p = f.planes[i];
+  // Planes 0-3 in the first group, 4 and 5 in the second (its last two lanes are never asked).
+  RegionPlanes groups[2];
+  for (int i = 0; i < 6; ++i) {
+    const Plane& p = f.planes[static_cast<size_t>(i)];
+    RegionPlanes& g = groups[i / 4];
+    const int l = i % 4;
+    g.nx[l] = p.normal.x;
+    g.ny[l] = p.normal.y;
+    g.nz[l] = p.normal.z;
+    g.d[l] = p.distance;
+    g.ax[l] = std::fabs(p.normal.x);
+    g.ay[l] = std::fabs(p.normal.y);
+    g.az[l] = std::fabs(p.normal.z);
     // The per-box test rounds by a few parts in 10^7 of the magnitudes involved (the box's
     // centre and extents, the plane's distance); 10^-5 of them keeps a decision about a region
     // true of every box inside it.
-    planes[i] = {p.normal, glm::abs(p.normal), p.distance, 1e-5f * std::fabs(p.distance) + 1e-6f};
+    g.margin[l] = 1e-5f * std::fabs(p.distance) + 1e-6f;
   }
   struct Item {
     int node;
@@ -92,22 +101,20 @@ int CullTree::query(const Frustum& f, const FrustumLanes& lanes, Visit&& visit) 
   while (top > 0) {
     const Item it = stack[--top];
     const Node& n = m_nodes[static_cast<size_t>(it.node)];
-    unsigned left = it.planes;
-    bool outside = false;
     ++tests;
-    for (unsigned bits = left; bits != 0; bits &= bits - 1) {
-      const int i = std::countr_zero(bits);
-      const RegionPlane& p = planes[i];
-      const float s = glm::dot(p.normal, n.bounds.center) + p.distance;
-      const float r = glm::dot(p.absNormal, n.bounds.extents);
-      const float margin = p.margin + n.margin;
-      if (s + r < -margin) {
-        outside = true;
-        break;
-      }
-      if (s - r > margin) left &= ~(1u << i);  // inside this plane: its boxes need not be tested on it
+    // Every plane at once: the region is out when it lies behind one it may still cross, and
+    // needs no more tests against those it lies wholly in front of.
+    unsigned behind = 0, inFront = 0;
+    for (int g = 0; g < 2; ++g) {
+      const RegionPlanes& p = groups[g];
+      const BoxBlock::Lanes s = p.nx * n.bounds.center.x + p.ny * n.bounds.center.y + p.nz * n.bounds.center.z + p.d;
+      const BoxBlock::Lanes r = p.ax * n.bounds.extents.x + p.ay * n.bounds.extents.y + p.az * n.bounds.extents.z;
+      const BoxBlock::Lanes margin = p.margin + n.margin;
+      behind |= BoxBlock::bits(s + r < -margin) << (4 * g);
+      inFront |= BoxBlock::bits(s - r > margin) << (4 * g);
     }
-    if (outside) continue;
+    if ((behind & it.planes) != 0) continue;
+    const unsigned left = it.planes & ~inFront;
     if (left == 0) {
       for (int e = n.first, end = n.first + n.count; e < end; ++e)
         if (m_entries[static_cast<size_t>(e)].renderer) visit(m_entries[static_cast<size_t>(e)]);

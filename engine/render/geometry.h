@@ -8,6 +8,10 @@
 
 #include "engine/core/math.h"
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace eng {
 
 // Axis-aligned box given by its centre and half extents (world or mesh space).
@@ -47,6 +51,7 @@ struct Plane {
 struct BoxBlock {
   using Lanes = float __attribute__((vector_size(16)));
   static constexpr int kLanes = 4;
+  using Mask = int __attribute__((vector_size(16)));  // a comparison's answer: -1 (true) or 0 per lane
   Lanes cx{}, cy{}, cz{}, ex{}, ey{}, ez{};
   void set(int lane, const Bounds& b) {
     cx[lane] = b.center.x;
@@ -55,6 +60,15 @@ struct BoxBlock {
     ex[lane] = b.extents.x;
     ey[lane] = b.extents.y;
     ez[lane] = b.extents.z;
+  }
+  // Bit k set when lane k of a comparison is true.
+  static unsigned bits(Mask m) {
+#if defined(__SSE__)
+    return static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(m)));
+#else
+    const Mask b = m & Mask{1, 2, 4, 8};
+    return static_cast<unsigned>(b[0] | b[1] | b[2] | b[3]);
+#endif
   }
 };
 
@@ -102,16 +116,14 @@ struct FrustumLanes {
   // Frustum::intersects(box, planes) for each box of the block: bit k set when lane k's box is
   // kept. The same products and sums in the same order, so the same answers.
   unsigned intersects(const BoxBlock& b, unsigned planeBits) const {
-    using Mask = int __attribute__((vector_size(16)));
-    Mask outside{};
+    BoxBlock::Mask outside{};
     for (unsigned bits = planeBits & Frustum::kAllPlanes; bits != 0; bits &= bits - 1) {
       const PlaneLanes& p = planes[std::countr_zero(bits)];
       const BoxBlock::Lanes r = b.ex * p.ax + b.ey * p.ay + b.ez * p.az;
       const BoxBlock::Lanes s = p.nx * b.cx + p.ny * b.cy + p.nz * b.cz + p.d;
       outside |= s < -r;
     }
-    return static_cast<unsigned>(outside[0] == 0) | static_cast<unsigned>(outside[1] == 0) << 1 |
-           static_cast<unsigned>(outside[2] == 0) << 2 | static_cast<unsigned>(outside[3] == 0) << 3;
+    return ~BoxBlock::bits(outside) & 0xfu;
   }
 };
 

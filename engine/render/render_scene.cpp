@@ -195,11 +195,9 @@ void RenderScene::refreshBounds() {
 }
 
 void RenderScene::packMoving() {
-  m_movingBlocks.clear();
-  for (size_t i = 0; i < m_moving.size(); ++i) {
-    if (i % BoxBlock::kLanes == 0) m_movingBlocks.emplace_back();
-    m_movingBlocks.back().set(static_cast<int>(i % BoxBlock::kLanes), m_moving[i]->m_bounds);
-  }
+  m_movingBlocks.resize((m_moving.size() + BoxBlock::kLanes - 1) / BoxBlock::kLanes);
+  for (size_t i = 0; i < m_moving.size(); ++i)
+    m_movingBlocks[i / BoxBlock::kLanes].set(static_cast<int>(i % BoxBlock::kLanes), m_moving[i]->m_bounds);
   m_movingPacked = true;
 }
 

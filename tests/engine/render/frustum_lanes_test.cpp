@@ -1,9 +1,11 @@
 // Four boxes tested at once give, lane by lane, the answer of the one-box frustum test, for
 // every subset of the planes: boxes well inside, well outside, straddling, touching a plane to
-// the last bit, flat, huge, and not finite.
+// the last bit, flat, huge, and not finite. A box moved by a matrix (worked out a column at a
+// time) is the one the plain sums give.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <limits>
 #include <vector>
 
@@ -87,6 +89,28 @@ TEST(FrustumLanesTest, EachLaneAnswersAsTheOneBoxTestOnEverySetOfPlanes) {
     EXPECT_GT(kept, 0) << "view " << v;  // the table has boxes on both sides of every view
     EXPECT_LT(kept, static_cast<int>(boxes.size())) << "view " << v;
   }
+}
+
+TEST(FrustumLanesTest, AMovedBoxIsThePlainSumsOfTheMatrix) {
+  const eng::Mat4 matrices[] = {
+      eng::Mat4(1.0f),
+      glm::translate(eng::Mat4(1.0f), Vec3(1500.25f, -3.5f, 9000.125f)) *
+          glm::mat4_cast(eng::math::euler({10, 45, -30})),
+      glm::translate(eng::Mat4(1.0f), Vec3(-7, 8, -9)) * glm::mat4_cast(eng::math::euler({-170, 250, 33.3f})) *
+          glm::scale(eng::Mat4(1.0f), Vec3(-1, 0.001f, 40)),
+      glm::scale(eng::Mat4(1.0f), Vec3(0, 1, -0.0f)),
+  };
+  const Bounds boxes[] = {{{0, 0, 0}, {1, 1, 1}}, {{-3, 0.5f, 12}, {0, 2, 7.25f}}, {{1e4f, -1e4f, 3}, {0.01f, 500, 0}}};
+  for (const eng::Mat4& m : matrices)
+    for (const Bounds& b : boxes) {
+      Vec3 e{0.0f};
+      for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row) e[row] += std::fabs(m[col][row]) * b.extents[col];
+      const Bounds got = b.transformed(m);
+      EXPECT_EQ(got.center, Vec3(m * eng::Vec4(b.center, 1.0f)));
+      EXPECT_EQ(got.extents, e);
+      for (int k = 0; k < 3; ++k) EXPECT_EQ(std::signbit(got.extents[k]), std::signbit(e[k]));
+    }
 }
 
 }  // namespace
