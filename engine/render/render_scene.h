@@ -10,7 +10,9 @@
 // Static renderers (MeshRenderer::setStatic) keep the bounds they had when switched on and go
 // into a tree of static boxes (cull_tree.h), built at the first pass after a level loads and
 // again when enough static renderers have come or gone; until then a new one is tested on its
-// own. The others recompute their bounds every pass and are tested one by one. What is seen is
+// own. The others ask for their bounds every pass (a mesh renderer works its box out again only
+// when its transform's world matrix was, see Transform::worldVersion) and are tested four at a
+// time, skipped when the camera's mask leaves out all four layers. What is seen is
 // exactly what testing every renderer against every camera would give, and edges are sent in
 // the order of the renderer list. The pass allocates nothing once its lists have grown: they
 // keep room for twice the renderers the scene has held.

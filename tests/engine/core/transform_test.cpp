@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <glm/gtc/matrix_transform.hpp>
+#include <ostream>
 #include <string>
 
 #include "engine/core/world.h"
@@ -63,6 +64,8 @@ struct Change {
   void (*apply)(eng::Transform& root, eng::Transform& mid, eng::Transform& leaf, eng::Transform& aside);
   bool leafChanges;
 };
+
+void PrintTo(const Change& c, std::ostream* os) { *os << c.what; }
 
 const Change kChanges[] = {
     {"its own move",

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <glm/gtc/matrix_transform.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,8 @@ struct Change {
   const char* what;
   void (*apply)(Scene& s);
 };
+
+void PrintTo(const Change& c, std::ostream* os) { *os << c.what; }
 
 const Change kChanges[] = {
     {"its own move out of view",
