@@ -8,9 +8,17 @@ namespace eng::math {
 
 Quat angleAxis(float degrees, const Vec3& axis) { return glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axis)); }
 
-Quat euler(float x, float y, float z) {
-  return angleAxis(y, {0, 1, 0}) * angleAxis(x, {1, 0, 0}) * angleAxis(z, {0, 0, 1});
+Quat axisTurn(int axis, float degrees) {
+  // angleAxis about a unit axis: normalising it changes nothing, and a zero angle needs no sine
+  // or cosine (sin(±0) = ±0 and cos(±0) = 1 exactly, so the quaternion is the same to the bit).
+  Vec3 unit(0.0f);
+  unit[axis] = 1.0f;
+  const float a = degrees * kDeg2Rad;
+  if (a == 0.0f) return Quat(1.0f, unit * (a * 0.5f));
+  return glm::angleAxis(a, unit);
 }
+
+Quat euler(float x, float y, float z) { return axisTurn(1, y) * axisTurn(0, x) * axisTurn(2, z); }
 
 namespace {
 float wrap360(float deg) {

@@ -41,6 +41,9 @@ constexpr float kMpsToKmh = 3.6f;
 constexpr float kKmhToMps = 0.2777778f;  // the float nearest 1/3.6, as the flight tuning uses it
 
 Quat euler(float x, float y, float z);  // degrees, applied z, x, y
+// One factor of euler(): the turn about axis 0 (x), 1 (y) or 2 (z); euler(x, y, z) is exactly
+// axisTurn(1, y) * axisTurn(0, x) * axisTurn(2, z), multiplied left to right.
+Quat axisTurn(int axis, float degrees);
 inline Quat euler(const Vec3& e) { return euler(e.x, e.y, e.z); }
 Vec3 eulerAngles(const Quat& q);  // inverse of euler(), each in [0, 360)
 Quat angleAxis(float degrees, const Vec3& axis);

@@ -8,6 +8,7 @@
 #include "engine/core/json_util.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/render/particle_lanes.h"
 
 namespace eng {
 
@@ -16,22 +17,42 @@ constexpr float kGravity = 9.81f;
 constexpr float kTau = 6.28318530718f;
 }  // namespace
 
-float ParticleSystem::random01() {
-  // xorshift32: cheap, allocation-free, and the same sequence for the same creation order.
-  std::uint32_t x = m_seed;
+namespace {
+// xorshift32: cheap, allocation-free, and the same sequence for the same creation order.
+float random01(std::uint32_t& seed) {
+  std::uint32_t x = seed;
   x ^= x << 13;
   x ^= x >> 17;
   x ^= x << 5;
-  m_seed = x;
+  seed = x;
   return static_cast<float>(x >> 8) * (1.0f / 16777216.0f);
 }
+}  // namespace
 
 void ParticleSystem::ensurePool() {
   const int cap = std::max(1, m_main.maxParticles);
-  if (static_cast<int>(m_pool.size()) != cap) {
-    m_pool.resize(static_cast<size_t>(cap));
+  if (m_capacity != cap) {
+    // Whole blocks; the lanes past the last particle are never read as particles.
+    const auto blocks = static_cast<size_t>((cap + 3) / 4);
+    m_blocks.resize(blocks, Block{});
+    m_colors.resize(static_cast<size_t>(cap));
+    m_flagged.resize(blocks);
+    m_capacity = cap;
     m_count = std::min(m_count, cap);
   }
+}
+
+Particle ParticleSystem::particle(int i) const {
+  const Block& b = m_blocks[static_cast<size_t>(i >> 2)];
+  const int l = i & 3;
+  Particle p;
+  p.position = Vec3(b.row[kPx][l], b.row[kPy][l], b.row[kPz][l]);
+  p.velocity = Vec3(b.row[kVx][l], b.row[kVy][l], b.row[kVz][l]);
+  p.age = b.row[kAge][l];
+  p.lifetime = b.row[kLifetime][l];
+  p.size = b.row[kSize][l];
+  p.color = m_colors[static_cast<size_t>(i)];
+  return p;
 }
 
 void ParticleSystem::play() {
@@ -61,52 +82,70 @@ Mat4 ParticleSystem::simulationToWorld() const {
 void ParticleSystem::emit(int count) {
   ensurePool();
   // Nothing is drawn from the random sequence for a particle that does not fit.
-  count = std::min(count, static_cast<int>(m_pool.size()) - m_count);
+  count = std::min(count, m_capacity - m_count);
   if (count <= 0 || m_main.startLifetime <= 0) return;
   const SpawnFrame f = spawnFrame();
-  for (int i = 0; i < count; ++i) spawnOne(f);
+  // What every particle of the call is made from, read once.
+  const bool cone = m_shape.shape == ParticleShape::Cone;
+  const bool inWorld = m_main.simulationSpace == SimulationSpace::World;
+  const float radius = m_shape.radius, spread = f.coneSpread;
+  const float startSpeed = m_main.startSpeed, speedSpread = m_main.speedSpread;
+  const float lifetime = m_main.startLifetime, size = m_main.startSize;
+  const Color color = m_main.startColor;
+  const Transform* t = inWorld ? &transform() : nullptr;
+  std::uint32_t seed = m_seed;
+  for (int n = 0; n < count; ++n) {
+    Vec3 pos(0.0f), dir(0, 0, 1);
+    if (cone) {
+      // A point on the base disc, heading out through the matching point of the cone's spread.
+      const float a = random01(seed) * kTau, rr = std::sqrt(random01(seed));
+      const Vec2 disc(std::cos(a) * rr, std::sin(a) * rr);
+      pos = Vec3(disc.x * radius, disc.y * radius, 0);
+      dir = glm::normalize(Vec3(disc.x * spread, disc.y * spread, 1.0f));
+    } else {
+      const float z = random01(seed) * 2.0f - 1.0f, a = random01(seed) * kTau,
+                  s = std::sqrt(std::max(0.0f, 1.0f - z * z));
+      dir = Vec3(s * std::cos(a), s * std::sin(a), z);
+      pos = dir * (radius * std::cbrt(random01(seed)));
+    }
+    const float speed = startSpeed * (1.0f - speedSpread * random01(seed));
+    Vec3 v = dir * speed;
+    if (inWorld) {
+      pos = t->transformPoint(pos);
+      v = f.rotation * dir * speed;
+    }
+    const int i = m_count++;
+    Block& b = m_blocks[static_cast<size_t>(i >> 2)];
+    const int l = i & 3;
+    b.row[kPx][l] = pos.x;
+    b.row[kPy][l] = pos.y;
+    b.row[kPz][l] = pos.z;
+    b.row[kVx][l] = v.x;
+    b.row[kVy][l] = v.y;
+    b.row[kVz][l] = v.z;
+    b.row[kAge][l] = 0;
+    b.row[kLifetime][l] = lifetime;
+    b.row[kSize][l] = size;
+    m_colors[static_cast<size_t>(i)] = color;
+  }
+  m_seed = seed;
 }
 
-ParticleSystem::SpawnFrame ParticleSystem::spawnFrame() const {
+ParticleSystem::SpawnFrame ParticleSystem::spawnFrame() {
   SpawnFrame f;
-  if (m_shape.shape == ParticleShape::Cone)
-    f.coneSpread = std::tan(std::clamp(m_shape.angle, 0.0f, 89.0f) * math::kDeg2Rad);
+  if (m_shape.shape == ParticleShape::Cone) {
+    if (m_shape.angle != m_spreadAngle) {  // the tangent only when the angle changes
+      m_spreadAngle = m_shape.angle;
+      m_spread = std::tan(std::clamp(m_shape.angle, 0.0f, 89.0f) * math::kDeg2Rad);
+    }
+    f.coneSpread = m_spread;
+  }
   if (m_main.simulationSpace == SimulationSpace::World) f.rotation = transform().rotation();
   return f;
 }
 
-void ParticleSystem::spawnOne(const SpawnFrame& f) {
-  Vec3 pos(0.0f), dir(0, 0, 1);
-  if (m_shape.shape == ParticleShape::Cone) {
-    // A point on the base disc, heading out through the matching point of the cone's spread.
-    const float a = random01() * kTau, rr = std::sqrt(random01());
-    const Vec2 disc(std::cos(a) * rr, std::sin(a) * rr);
-    pos = Vec3(disc.x * m_shape.radius, disc.y * m_shape.radius, 0);
-    const float spread = f.coneSpread;
-    dir = glm::normalize(Vec3(disc.x * spread, disc.y * spread, 1.0f));
-  } else {
-    const float z = random01() * 2.0f - 1.0f, a = random01() * kTau, s = std::sqrt(std::max(0.0f, 1.0f - z * z));
-    dir = Vec3(s * std::cos(a), s * std::sin(a), z);
-    pos = dir * (m_shape.radius * std::cbrt(random01()));
-  }
-  const float speed = m_main.startSpeed * (1.0f - m_main.speedSpread * random01());
-  Particle& p = m_pool[static_cast<size_t>(m_count++)];
-  if (m_main.simulationSpace == SimulationSpace::World) {
-    p.position = transform().transformPoint(pos);
-    p.velocity = f.rotation * dir * speed;
-  } else {
-    p.position = pos;
-    p.velocity = dir * speed;
-  }
-  p.age = 0;
-  p.lifetime = m_main.startLifetime;
-  p.size = m_main.startSize;
-  p.color = m_main.startColor;
-}
-
 void ParticleSystem::simulate(float dt) {
   if (dt < 0) dt = 0;
-  // Age and move what lives.
   Vec3 g(0, -kGravity * m_main.gravityModifier, 0);
   if (m_main.simulationSpace == SimulationSpace::Local && g.y != 0) {
     const Transform& t = transform();
@@ -114,33 +153,47 @@ void ParticleSystem::simulate(float dt) {
     const Vec3 s = t.lossyScale();
     g = Vec3(s.x != 0 ? g.x / s.x : 0, s.y != 0 ? g.y / s.y : 0, s.z != 0 ? g.z / s.z : 0);
   }
-  // The box of what lives is gathered on the way (and widened by what is emitted below).
-  Vec3 mn(std::numeric_limits<float>::max()), mx(-std::numeric_limits<float>::max());
-  float maxSize = 0;
-  const Vec3 halfStep = g * (0.5f * dt), velocityStep = g * dt;
-  Particle* pool = m_pool.data();
-  const bool falls = g != Vec3(0.0f);  // most effects (flames, jets) fly straight
-  for (int i = 0; i < m_count;) {
-    Particle& p = pool[i];
-    p.age += dt;
-    if (p.age >= p.lifetime) {
-      p = pool[--m_count];
-      continue;
-    }
+
+  // Age and move every particle, four at a time, noting the blocks where one died. The dead
+  // are moved and integrated like the rest and taken out afterwards: each particle is still
+  // aged and moved once, and its numbers are those of moving it alone.
+  using lanes::Lanes;
+  const int blocks = (m_count + 3) >> 2;
+  int flagged = 0;
+  Block* pool = m_blocks.data();
+  const Lanes dtv = lanes::splat(dt);
+  if (g != Vec3(0.0f)) {
     // Exact for constant gravity, so the fall does not depend on the frame rate.
-    if (falls) {
-      p.position += (p.velocity + halfStep) * dt;
-      p.velocity += velocityStep;
-    } else {
-      p.position += p.velocity * dt;
+    const Vec3 h = g * (0.5f * dt), s = g * dt;
+    const Lanes hx = lanes::splat(h.x), hy = lanes::splat(h.y), hz = lanes::splat(h.z);
+    const Lanes sx = lanes::splat(s.x), sy = lanes::splat(s.y), sz = lanes::splat(s.z);
+    for (int k = 0; k < blocks; ++k) {
+      Block& b = pool[k];
+      const Lanes age = lanes::load(b.row[kAge]) + dtv;
+      const Lanes vx = lanes::load(b.row[kVx]), vy = lanes::load(b.row[kVy]), vz = lanes::load(b.row[kVz]);
+      lanes::store(b.row[kAge], age);
+      lanes::store(b.row[kPx], lanes::load(b.row[kPx]) + (vx + hx) * dtv);
+      lanes::store(b.row[kPy], lanes::load(b.row[kPy]) + (vy + hy) * dtv);
+      lanes::store(b.row[kPz], lanes::load(b.row[kPz]) + (vz + hz) * dtv);
+      lanes::store(b.row[kVx], vx + sx);
+      lanes::store(b.row[kVy], vy + sy);
+      lanes::store(b.row[kVz], vz + sz);
+      if (lanes::anyAtLeast(age, lanes::load(b.row[kLifetime])))
+        m_flagged[static_cast<size_t>(flagged++)] = static_cast<std::uint16_t>(k);
     }
-    mn = glm::min(mn, p.position);
-    mx = glm::max(mx, p.position);
-    maxSize = std::max(maxSize, p.size);
-    ++i;
+  } else {  // most effects (flames, jets) fly straight
+    for (int k = 0; k < blocks; ++k) {
+      Block& b = pool[k];
+      const Lanes age = lanes::load(b.row[kAge]) + dtv;
+      lanes::store(b.row[kAge], age);
+      lanes::store(b.row[kPx], lanes::load(b.row[kPx]) + lanes::load(b.row[kVx]) * dtv);
+      lanes::store(b.row[kPy], lanes::load(b.row[kPy]) + lanes::load(b.row[kVy]) * dtv);
+      lanes::store(b.row[kPz], lanes::load(b.row[kPz]) + lanes::load(b.row[kVz]) * dtv);
+      if (lanes::anyAtLeast(age, lanes::load(b.row[kLifetime])))
+        m_flagged[static_cast<size_t>(flagged++)] = static_cast<std::uint16_t>(k);
+    }
   }
-  const int lived = m_count;
-  const size_t poolSize = m_pool.size();
+  removeDead(flagged);
 
   // Emit.
   if (m_playing && m_cycleEmitting) {
@@ -171,28 +224,73 @@ void ParticleSystem::simulate(float dt) {
     }
   }
   if (m_playing && !m_cycleEmitting && m_count == 0) m_playing = false;
+  refreshBounds();
+}
 
-  // Bounds in simulation space.
-  if (m_count > 0) {
-    pool = m_pool.data();
-    int from = lived;
-    if (m_pool.size() != poolSize) {  // emitting resized the pool (a new maxParticles): all again
-      mn = Vec3(std::numeric_limits<float>::max());
-      mx = Vec3(-std::numeric_limits<float>::max());
-      maxSize = 0;
-      from = 0;
+void ParticleSystem::removeDead(int flaggedBlocks) {
+  // The order one pass front to back leaves, the last particle taking each dead one's place
+  // (and itself checked there): positions outside the noted blocks held no dead particle.
+  Block* pool = m_blocks.data();
+  for (int f = 0; f < flaggedBlocks; ++f) {
+    const int first = m_flagged[static_cast<size_t>(f)] * 4;
+    Block& b = pool[first >> 2];
+    for (int l = 0; l < 4 && first + l < m_count; ++l) {
+      while (b.row[kAge][l] >= b.row[kLifetime][l]) {
+        const int last = --m_count;
+        const int i = first + l;
+        if (i == last) return;  // the dead one was the last: nothing after it to look at
+        const Block& from = pool[last >> 2];
+        const int k = last & 3;
+        b.row[kPx][l] = from.row[kPx][k];
+        b.row[kPy][l] = from.row[kPy][k];
+        b.row[kPz][l] = from.row[kPz][k];
+        b.row[kVx][l] = from.row[kVx][k];
+        b.row[kVy][l] = from.row[kVy][k];
+        b.row[kVz][l] = from.row[kVz][k];
+        b.row[kAge][l] = from.row[kAge][k];
+        b.row[kLifetime][l] = from.row[kLifetime][k];
+        b.row[kSize][l] = from.row[kSize][k];
+        m_colors[static_cast<size_t>(i)] = m_colors[static_cast<size_t>(last)];
+      }
     }
-    for (int i = from; i < m_count; ++i) {
-      const Particle& p = pool[i];
-      mn = glm::min(mn, p.position);
-      mx = glm::max(mx, p.position);
-      maxSize = std::max(maxSize, p.size);
-    }
-    const float grow = maxSize * std::max(1.0f, m_lifetime.endSize) * 0.5f;
-    m_bounds = Bounds::fromMinMax(mn - Vec3(grow), mx + Vec3(grow));
-  } else {
-    m_bounds = {};
   }
+}
+
+void ParticleSystem::refreshBounds() {
+  if (m_count == 0) {
+    m_bounds = {};
+    return;
+  }
+  // The box of what lives, in simulation space: whole blocks four wide, then the last lanes.
+  constexpr float kBig = std::numeric_limits<float>::max();
+  using lanes::Lanes;
+  Lanes mnx = lanes::splat(kBig), mny = mnx, mnz = mnx;
+  Lanes mxx = lanes::splat(-kBig), mxy = mxx, mxz = mxx, ms = lanes::splat(0);
+  const int full = m_count >> 2;
+  const Block* pool = m_blocks.data();
+  for (int k = 0; k < full; ++k) {
+    const Block& b = pool[k];
+    const Lanes x = lanes::load(b.row[kPx]), y = lanes::load(b.row[kPy]), z = lanes::load(b.row[kPz]);
+    mnx = lanes::min(x, mnx);
+    mny = lanes::min(y, mny);
+    mnz = lanes::min(z, mnz);
+    mxx = lanes::max(x, mxx);
+    mxy = lanes::max(y, mxy);
+    mxz = lanes::max(z, mxz);
+    ms = lanes::max(lanes::load(b.row[kSize]), ms);
+  }
+  Vec3 mn(lanes::minAcross(mnx), lanes::minAcross(mny), lanes::minAcross(mnz));
+  Vec3 mx(lanes::maxAcross(mxx), lanes::maxAcross(mxy), lanes::maxAcross(mxz));
+  float maxSize = lanes::maxAcross(ms);
+  for (int i = full * 4; i < m_count; ++i) {
+    const Block& b = pool[full];
+    const int l = i & 3;
+    mn = glm::min(mn, Vec3(b.row[kPx][l], b.row[kPy][l], b.row[kPz][l]));
+    mx = glm::max(mx, Vec3(b.row[kPx][l], b.row[kPy][l], b.row[kPz][l]));
+    maxSize = std::max(maxSize, b.row[kSize][l]);
+  }
+  const float grow = maxSize * std::max(1.0f, m_lifetime.endSize) * 0.5f;
+  m_bounds = Bounds::fromMinMax(mn - Vec3(grow), mx + Vec3(grow));
 }
 
 Bounds ParticleSystem::worldBounds() const {

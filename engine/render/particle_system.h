@@ -5,6 +5,9 @@
 // main.maxParticles, when the system first plays; a frame allocates nothing. Simulation runs in
 // update with the scaled frame time, so a time scale of 0 freezes the effect.
 //
+// Live particles are kept in blocks of four, each field of a block one four-wide vector, so the
+// per-frame pass ages, moves and bounds four at a time without a branch per particle.
+//
 // play() starts (or restarts after stop) emitting; stop() ends emission and lets live
 // particles die out (stop(true) also clears them); isPlaying() is true from play() until stop()
 // or, for a non-looping system, until its duration has passed and its last particle has died.
@@ -79,9 +82,9 @@ class ParticleSystem : public Renderer {
   bool isEmitting() const { return m_playing && m_emission.enabled; }
   bool isAlive() const { return m_playing || m_count > 0; }
   int particleCount() const { return m_count; }
-  const Particle* particles() const { return m_pool.data(); }  // the first particleCount()
-  float time() const { return m_time; }                        // seconds into the current cycle
-  Mat4 simulationToWorld() const;                              // identity in world space
+  Particle particle(int i) const;        // 0 <= i < particleCount()
+  float time() const { return m_time; }  // seconds into the current cycle
+  Mat4 simulationToWorld() const;        // identity in world space
 
   Bounds worldBounds() const override;
   bool hasGeometry() const override { return m_count > 0; }
@@ -91,22 +94,33 @@ class ParticleSystem : public Renderer {
   void describe(nlohmann::ordered_json& out) const override;
 
  private:
+  // Particles 4k .. 4k+3, one row of four floats per field; the per-frame pass works a row at a
+  // time (particle_lanes.h).
+  enum Row { kPx, kPy, kPz, kVx, kVy, kVz, kAge, kLifetime, kSize, kRows };
+  struct Block {
+    alignas(16) float row[kRows][4];
+  };
   // What every particle of one emit call shares: worked out once per call, not per particle.
   struct SpawnFrame {
     float coneSpread = 0;       // tan of the cone's half-angle
     Quat rotation{1, 0, 0, 0};  // the object's world rotation (world-space systems)
   };
-  SpawnFrame spawnFrame() const;
-  void spawnOne(const SpawnFrame& f);
-  float random01();
+  SpawnFrame spawnFrame();
+  void removeDead(int flaggedBlocks);
+  void refreshBounds();
   void ensurePool();
 
   MainModule m_main;
   EmissionModule m_emission;
   ShapeModule m_shape;
   LifetimeModule m_lifetime;
-  std::vector<Particle> m_pool;
+  std::vector<Block> m_blocks;
+  std::vector<Color> m_colors;           // per particle
+  std::vector<std::uint16_t> m_flagged;  // blocks holding a particle that died this frame
+  int m_capacity = 0;
   int m_count = 0;
+  float m_spreadAngle = -1;  // the cone angle m_spread was worked out for
+  float m_spread = 0;
   bool m_playing = false;
   bool m_cycleEmitting = false;  // inside a cycle: a non-looping system stops after one
   bool m_burstDue = false;

@@ -5,6 +5,8 @@
 // fixed-capacity ring (maxPoints): the oldest is dropped when it is full.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/render/renderer.h"
@@ -41,12 +43,32 @@ class TrailRenderer : public Renderer {
   void describe(nlohmann::ordered_json& out) const override;
 
  private:
+  // The least (or greatest) of one coordinate over the points, kept as points come and go: the
+  // points that can still become the extreme once older ones go, their values rising (falling)
+  // from the front, so the box needs no walk over every point each frame.
+  struct Extreme {
+    struct Entry {
+      float value;
+      std::uint32_t id;
+    };
+    std::vector<Entry> ring;
+    int front = 0, size = 0;
+    bool greatest = false;
+    void reset(int capacity, bool isGreatest);
+    void push(float v, std::uint32_t id);
+    void drop(std::uint32_t id);  // the oldest point, with this id, has gone
+    float value() const { return ring[static_cast<size_t>(front)].value; }
+  };
+
   void push(const Vec3& p, float t);
+  void dropOldest();
   void ensureRing();
 
   std::vector<Point> m_ring;
   int m_head = 0;  // index of the oldest point
   int m_count = 0;
+  std::uint32_t m_oldestId = 0;         // ids count every point laid; the oldest live one's
+  std::array<Extreme, 6> m_extremes{};  // least x, y, z, then greatest x, y, z
   Bounds m_bounds;
 };
 

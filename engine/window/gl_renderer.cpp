@@ -196,13 +196,13 @@ void GlRenderer::appendParticles(const ParticleSystem& ps, const Vec3& right, co
   const bool local = ps.main().simulationSpace == SimulationSpace::Local;
   const Color endColor = ps.lifetime().endColor;
   const float endSize = ps.lifetime().endSize;
-  const Particle* p = ps.particles();
   for (int i = 0, n = ps.particleCount(); i < n; ++i) {
-    const float t = p[i].lifetime > 0 ? std::clamp(p[i].age / p[i].lifetime, 0.0f, 1.0f) : 1.0f;
-    const Vec3 c = local ? Vec3(toWorld * Vec4(p[i].position, 1.0f)) : p[i].position;
-    const float half = p[i].size * (1.0f + (endSize - 1.0f) * t) * 0.5f;
-    const Color col{p[i].color.r * (1 + (endColor.r - 1) * t), p[i].color.g * (1 + (endColor.g - 1) * t),
-                    p[i].color.b * (1 + (endColor.b - 1) * t), p[i].color.a * (1 + (endColor.a - 1) * t)};
+    const Particle p = ps.particle(i);
+    const float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+    const Vec3 c = local ? Vec3(toWorld * Vec4(p.position, 1.0f)) : p.position;
+    const float half = p.size * (1.0f + (endSize - 1.0f) * t) * 0.5f;
+    const Color col{p.color.r * (1 + (endColor.r - 1) * t), p.color.g * (1 + (endColor.g - 1) * t),
+                    p.color.b * (1 + (endColor.b - 1) * t), p.color.a * (1 + (endColor.a - 1) * t)};
     EffectVertex v;
     pack(col, v.rgba);
     const Vec3 r = right * half, u = up * half;

@@ -1,6 +1,7 @@
 #include "src/flight/fighter_animation_system.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/math.h"
 #include "engine/core/world.h"
@@ -9,19 +10,48 @@ namespace Korvane::FighterGame {
 namespace {
 using eng::math::lerp;
 
+template <typename T>
+bool sameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 }  // namespace
 
-void FighterAnimationSystem::turnPart(PartPose& part, eng::Transform* t, int axis, float angle) {
+void FighterAnimationSystem::turnPart(int k, eng::Transform* t, int axis, float angle) {
   if (!t) return;
+  PartPose& part = m_parts[static_cast<size_t>(k)];
+  using eng::math::axisTurn;
   // The part's other two angles are its authored ones, read the first time it turns (reading
   // them back every frame costs more than the turn and lets them creep).
-  if (part.transform != t) {
+  if (part.transform != t || part.axis != axis) {
     part.transform = t;
-    part.authored = t->localEulerAngles();
+    part.axis = axis;
+    const eng::Vec3 a = part.authored = t->localEulerAngles();
+    // euler(x, y, z) multiplies turns about y, x and z in that order, left to right.
+    part.before = axis == 0   ? axisTurn(1, a.y)
+                  : axis == 2 ? axisTurn(1, a.y) * axisTurn(0, a.x)
+                              : eng::Quat(1, 0, 0, 0);
+    part.after = axis == 0 ? axisTurn(2, a.z) : eng::Quat(1, 0, 0, 0);
+  } else if (angle == part.angle && t->localRotation() == part.set) {
+    return;  // settled: the same angle gives the same rotation, and nothing else turned the part
   }
-  eng::Vec3 e = part.authored;
-  e[axis] = angle;
-  t->setLocalEulerAngles(e);
+  const PartPose* prev = k > 0 ? &m_parts[static_cast<size_t>(k - 1)] : nullptr;
+  eng::Quat q;
+  if (prev && prev->transform && prev->axis == axis && sameBits(prev->angle, angle) &&
+      sameBits(prev->authored, part.authored)) {
+    q = prev->set;
+  } else if (axis == 0) {
+    q = part.before * axisTurn(0, angle) * part.after;
+  } else if (axis == 2) {
+    q = part.before * axisTurn(2, angle);
+  } else {
+    eng::Vec3 e = part.authored;
+    e[axis] = angle;
+    q = eng::math::euler(e);
+  }
+  t->setLocalRotation(q);
+  part.angle = angle;
+  part.set = q;
 }
 
 void FighterAnimationSystem::awake() {
@@ -79,22 +109,22 @@ void FighterAnimationSystem::WingAnimationControl(float e, float y, float p, flo
   m_LeftElevatorCurrentAngle = lerp(m_LeftElevatorCurrentAngle, elevatorMaxAngle * (p - r), k);
   m_RightElevatorCurrentAngle = lerp(m_RightElevatorCurrentAngle, elevatorMaxAngle * (p + r), k);
 
-  turnPart(m_parts[0], leftSlat, 0, m_FrontSlatCurrentAngle);
-  turnPart(m_parts[1], rightSlat, 0, m_RightSlatCurrentAngle);
-  turnPart(m_parts[2], leftAileron, 0, m_LeftAileronCurrentAngle);
-  turnPart(m_parts[3], rightAileron, 0, m_RightAileronCurrentAngle);
-  turnPart(m_parts[4], leftFlap, 0, m_LeftFlapCurrentAngle);
-  turnPart(m_parts[5], rightFlap, 0, m_RightFlapCurrentAngle);
-  turnPart(m_parts[6], leftElevator, 0, m_LeftElevatorCurrentAngle);
-  turnPart(m_parts[7], rightElevator, 0, m_RightElevatorCurrentAngle);
-  turnPart(m_parts[8], leftRudder, 2, m_LeftRudderCurrentAngle);
-  turnPart(m_parts[9], rightRudder, 2, m_RightRudderCurrentAngle);
-  turnPart(m_parts[10], leftEngineUpExhaust, 0, m_EngineUpExhaustCurrentAngle);
-  turnPart(m_parts[11], rightEngineUpExhaust, 0, m_EngineUpExhaustCurrentAngle);
-  turnPart(m_parts[12], leftEngineDownExhaust, 0, m_EngineDownExhaustCurrentAngle);
-  turnPart(m_parts[13], rightEngineDownExhaust, 0, m_EngineDownExhaustCurrentAngle);
-  turnPart(m_parts[14], leftTailFlameRoot, 0, m_TailFlameCurrentAngle);
-  turnPart(m_parts[15], rightTailFlameRoot, 0, m_TailFlameCurrentAngle);
+  turnPart(0, leftSlat, 0, m_FrontSlatCurrentAngle);
+  turnPart(1, rightSlat, 0, m_RightSlatCurrentAngle);
+  turnPart(2, leftAileron, 0, m_LeftAileronCurrentAngle);
+  turnPart(3, rightAileron, 0, m_RightAileronCurrentAngle);
+  turnPart(4, leftFlap, 0, m_LeftFlapCurrentAngle);
+  turnPart(5, rightFlap, 0, m_RightFlapCurrentAngle);
+  turnPart(6, leftElevator, 0, m_LeftElevatorCurrentAngle);
+  turnPart(7, rightElevator, 0, m_RightElevatorCurrentAngle);
+  turnPart(8, leftRudder, 2, m_LeftRudderCurrentAngle);
+  turnPart(9, rightRudder, 2, m_RightRudderCurrentAngle);
+  turnPart(10, leftEngineUpExhaust, 0, m_EngineUpExhaustCurrentAngle);
+  turnPart(11, rightEngineUpExhaust, 0, m_EngineUpExhaustCurrentAngle);
+  turnPart(12, leftEngineDownExhaust, 0, m_EngineDownExhaustCurrentAngle);
+  turnPart(13, rightEngineDownExhaust, 0, m_EngineDownExhaustCurrentAngle);
+  turnPart(14, leftTailFlameRoot, 0, m_TailFlameCurrentAngle);
+  turnPart(15, rightTailFlameRoot, 0, m_TailFlameCurrentAngle);
 }
 
 void FighterAnimationSystem::TailFlamesUpdateEffect(float e) {

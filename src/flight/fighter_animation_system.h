@@ -80,9 +80,17 @@ class FighterAnimationSystem : public eng::Component {
   struct PartPose {
     eng::Transform* transform = nullptr;  // the part these angles were read from
     eng::Vec3 authored{0.0f};             // its local Euler angles as built
+    int axis = 0;
+    // euler(authored with the turned angle) is before * axisTurn(axis, angle) * after: the
+    // factors that never change are worked out once.
+    eng::Quat before{1, 0, 0, 0}, after{1, 0, 0, 0};
+    float angle = 0;            // the angle last set
+    eng::Quat set{1, 0, 0, 0};  // the local rotation that angle gave
   };
   std::array<PartPose, 16> m_parts;  // one per moving part, in the order they are turned
-  static void turnPart(PartPose& part, eng::Transform* t, int axis, float angle);
+  // Turns part k; a part turned like the one before it (a left and right pair) takes its
+  // rotation without working it out again.
+  void turnPart(int k, eng::Transform* t, int axis, float angle);
 };
 
 }  // namespace Korvane::FighterGame

@@ -2,6 +2,7 @@
 // hinge axes, and the flames' speed and tint.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 #include "engine/core/world.h"
@@ -170,6 +171,68 @@ TEST_F(AnimationTest, ThrottleZeroUsesTheNonBrakingTargets) {
   EXPECT_NEAR(anim->m_LeftFlapCurrentAngle, 0.0f, 1e-5f);
   EXPECT_NEAR(anim->m_LeftRudderCurrentAngle, 0.0f, 1e-5f);
   EXPECT_NEAR(anim->m_EngineUpExhaustCurrentAngle, 0.0f, 1e-5f);
+}
+
+// A settled part is left alone, but turned again as soon as its angle changes or something else
+// turned it: each frame it holds exactly the rotation its angle gives.
+TEST_F(AnimationTest, ASettledPartIsSetAgainWhenItsAngleChangesOrItWasTurnedElsewhere) {
+  const eng::Vec3 authored = anim->leftAileron->localEulerAngles();  // (0, 30, 5) as read back
+  settle(0, 0, 0, 1);
+  const eng::Quat held = anim->leftAileron->localRotation();
+  EXPECT_EQ(held, eng::math::euler(-15, authored.y, authored.z));
+  settle(0, 0, 0, 1);
+  EXPECT_EQ(anim->leftAileron->localRotation(), held);
+  anim->leftAileron->setLocalRotation(eng::math::euler(40, 0, 0));  // knocked by something else
+  frame(1.0f / 60.0f);
+  EXPECT_EQ(anim->leftAileron->localRotation(), held);
+  settle(0, 0, 0, -1);
+  EXPECT_EQ(anim->leftAileron->localRotation(), eng::math::euler(15, authored.y, authored.z));
+  EXPECT_EQ(anim->rightAileron->localRotation(), eng::math::euler(-15, 0, 0));
+}
+
+// A part's rotation is worked out from the factors of its authored angles kept from the first
+// frame, or taken from its pair: frame by frame it is euler() of its authored angles with the
+// turned one replaced, to the bit, for every part, while the commands sweep and settle.
+TEST_F(AnimationTest, EachPartHoldsEulerOfItsAuthoredAnglesToTheBit) {
+  anim->leftElevator->setLocalEulerAngles({0, -7, 3});  // a pair that differs only in the authored pose
+  anim->leftEngineUpExhaust->setLocalEulerAngles({0, 0, -0.0f});
+  struct Part {
+    eng::Transform* t;
+    int axis;
+    const float* angle;
+  };
+  const FighterAnimationSystem& a = *anim;
+  const Part parts[] = {{a.leftSlat, 0, &a.m_FrontSlatCurrentAngle},
+                        {a.rightSlat, 0, &a.m_RightSlatCurrentAngle},
+                        {a.leftAileron, 0, &a.m_LeftAileronCurrentAngle},
+                        {a.rightAileron, 0, &a.m_RightAileronCurrentAngle},
+                        {a.leftFlap, 0, &a.m_LeftFlapCurrentAngle},
+                        {a.rightFlap, 0, &a.m_RightFlapCurrentAngle},
+                        {a.leftElevator, 0, &a.m_LeftElevatorCurrentAngle},
+                        {a.rightElevator, 0, &a.m_RightElevatorCurrentAngle},
+                        {a.leftRudder, 2, &a.m_LeftRudderCurrentAngle},
+                        {a.rightRudder, 2, &a.m_RightRudderCurrentAngle},
+                        {a.leftEngineUpExhaust, 0, &a.m_EngineUpExhaustCurrentAngle},
+                        {a.rightEngineUpExhaust, 0, &a.m_EngineUpExhaustCurrentAngle},
+                        {a.leftEngineDownExhaust, 0, &a.m_EngineDownExhaustCurrentAngle},
+                        {a.rightEngineDownExhaust, 0, &a.m_EngineDownExhaustCurrentAngle},
+                        {a.leftTailFlameRoot, 0, &a.m_TailFlameCurrentAngle},
+                        {a.rightTailFlameRoot, 0, &a.m_TailFlameCurrentAngle}};
+  std::vector<eng::Vec3> authored;
+  for (const Part& p : parts) authored.push_back(p.t->localEulerAngles());
+  const float commands[][4] = {{1, 0.3f, -0.7f, 0.2f}, {-1, -1, 1, -1}, {0, 0, 0, 0}, {0.5f, 1, -1, 1}};
+  for (const auto& c : commands) {
+    anim->AnimationSystemInterface(c[0], c[1], c[2], c[3]);
+    for (int frame = 0; frame < 40; ++frame) {
+      world.tick(1.0f / 60.0f);
+      for (size_t i = 0; i < std::size(parts); ++i) {
+        eng::Vec3 e = authored[i];
+        e[parts[i].axis] = *parts[i].angle;
+        const eng::Quat want = eng::math::euler(e), got = parts[i].t->localRotation();
+        ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0) << "part " << i << " frame " << frame;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -24,7 +24,6 @@ using pilot::approachDirection;
 using pilot::distanceBefore;
 
 constexpr float kMinLead = 40.0f;   // metres: the aim never sits closer ahead on a gate's axis
-constexpr int kSpeedLookAhead = 4;  // gates whose turns the speed is planned for
 constexpr float kMaxClimb = 60.0f;  // degrees: the steepest climb the ground may ask for
 
 eng::Vec3 flatUnit(const eng::Vec3& v, const eng::Vec3& fallback) {
@@ -62,28 +61,58 @@ float Autopilot::planeRadius() const {
   return std::clamp(r, 4.0f, 16.0f);
 }
 
-float Autopilot::speedForCourse(const CheckpointManager& course, const eng::Vec3& pos, float kmh) const {
-  // Each turn after a gate must fit the leg it leads into: turning through `turn` radians
-  // within a good part of the leg needs a radius of at most that part / turn. The speed now may
-  // exceed that turn's speed by what braking sheds before getting there.
+void Autopilot::planLegs(const CheckpointManager& course) {
+  // What the legs ahead ask of the speed depends on the gates alone (they stand still, as
+  // authored with the scene) and on the plane's turn rate: worked out when either changes.
   const int n = course.gateCount();
-  const float v = std::max(kmh / eng::math::kMpsToKmh, 10.0f);
-  float allowed = m_envelope.maxSpeed * 0.92f;
-  eng::Vec3 from = pos;
-  float distance = 0;
-  for (int j = course.currentCheckpoint; j < std::min(n - 1, course.currentCheckpoint + kSpeedLookAhead); ++j) {
+  const int from = course.currentCheckpoint;
+  const Checkpoint* first = from >= 0 && from < n ? course.checkpoints[static_cast<size_t>(from)].get() : nullptr;
+  Legs& l = m_legs;
+  if (l.course == &course && l.from == from && l.gates == n && l.first == first && l.pitchRate == m_envelope.pitchRate)
+    return;
+  l = Legs{};
+  l.course = &course;
+  l.from = from;
+  l.gates = n;
+  l.first = first;
+  l.pitchRate = m_envelope.pitchRate;
+  eng::Vec3 previous{0.0f};
+  for (int j = from; j < std::min(n - 1, from + kLegsAhead); ++j) {
     const Checkpoint* a = course.checkpoints[static_cast<size_t>(j)].get();
     const Checkpoint* b = course.checkpoints[static_cast<size_t>(j) + 1].get();
     if (!a || !b) break;
     const eng::Vec3 ga = a->transform().position(), na = a->transform().forward();
     const eng::Vec3 gb = b->transform().position(), nb = b->transform().forward();
-    distance += glm::length(ga - from);
-    from = ga;
-    const float leg = glm::length(gb - ga);
-    const float turn = std::max(m::angle(na, nb), m::angle(na, approachDirection(ga, gb, nb, kMinLead))) * m::kDeg2Rad;
-    const float radius = 0.45f * leg / std::max(turn, 0.25f);
-    const float there = pilot::speedForRadius(m_envelope, radius);
-    allowed = std::min(allowed, there + pilot::acceleration(m_envelope) * distance / v);
+    Leg& leg = l.legs[static_cast<size_t>(l.count)];
+    leg.gate = ga;
+    leg.fromPrevious = l.count > 0 ? glm::length(ga - previous) : 0.0f;
+    previous = ga;
+    const float length = glm::length(gb - ga);
+    const eng::Vec3 into = approachDirection(ga, gb, nb, kMinLead);
+    if (l.count == 0) {
+      l.gateForward = na;
+      l.second = b;
+      l.intoSecond = into;
+    }
+    const float turn = std::max(m::angle(na, nb), m::angle(na, into)) * m::kDeg2Rad;
+    const float radius = 0.45f * length / std::max(turn, 0.25f);
+    leg.speed = pilot::speedForRadius(m_envelope, radius);
+    ++l.count;
+  }
+}
+
+float Autopilot::speedForCourse(const CheckpointManager& course, const eng::Vec3& pos, float kmh) {
+  // Each turn after a gate must fit the leg it leads into: turning through `turn` radians
+  // within a good part of the leg needs a radius of at most that part / turn. The speed now may
+  // exceed that turn's speed by what braking sheds before getting there.
+  planLegs(course);
+  const float v = std::max(kmh / eng::math::kMpsToKmh, 10.0f);
+  float allowed = m_envelope.maxSpeed * 0.92f;
+  float distance = 0;
+  for (int t = 0; t < m_legs.count; ++t) {
+    const Leg& leg = m_legs.legs[static_cast<size_t>(t)];
+    distance += t == 0 ? glm::length(leg.gate - pos) : leg.fromPrevious;
+    allowed = std::min(allowed, leg.speed + pilot::acceleration(m_envelope) * distance / v);
   }
   return std::clamp(allowed, m_envelope.minSpeed + 40.0f, m_envelope.maxSpeed * 0.92f);
 }
@@ -102,8 +131,11 @@ Autopilot::Plan Autopilot::planCourse(const CheckpointManager& course, const eng
     p.kmh = m_envelope.neutralSpeed;
     return p;
   }
-  const eng::Vec3 g = gate->transform().position();
-  const eng::Vec3 n = gate->transform().forward();
+  // The gate's pose and the way into the next one, as the legs ahead last read them.
+  planLegs(course);
+  const bool known = m_legs.count > 0 && m_legs.first == gate;
+  const eng::Vec3 g = known ? m_legs.legs[0].gate : gate->transform().position();
+  const eng::Vec3 n = known ? m_legs.gateForward : gate->transform().forward();
   const float radius = pilot::turnRadius(m_envelope, kmh);
   const float before = distanceBefore(pos, g, n);
 
@@ -131,7 +163,9 @@ Autopilot::Plan Autopilot::planCourse(const CheckpointManager& course, const eng
   p.toGate = before;
   // Roll the canopy towards the turn after this gate, so it begins as a pull.
   if (const Checkpoint* next = course.nextGate()) {
-    const eng::Vec3 after = approachDirection(g, next->transform().position(), next->transform().forward(), kMinLead);
+    const eng::Vec3 after = known && next == m_legs.second ? m_legs.intoSecond
+                                                           : approachDirection(g, next->transform().position(),
+                                                                               next->transform().forward(), kMinLead);
     p.preferredUp = across(after, fwd, std::sin(6.0f * m::kDeg2Rad));
   }
   return p;
@@ -188,9 +222,11 @@ void Autopilot::update() {
     // line the check follows (hills off to the side would push the plane over the ring).
     float look = tuning.groundLookAhead;
     if (plan.approaching) look = std::clamp((plan.toGate + 80.0f) / std::max(speed, 1.0f), 1.2f, look);
-    const float climb = std::max(m_hazards->climbForGround(pos, plan.want, speed, clearance, look),
-                                 m_hazards->climbForGround(pos, transform().forward(), speed, clearance, look * 0.5f));
+    // Only a climb above the one already wanted matters: the ground below that is not measured.
     const float wantClimb = std::asin(std::clamp(plan.want.y, -1.0f, 1.0f)) * m::kRad2Deg;
+    const float climb =
+        std::max(m_hazards->climbForGround(pos, plan.want, speed, clearance, look, wantClimb),
+                 m_hazards->climbForGround(pos, transform().forward(), speed, clearance, look * 0.5f, wantClimb));
     if (climb > wantClimb) {
       plan.want = pilot::climbAtLeast(plan.want, std::min(climb, kMaxClimb));
       m_avoiding = true;

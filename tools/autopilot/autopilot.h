@@ -19,6 +19,7 @@
 // It is developer tooling (--autopilot, the tests, the benchmarks), not a part of the game.
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include "engine/core/math.h"
@@ -31,6 +32,7 @@ class World;
 namespace Korvane::FighterGame {
 class FighterSimpleFlightSystem;
 }
+class Checkpoint;
 class CheckpointManager;
 
 namespace tools {
@@ -85,7 +87,28 @@ class Autopilot : public Korvane::FighterGame::FighterBaseInputSystem {
   };
   Plan planCourse(const CheckpointManager& course, const eng::Vec3& pos, const eng::Vec3& fwd, float kmh);
   Plan planFree(const eng::Vec3& pos, const eng::Vec3& fwd) const;
-  float speedForCourse(const CheckpointManager& course, const eng::Vec3& pos, float kmh) const;
+  float speedForCourse(const CheckpointManager& course, const eng::Vec3& pos, float kmh);
+  // The legs from the current gate on whose turns the speed is planned for.
+  static constexpr int kLegsAhead = 4;
+  struct Leg {
+    eng::Vec3 gate{0.0f};    // where it begins
+    float fromPrevious = 0;  // metres from the gate before it (the first: none)
+    float speed = 0;         // km/h whose turning circle fits the turn at its end
+  };
+  struct Legs {
+    const CheckpointManager* course = nullptr;  // worked out for this course's state
+    const Checkpoint* first = nullptr;
+    int from = -1, gates = 0;
+    float pitchRate = 0;
+    std::array<Leg, kLegsAhead> legs{};
+    int count = 0;
+    // With a first leg: the current gate's axis, the gate after it and the way into that one.
+    eng::Vec3 gateForward{0, 0, 1};
+    const Checkpoint* second = nullptr;
+    eng::Vec3 intoSecond{0, 0, 1};
+  };
+  void planLegs(const CheckpointManager& course);
+  Legs m_legs;
   void traceLine(const eng::Vec3& pos, const eng::Vec3& fwd, float kmh, const CheckpointManager* course) const;
   float planeRadius() const;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -14,16 +15,25 @@ namespace m = eng::math;
 
 constexpr float kRayTop = 2600.0f;     // above everything the world holds
 constexpr float kRayBottom = -400.0f;  // below everything
-constexpr float kOffTheMap = -100.0f;  // the height reported where nothing is below
+constexpr float kNearReach = 150.0f;   // metres round a path whose obstacles are listed for the next ones
+constexpr float kMeasureAll = -std::numeric_limits<float>::infinity();  // a slope no ground lies below
 
 float distanceToBox(const eng::Vec3& p, const eng::Aabb& b, eng::Vec3& closest) {
   closest = glm::clamp(p, b.min, b.max);
   return glm::length(p - closest);
 }
 
+// Whether the segment from `a` to `b` stays further than `gap` from the box along the unit
+// direction `n`: their extents along it are that far apart.
+bool passedWide(const eng::Vec3& a, const eng::Vec3& b, const eng::Aabb& box, const eng::Vec3& n, float gap) {
+  const float sa = glm::dot(n, a), sb = glm::dot(n, b);
+  const float c = glm::dot(n, box.center()), r = glm::dot(glm::abs(n), box.size() * 0.5f);
+  return c - r - std::max(sa, sb) >= gap || std::min(sa, sb) - (c + r) >= gap;
+}
+
 }  // namespace
 
-void Hazards::collectGround(const eng::World& world) { m_ground.build(world, m_self); }
+void Hazards::collectGround(const eng::World& world, GroundMap::Grids grids) { m_ground.build(world, m_self, grids); }
 
 float Hazards::groundHeight(float x, float z) const {
   float h = kOffTheMap;
@@ -58,19 +68,37 @@ bool Hazards::rayHeight(float x, float z, float from, float to, float& height) c
 }
 
 float Hazards::climbForGround(const eng::Vec3& position, const eng::Vec3& dir, float speed, float clearance,
-                              float seconds) const {
+                              float seconds, float atLeast) const {
   eng::Vec3 flat{dir.x, 0, dir.z};
   const float len = glm::length(flat);
   flat = len > 1e-4f ? flat / len : eng::Vec3(0.0f);
-  float need = -90.0f;
+  float need = atLeast;
+  // A point asks for more than `need` only where its ground may reach the line climbing at
+  // `need` from the plane, `rise` metres up per metre ahead. The margin keeps points close to
+  // that line measured, so rounding in the slope or the angle never decides. Steeper than 80
+  // degrees either way every point is measured: the slope tells too little there.
+  if (atLeast != m_floorDegrees) {  // the same floor comes twice a frame: its slope kept
+    m_floorDegrees = atLeast;
+    m_floorRise = std::fabs(atLeast) < 80.0f ? std::tan(atLeast * m::kDeg2Rad) : kMeasureAll;
+  }
+  float rise = m_floorRise;
   // Denser near the plane, where a pull-up has the least room.
   constexpr float kAt[] = {0.0f, 0.15f, 0.3f, 0.5f, 0.75f, 1.0f};
   for (float f : kAt) {
     const float ahead = std::max(speed * seconds * f, 30.0f);
     const eng::Vec3 p = position + flat * ahead;
+    if (!plain) {
+      const float line = ahead * rise;
+      const float margin = 0.05f + 1e-3f * (std::fabs(line) + ahead);
+      if (groundCeiling(p.x, p.z) + clearance - position.y < line - margin) continue;
+    }
     const float ground = groundHeight(p.x, p.z);
-    const float climb = std::atan2(ground + clearance - position.y, ahead) * m::kRad2Deg;
-    need = std::max(need, climb);
+    const float up = ground + clearance - position.y;
+    const float climb = std::atan2(up, ahead) * m::kRad2Deg;
+    if (climb > need) {
+      need = climb;
+      rise = std::fabs(need) < 80.0f ? up / ahead : kMeasureAll;
+    }
   }
   return need;
 }
@@ -96,6 +124,8 @@ void Hazards::collectObstacles(eng::World& world) {
 }
 
 void Hazards::indexObstacles() {
+  m_nearLo = eng::Vec3(1e30f);  // nothing near known yet
+  m_nearHi = eng::Vec3(-1e30f);
   m_gridX = m_gridZ = 0;
   m_gridStart.clear();
   m_gridItems.clear();
@@ -182,11 +212,30 @@ eng::Vec3 Hazards::avoidObstacles(const eng::Vec3& position, const eng::Vec3& wa
   float bestAlong = 1e9f, bestGap = 0;
   eng::Vec3 bestPush{0.0f};
   constexpr int kSamples = 24;
-  obstaclesNear(lo, hi);
+  // Two directions across the path: a box lying further than `clearance` from the path along
+  // either is passed wide whatever the samples find, and needs no sampling. The margin covers
+  // the rounding of the samples' points and distances.
+  eng::Vec3 side = glm::cross(eng::Vec3(0, 1, 0), want);
+  side = glm::length(side) > 1e-3f ? glm::normalize(side) : eng::Vec3(1, 0, 0);
+  const eng::Vec3 across[2] = {side, glm::normalize(glm::cross(want, side))};
+  const float wide = clearance + 0.05f + 1e-6f * (glm::length(position) + reach);
+  // The obstacles near a box round this path and the next ones: the plane moves a few metres a
+  // frame, the obstacles not at all.
+  if (plain) {
+    obstaclesNear(lo, hi);
+    m_nearLo = eng::Vec3(1e30f);
+    m_nearHi = eng::Vec3(-1e30f);
+  } else if (glm::any(glm::lessThan(lo, m_nearLo)) || glm::any(glm::greaterThan(hi, m_nearHi))) {
+    m_nearLo = lo - kNearReach;
+    m_nearHi = hi + kNearReach;
+    obstaclesNear(m_nearLo, m_nearHi);
+  }
   for (const std::uint32_t k : m_near) {
     const Obstacle& o = m_obstacles[k];
     const eng::Aabb& box = o.box;
     if (glm::any(glm::lessThan(box.max, lo)) || glm::any(glm::greaterThan(box.min, hi))) continue;
+    if (!plain && (passedWide(position, end, box, across[0], wide) || passedWide(position, end, box, across[1], wide)))
+      continue;
     const eng::Collider* c = o.collider.get();
     if (!c || !c->isActiveAndEnabled()) continue;  // a mine already set off and hidden
     float gap = 1e9f, along = 0;

@@ -3,7 +3,9 @@
 // found around the path ahead and measured against it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -31,16 +33,23 @@ class Hazards {
   void collectObstacles(eng::World& world);
 
   // Reads the static ground (tools/autopilot/ground_map.h) once, for groundHeight().
-  void collectGround(const eng::World& world);
+  void collectGround(const eng::World& world, GroundMap::Grids grids = GroundMap::Grids::Heights);
 
   // Height of the first solid surface below (x, z) — the ground, a roof, a bridge, a mast's top.
   // Things that move (cars) are not felt once collectGround() has run.
   float groundHeight(float x, float z) const;
+  // groundHeight(x, z) is never above this.
+  float groundCeiling(float x, float z) const {
+    if (m_ground.empty()) return std::numeric_limits<float>::infinity();  // felt by rays alone: anything
+    return std::max(m_ground.ceiling(x, z) + kCeilingSlack, kOffTheMap);
+  }
 
   // The least climb (degrees) that keeps `clearance` metres above the surface along `dir` for
-  // the next `seconds` at `speed` m/s.
-  float climbForGround(const eng::Vec3& position, const eng::Vec3& dir, float speed, float clearance,
-                       float seconds) const;
+  // the next `seconds` at `speed` m/s, or `atLeast` when that is more. Points along the path
+  // whose ground lies so far below that they could not ask for more than the climb found so far
+  // are not measured (their ground ceiling tells).
+  float climbForGround(const eng::Vec3& position, const eng::Vec3& dir, float speed, float clearance, float seconds,
+                       float atLeast = -90.0f) const;
 
   // `want` bent, if need be, so that the straight path along it for `seconds` passes deadly
   // things in the air with `clearance` metres between their boxes and the plane's centre.
@@ -48,7 +57,16 @@ class Hazards {
   eng::Vec3 avoidObstacles(const eng::Vec3& position, const eng::Vec3& want, float speed, float clearance,
                            float seconds, bool& avoided);
 
+  // Every point of a path measured and every box near it sampled, none passed over on what a
+  // cheaper bound says: the slow way, the same answers, for checking the fast one against.
+  bool plain = false;
+
  private:
+  static constexpr float kOffTheMap = -100.0f;  // the height reported where nothing is below
+  // Metres a measured height may lie above the map's ceiling: a triangle's barycentric slack
+  // past its corners, a ray's hit point rounded above its start.
+  static constexpr float kCeilingSlack = 0.1f;
+
   bool deadlyInAir(const eng::Collider& c) const;
   // The height of the first solid surface a ray down from `from` to `to` meets, if any.
   bool rayHeight(float x, float z, float from, float to, float& height) const;
@@ -71,8 +89,11 @@ class Hazards {
   std::vector<std::uint32_t> m_gridItems;  // obstacle numbers
   std::vector<std::uint32_t> m_seenAt;     // per obstacle: the query that last listed it
   std::uint32_t m_query = 0;
-  std::vector<std::uint32_t> m_near;  // the last query's obstacles, room for all of them
+  std::vector<std::uint32_t> m_near;            // the last query's obstacles, room for all of them
+  eng::Vec3 m_nearLo{1e30f}, m_nearHi{-1e30f};  // the box m_near was listed for
   GroundMap m_ground;
+  mutable float m_floorDegrees = 1000.0f;  // the last climb asked for at least, and its slope
+  mutable float m_floorRise = 0;
 };
 
 }  // namespace tools::pilot

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 using eng::Vec3;
 namespace m = eng::math;
@@ -65,6 +67,23 @@ TEST(MathTest, SlerpClampsItsFactor) {
   const auto a = m::euler(0, 0, 0), b = m::euler(0, 90, 0);
   EXPECT_NEAR(std::abs(glm::dot(m::slerp(a, b, 2.0f), b)), 1.0f, 1e-6f);
   expectVec(m::slerp(a, b, 0.5f) * Vec3(0, 0, 1), m::euler(0, 45, 0) * Vec3(0, 0, 1));
+}
+
+// euler() skips the sine and cosine of a zero angle and the normalising of its unit axes: the
+// quaternion is the one the three plain axis-angle turns multiply to, to the bit (signed zeros
+// included), for single-axis turns as the animation sets them and for mixed ones.
+TEST(MathTest, EulerGivesThePlainAxisAngleProductToTheBit) {
+  auto plain = [](float x, float y, float z) {
+    return m::angleAxis(y, {0, 1, 0}) * m::angleAxis(x, {1, 0, 0}) * m::angleAxis(z, {0, 0, 1});
+  };
+  const float angles[] = {0.0f,   -0.0f, 1e-30f, -1e-30f, 0.25f,  -3.5f, 15.0f,
+                          -30.0f, 90.0f, 180.0f, -180.0f, 359.9f, 720.0f};
+  for (float x : angles)
+    for (float y : angles)
+      for (float z : angles) {
+        const eng::Quat a = m::euler(x, y, z), b = plain(x, y, z);
+        ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << x << " " << y << " " << z;
+      }
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ TEST_F(ParticleTest, NewParticlesTakeTheStartValuesSetAtThatMoment) {
   ps->play();
   ps->emit(1);
   ASSERT_EQ(ps->particleCount(), 1);
-  const eng::Particle& p = ps->particles()[0];
+  const eng::Particle p = ps->particle(0);
   EXPECT_FLOAT_EQ(p.lifetime, 2.0f);
   EXPECT_FLOAT_EQ(p.size, 0.5f);
   EXPECT_EQ(p.color, (eng::Color{1, 0.5f, 0.2f, 0.8f}));
@@ -42,8 +42,8 @@ TEST_F(ParticleTest, NewParticlesTakeTheStartValuesSetAtThatMoment) {
 
   m.startSpeed = 3.0f;  // later particles only
   ps->emit(1);
-  EXPECT_NEAR(glm::length(ps->particles()[0].velocity), 17.0f, 1e-4);
-  EXPECT_NEAR(glm::length(ps->particles()[1].velocity), 3.0f, 1e-4);
+  EXPECT_NEAR(glm::length(ps->particle(0).velocity), 17.0f, 1e-4);
+  EXPECT_NEAR(glm::length(ps->particle(1).velocity), 3.0f, 1e-4);
 }
 
 TEST_F(ParticleTest, EmissionRateAndSwitchingItOff) {
@@ -137,7 +137,7 @@ TEST_F(ParticleTest, WorldSpaceParticlesStayBehindAMovingEmitterAndGravityPullsD
   const double t0 = world.time().time;
   run(1.0);
   const float t = static_cast<float>(world.time().time - t0);
-  const eng::Particle& p = ps->particles()[0];
+  const eng::Particle p = ps->particle(0);
   EXPECT_NEAR(p.position.x, 0, 1e-3);
   EXPECT_NEAR(p.position.y, -0.5f * 9.81f * t * t, 1e-3);
   EXPECT_NEAR(ps->worldBounds().center.x, 0, 1.0f);
@@ -174,9 +174,9 @@ TEST_F(ParticleTest, BoundsHoldTheLiveParticlesFrameByFrameAndTheConeFollowsItsA
     eng::Vec3 mn(1e30f), mx(-1e30f);
     float size = 0;
     for (int i = 0; i < ps->particleCount(); ++i) {
-      mn = glm::min(mn, ps->particles()[i].position);
-      mx = glm::max(mx, ps->particles()[i].position);
-      size = std::max(size, ps->particles()[i].size);
+      mn = glm::min(mn, ps->particle(i).position);
+      mx = glm::max(mx, ps->particle(i).position);
+      size = std::max(size, ps->particle(i).size);
     }
     const eng::Bounds b = ps->worldBounds();
     const float grow = size * 0.5f;
@@ -188,7 +188,7 @@ TEST_F(ParticleTest, BoundsHoldTheLiveParticlesFrameByFrameAndTheConeFollowsItsA
   }
   float widest = 0;
   for (int i = 0; i < ps->particleCount(); ++i) {
-    const eng::Vec3 v = ps->particles()[i].velocity;
+    const eng::Vec3 v = ps->particle(i).velocity;
     widest = std::max(widest, std::sqrt(v.x * v.x + v.y * v.y) / v.z);
   }
   EXPECT_GT(widest, std::tan(glm::radians(15.0f)));  // wider than the old 10 degrees allow
