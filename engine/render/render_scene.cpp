@@ -186,12 +186,17 @@ void RenderScene::refreshBounds() {
   const auto live = static_cast<size_t>(m_tree.liveCount());
   if ((!m_waiting.empty() && m_waiting.size() * 8 > live) || static_cast<size_t>(m_tree.removedCount()) > live + 64)
     rebuildTree();
-  for (Renderer* r : m_moving) {
-    if (r->m_boundsKnown && r->m_staticBounds) continue;
-    r->m_bounds = r->worldBounds();
-    r->m_boundsKnown = true;
+  // Their boxes go straight into the blocks the frustum tests read.
+  m_movingBlocks.resize((m_moving.size() + BoxBlock::kLanes - 1) / BoxBlock::kLanes);
+  for (size_t i = 0; i < m_moving.size(); ++i) {
+    Renderer* r = m_moving[i];
+    if (!r->m_boundsKnown || !r->m_staticBounds) {
+      r->m_bounds = r->worldBounds();
+      r->m_boundsKnown = true;
+    }
+    m_movingBlocks[i / BoxBlock::kLanes].set(static_cast<int>(i % BoxBlock::kLanes), r->m_bounds);
   }
-  packMoving();
+  m_movingPacked = true;
 }
 
 void RenderScene::packMoving() {
