@@ -17,6 +17,7 @@ class MeshRenderer : public Renderer {
   const MeshPtr& mesh() const { return m_mesh; }
   void setMesh(MeshPtr m) {
     m_mesh = std::move(m);
+    m_cache.known = false;  // meshes never change once built: only a new one changes the box
     invalidateBounds();
   }
 
@@ -33,7 +34,7 @@ class MeshRenderer : public Renderer {
   MeshPtr m_mesh;
   struct BoundsCache {
     std::uint32_t version = 0;  // the transform's worldVersion() the box was made at
-    Bounds local, world;
+    Bounds world;
     bool known = false;
   };
   mutable BoundsCache m_cache;
