@@ -163,18 +163,28 @@ bool ContactTracker::contains(const btCollisionObject& sensor, const btCollision
 void ContactTracker::addContainedPairs(const btCollisionObject* sensor, const btCollisionObject* other) {
   Collider* s = colliderOf(sensor, -1);
   if (!s) return;
-  auto add = [&](Collider* c) {
-    bool trigger = false;
-    if (c && pairAllowed(*s, *c, trigger) && trigger) addRaw(s, c, true);
-  };
   if (other->getUserIndex() == kBodyObject) {
     // Inside as a whole, so every part of the body's compound touches the sensor.
     const auto* rb = static_cast<const Rigidbody*>(other->getUserPointer());
     for (Collider* c : rb->m_compoundChildren)
-      if (c && c->m_shape && c->m_shape->getShapeType() != EMPTY_SHAPE_PROXYTYPE) add(c);
+      if (c && c->m_shape && c->m_shape->getShapeType() != EMPTY_SHAPE_PROXYTYPE) addContainedPair(s, c);
   } else {
-    add(colliderOf(other, -1));
+    addContainedPair(s, colliderOf(other, -1));
   }
+}
+
+void ContactTracker::addContainedPair(Collider* sensor, Collider* other) {
+  bool trigger = false;
+  if (!other || !pairAllowed(*sensor, *other, trigger) || !trigger) return;
+  // A pair that touched last step is marked found again where it stands, in the sorted list of
+  // last step's pairs: no entry to sort and merge (a car inside the play area, step after step).
+  const std::uint64_t key = sensor->m_serial < other->m_serial ? keyOf(sensor->m_serial, other->m_serial)
+                                                               : keyOf(other->m_serial, sensor->m_serial);
+  if (Pair* p = findPair(key); p && p->trigger) {
+    p->seen = m_stamp;
+    return;
+  }
+  addRaw(sensor, other, true);
 }
 
 void ContactTracker::addSweepHit(Collider& a, Collider& b) {
@@ -185,17 +195,26 @@ void ContactTracker::addSweepHit(Collider& a, Collider& b) {
 void ContactTracker::finishStep(PhysicsStats& stats) {
   // Pairs whose two sides both slept through the step were not tested by Bullet (a trigger's
   // manifold was even cleared last step): they still touch.
-  for (const Pair& p : m_state)
-    if (!tested(*p.a) && !tested(*p.b)) addRaw(p.a, p.b, p.trigger);
+  for (Pair& p : m_state)
+    if (!tested(*p.a) && !tested(*p.b)) p.seen = m_stamp;
 
   std::sort(m_raw.begin(), m_raw.end(),
             [](const Raw& x, const Raw& y) { return x.key != y.key ? x.key < y.key : x.seq < y.seq; });
+  // This step's pairs in key order: the raw entries grouped by pair, merged with last step's
+  // pairs found again without one.
   m_next.clear();
-  for (std::uint32_t i = 0; i < m_raw.size();) {
+  size_t s = 0;
+  for (std::uint32_t i = 0; i < m_raw.size() || s < m_state.size();) {
+    if (i == m_raw.size() || (s < m_state.size() && m_state[s].key < m_raw[i].key)) {
+      const Pair& p = m_state[s++];
+      if (p.seen == m_stamp) m_next.push_back({p.key, p.a, p.b, p.trigger, false, 0, 0});
+      continue;
+    }
     std::uint32_t j = i + 1;
     while (j < m_raw.size() && m_raw[j].key == m_raw[i].key) ++j;
     const Raw& r = m_raw[i];
     m_next.push_back({r.key, r.a, r.b, r.trigger, false, i, j});
+    if (s < m_state.size() && m_state[s].key == r.key) ++s;
     i = j;
   }
 
@@ -268,6 +287,10 @@ ContactTracker::Pair* ContactTracker::findPair(std::uint64_t key) {
   return it != m_state.end() && it->key == key ? &*it : nullptr;
 }
 
+bool ContactTracker::listens(const Collider& c, const Rigidbody* body, unsigned bit) {
+  return (c.gameObject().componentOverrides() & bit) || (body && (body->gameObject().componentOverrides() & bit));
+}
+
 void ContactTracker::deliver(PhysicsStats& stats) {
   m_events = 0;
   deliverPendingExits();
@@ -279,6 +302,10 @@ void ContactTracker::deliver(PhysicsStats& stats) {
     sendPair(Kind::TriggerEnter, *e.a, *e.b, e.a->m_body, e.b->m_body, {});
   }
   for (const Event& e : m_stays) {
+    // Most pairs that stay have nobody listening (cars inside the play area): passed over
+    // before the lookup, as sendPair would call nothing for them.
+    if (!listens(*e.a, e.a->m_body, detail::kTriggerStay) && !listens(*e.b, e.b->m_body, detail::kTriggerStay))
+      continue;
     const Pair* p = findPair(e.key);
     if (!p || !p->delivered) continue;
     sendPair(Kind::TriggerStay, *e.a, *e.b, e.a->m_body, e.b->m_body, {});

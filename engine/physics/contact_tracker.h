@@ -60,6 +60,7 @@ class ContactTracker {
     bool delivered;              // its enter went out (an exit is owed)
     std::uint32_t rawBegin = 0;  // while diffing: its run in m_raw
     std::uint32_t rawEnd = 0;
+    int seen = 0;  // the step that found it again without a raw entry (contained, or both asleep)
   };
   struct Raw {
     std::uint64_t key;
@@ -89,8 +90,11 @@ class ContactTracker {
   enum class Kind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit };
 
   Raw& addRaw(Collider* a, Collider* b, bool trigger);
+  void addContainedPair(Collider* sensor, Collider* other);
   void addContainedPairs(const btCollisionObject* sensor, const btCollisionObject* other);
   bool tested(const Collider& c) const;
+  // Whether a component on the collider's object or its body's object overrides the callback.
+  static bool listens(const Collider& c, const Rigidbody* body, unsigned bit);
   Pair* findPair(std::uint64_t key);
   void sendPair(Kind kind, Collider& a, Collider& b, Rigidbody* bodyA, Rigidbody* bodyB,
                 std::span<const ContactPoint> contacts);

@@ -17,27 +17,27 @@ void GridShape::cellTriangles(btTriangleCallback& callback, int x, int z) const 
   // As processAllTriangles makes them (vertex order included, so the hit maths is the same).
   btVector3 v[3];
   if (!((x + z) & 1)) {
-    getVertex(x + 1, z + 1, v[0]);
-    getVertex(x, z + 1, v[1]);
-    getVertex(x, z, v[2]);
+    v[0] = vertex(x + 1, z + 1);
+    v[1] = vertex(x, z + 1);
+    v[2] = vertex(x, z);
     callback.processTriangle(v, 2 * x, z);
-    getVertex(x + 1, z, v[0]);
-    getVertex(x + 1, z + 1, v[1]);
-    getVertex(x, z, v[2]);
+    v[0] = vertex(x + 1, z);
+    v[1] = vertex(x + 1, z + 1);
+    v[2] = vertex(x, z);
     callback.processTriangle(v, 2 * x + 1, z);
   } else {
-    getVertex(x + 1, z, v[0]);
-    getVertex(x, z + 1, v[1]);
-    getVertex(x, z, v[2]);
+    v[0] = vertex(x + 1, z);
+    v[1] = vertex(x, z + 1);
+    v[2] = vertex(x, z);
     callback.processTriangle(v, 2 * x, z);
-    getVertex(x + 1, z + 1, v[0]);
-    getVertex(x, z + 1, v[1]);
-    getVertex(x + 1, z, v[2]);
+    v[0] = vertex(x + 1, z + 1);
+    v[1] = vertex(x, z + 1);
+    v[2] = vertex(x + 1, z);
     callback.processTriangle(v, 2 * x + 1, z);
   }
 }
 
-void GridShape::walkCells(btTriangleCallback& callback, const btVector3& from, const btVector3& to) const {
+void GridShape::walkCells(btTriangleRaycastCallback& callback, const btVector3& from, const btVector3& to) const {
   const int w = columns(), l = rows();
   const btVector3& s = getLocalScaling();
   if (s.x() == 0 || s.z() == 0) return;
@@ -60,6 +60,9 @@ void GridShape::walkCells(btTriangleCallback& callback, const btVector3& from, c
   if (!clip(-dx, x0) || !clip(dx, static_cast<float>(w) - x0) || !clip(-dz, z0) ||
       !clip(dz, static_cast<float>(l) - z0))
     return;
+  constexpr float kLeaveSlack = 1e-4f;                     // of the segment's length, room for rounding
+  constexpr float kAboveSlack = 0.01f;                     // metres (in the shape's frame)
+  if (t0 - kLeaveSlack >= callback.m_hitFraction) return;  // the grid lies beyond a nearer hit
   auto cellOf = [](float v, int n) { return std::clamp(static_cast<int>(std::floor(v)), 0, n - 1); };
   int cx = cellOf(x0 + dx * t0, w), cz = cellOf(z0 + dz * t0, l);
   const int ex = cellOf(x0 + dx * t1, w), ez = cellOf(z0 + dz * t1, l);
@@ -69,9 +72,24 @@ void GridShape::walkCells(btTriangleCallback& callback, const btVector3& from, c
   const float deltaX = dx != 0 ? std::fabs(1.0f / dx) : kNever, deltaZ = dz != 0 ? std::fabs(1.0f / dz) : kNever;
   float nextX = dx > 0 ? (static_cast<float>(cx + 1) - x0) / dx : dx < 0 ? (static_cast<float>(cx) - x0) / dx : kNever;
   float nextZ = dz > 0 ? (static_cast<float>(cz + 1) - z0) / dz : dz < 0 ? (static_cast<float>(cz) - z0) / dz : kNever;
+  // A cell the segment crosses wholly above its highest corner holds nothing it can meet (each
+  // triangle lies within its corners' heights): passed over without its triangles.
+  const float y0 = from.y(), dy = to.y() - from.y();
+  auto above = [&](int x, int z, float tIn, float tOut) {
+    const float y = std::min(y0 + dy * std::max(0.0f, tIn - kLeaveSlack), y0 + dy * std::min(1.0f, tOut + kLeaveSlack));
+    const float top = std::max(std::max(vertex(x, z).y(), vertex(x + 1, z).y()),
+                               std::max(vertex(x, z + 1).y(), vertex(x + 1, z + 1).y()));
+    return y > top + kAboveSlack;
+  };
+  float tIn = t0;
   for (int guard = w + l + 2; guard > 0; --guard) {
-    cellTriangles(callback, cx, cz);
+    const float tOut = std::min(std::min(nextX, nextZ), t1);
+    if (!above(cx, cz, tIn, tOut)) cellTriangles(callback, cx, cz);
+    tIn = tOut;
     if (cx == ex && cz == ez) break;
+    // A triangle lies over its own cell, so the segment meets it only while over that cell: a
+    // hit before the segment leaves this one beats every later cell.
+    if (callback.m_hitFraction < std::min(nextX, nextZ) - kLeaveSlack) break;
     if (nextX < nextZ) {
       cx += stepX;
       nextX += deltaX;

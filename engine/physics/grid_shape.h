@@ -8,6 +8,7 @@
 #pragma once
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 namespace eng::phys {
 
@@ -17,12 +18,22 @@ class GridShape : public btHeightfieldTerrainShape {
   GridShape(int columns, int rows, const float* heights, float minHeight, float maxHeight);
   int columns() const { return m_heightStickWidth - 1; }
   int rows() const { return m_heightStickLength - 1; }
-  // Every triangle of the cells the segment (in the shape's frame) passes over, in the order it
-  // passes them, each as processAllTriangles hands it out.
-  void walkCells(btTriangleCallback& callback, const btVector3& from, const btVector3& to) const;
+  // The triangles of the cells the segment (in the shape's frame) passes over, in the order it
+  // passes them, each as processAllTriangles hands it out; the walk ends at the first cell the
+  // segment leaves after the callback's nearest hit (m_hitFraction, along the same segment), as
+  // no later cell can hold a nearer one.
+  void walkCells(btTriangleRaycastCallback& callback, const btVector3& from, const btVector3& to) const;
 
  private:
   void cellTriangles(btTriangleCallback& callback, int x, int z) const;
+  // The grid point's vertex in the shape's frame, as btHeightfieldTerrainShape::getVertex gives
+  // it for this grid (float heights, y up), without its virtual height lookup.
+  btVector3 vertex(int x, int z) const {
+    return btVector3(-m_width / btScalar(2.0) + static_cast<btScalar>(x),
+                     m_heightfieldDataFloat[z * m_heightStickWidth + x] - m_localOrigin.getY(),
+                     -m_length / btScalar(2.0) + static_cast<btScalar>(z)) *
+           m_localScaling;
+  }
 };
 
 }  // namespace eng::phys

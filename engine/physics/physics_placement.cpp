@@ -32,11 +32,13 @@ void PhysicsWorld::rehome(Collider& c, Rigidbody* home) {
   if (c.m_body == home) return;
   if (c.m_body) {
     std::erase(c.m_body->m_colliders, &c);
+    c.m_body->m_sweepAbove = -1;
     queueBody(*c.m_body);
   }
   c.m_body = home;
   if (home) {
     home->m_colliders.push_back(&c);
+    home->m_sweepAbove = -1;
     queueBody(*home);
   }
   queueCollider(c);
@@ -79,6 +81,7 @@ void PhysicsWorld::colliderDisabled(Collider& c) {
   }
   if (c.m_body) {
     std::erase(c.m_body->m_colliders, &c);
+    c.m_body->m_sweepAbove = -1;
     queueBody(*c.m_body);
     c.m_body = nullptr;
   }
@@ -106,13 +109,17 @@ void PhysicsWorld::colliderDestroyed(Collider& c) {
     queueBody(*c.m_compoundOf);
     c.m_compoundOf = nullptr;
   }
-  if (c.m_body) std::erase(c.m_body->m_colliders, &c);
+  if (c.m_body) {
+    std::erase(c.m_body->m_colliders, &c);
+    c.m_body->m_sweepAbove = -1;
+  }
   retireShape(c.m_shape);
   c.m_shape = nullptr;
   setColliderMovable(c, false);
 }
 
 void PhysicsWorld::setColliderMovable(Collider& c, bool on) {
+  if (on != (c.m_movableIndex >= 0)) ++m->sceneryVersion;  // kept sweep scenery leaves movables out
   if (on && c.m_movableIndex < 0) {
     c.m_movableIndex = static_cast<int>(m->movable.size());
     m->movable.push_back(&c);
@@ -127,7 +134,10 @@ void PhysicsWorld::setColliderMovable(Collider& c, bool on) {
 
 void PhysicsWorld::removeOwnObject(Collider& c) {
   if (!c.m_object) return;
-  m->world.removeCollisionObject(c.m_object);
+  if (c.m_objectGroup == phys::kStatic || c.m_objectGroup == phys::kStaticTrigger)
+    removeScenery(c.m_object);
+  else
+    m->world.removeCollisionObject(c.m_object);
   if (c.m_objectGroup == phys::kStatic)
     --m_stats.staticColliders;
   else
@@ -158,6 +168,7 @@ void PhysicsWorld::ensureShape(Collider& c, bool convexOnly) {
 
 void PhysicsWorld::placeCollider(Collider& c) {
   c.m_queued = false;
+  if (c.m_body) c.m_body->m_sweepAbove = -1;  // its shape, size or place in the world may change
   removeOwnObject(c);
   if (c.m_compoundOf && (c.m_compoundOf != c.m_body || c.m_trigger)) queueBody(*c.m_compoundOf);
   if (!c.isActiveAndEnabled()) {
@@ -209,13 +220,39 @@ void PhysicsWorld::placeCollider(Collider& c) {
     m->movedStatics.push_back(o);
     group = c.m_trigger ? phys::kStaticTrigger : phys::kStatic;
   }
-  m->world.addCollisionObject(o, group, phys::maskOf(group));
+  if (group == phys::kRidingTrigger)
+    m->world.addCollisionObject(o, group, phys::maskOf(group));
+  else
+    addScenery(o, group, phys::maskOf(group));
   c.m_object = o;
   c.m_objectGroup = group;
   if (group == phys::kStatic)
     ++m_stats.staticColliders;
   else
     ++m_stats.triggers;
+}
+
+// Scenery (static colliders and triggers) lives in Bullet's broadphase only, not in its world's
+// object list: Bullet walks that list several times a step (boxes of awake objects, kinematic
+// velocities, islands), and scenery, which it never moves, was most of it. Pairs, rays, sweeps
+// and contact tests all start from the broadphase, which still holds every object. The box is
+// the one Bullet gives a moved object (the shape's box widened by its contact threshold).
+void PhysicsWorld::addScenery(btCollisionObject* o, int group, int mask) {
+  ++m->sceneryVersion;
+  btVector3 mn, mx;
+  o->getCollisionShape()->getAabb(o->getWorldTransform(), mn, mx);
+  o->setBroadphaseHandle(
+      m->broadphase.createProxy(mn, mx, o->getCollisionShape()->getShapeType(), o, group, mask, &m->dispatcher));
+  m->world.updateSingleAabb(o);
+}
+
+void PhysicsWorld::removeScenery(btCollisionObject* o) {
+  btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+  if (!proxy) return;
+  ++m->sceneryVersion;
+  m->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &m->dispatcher);
+  m->broadphase.destroyProxy(proxy, &m->dispatcher);
+  o->setBroadphaseHandle(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -353,6 +390,7 @@ void PhysicsWorld::clearCompound(Rigidbody& rb) {
 
 void PhysicsWorld::rebuildBody(Rigidbody& rb) {
   rb.m_queued = false;
+  rb.m_sweepAbove = -1;
   const bool wasInWorld = rb.m_inWorld;
   if (rb.m_inWorld) {
     m->world.removeRigidBody(rb.m_body);

@@ -49,8 +49,13 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   RayCallback(LayerMask m, bool t, const btVector3& f, const btVector3& to) : mask(m), triggers(t), from(f), to(to) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (!proxyWanted(proxy, triggers)) return false;
-    // A height grid is walked here (see grid_shape.h); Bullet is told to skip it.
     const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    // An object of one collider on a layer not asked for is passed over before any test (its hits
+    // would be turned down); a body's parts may lie on several layers and are told apart by hit.
+    if (o->getUserIndex() == phys::kColliderObject &&
+        !colliderWanted(static_cast<const Collider*>(o->getUserPointer()), mask, triggers))
+      return false;
+    // A height grid is walked here (see grid_shape.h); Bullet is told to skip it.
     if (o->getCollisionShape()->getShapeType() != TERRAIN_SHAPE_PROXYTYPE) return true;
     const btTransform toLocal = o->getWorldTransform().inverse();
     GridRay walk(toLocal * from, toLocal * to, *const_cast<RayCallback*>(this), *o);

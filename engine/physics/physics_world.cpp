@@ -45,7 +45,26 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   int bodySerial;
 };
 
-// Every object whose box meets a box, in the order the broadphase finds them.
+// The scenery (static, not movable) whose box meets a box, while there is room kept for it.
+struct SceneryQuery : btBroadphaseAabbCallback {
+  explicit SceneryQuery(std::vector<btCollisionObject*>& o) : out(o) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (!o->isStaticObject()) return true;
+    if (o->getUserIndex() == phys::kColliderObject && static_cast<const Collider*>(o->getUserPointer())->movable())
+      return true;
+    if (out.size() == out.capacity()) {
+      full = true;
+      return false;
+    }
+    out.push_back(o);
+    return true;
+  }
+  std::vector<btCollisionObject*>& out;
+  bool full = false;
+};
+
+// Every object whose box meets a box.
 struct BoxQuery : btBroadphaseAabbCallback {
   explicit BoxQuery(std::vector<btCollisionObject*>& o) : out(o) {}
   bool process(const btBroadphaseProxy* proxy) override {
@@ -54,6 +73,12 @@ struct BoxQuery : btBroadphaseAabbCallback {
   }
   std::vector<btCollisionObject*>& out;
 };
+
+// Whether an object's box in the broadphase tree meets a box: the test Bullet's box query makes.
+bool leafMeets(const btCollisionObject* o, const btDbvtVolume& box) {
+  const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+  return proxy && Intersect(proxy->leaf->volume, box);
+}
 
 }  // namespace
 
@@ -68,6 +93,11 @@ PhysicsWorld::PhysicsWorld(World& world) : m_world(world), m(std::make_unique<Im
   m->world.setGravity(phys::toBt(m_gravity));
   // Only objects that moved get new bounding boxes: static scenery is never revisited.
   m->world.setForceUpdateAllAabbs(false);
+  // A moving object's box in Bullet's broadphase tree reaches ahead of it by its own half size
+  // along the way it went, so a car or the plane leaves its box every few steps rather than
+  // every step (each time, the tree is searched for its new pairs). The pairs only decide what
+  // the narrow phase looks at: contacts and triggers are the same.
+  m->broadphase.setVelocityPrediction(1.0f);
   m->world.getPairCache()->setOverlapFilterCallback(&m->filter);
   m->bodies.reserve(128);
   m->movedStatics.reserve(32);
@@ -226,7 +256,11 @@ int PhysicsWorld::sweepBody(Rigidbody& rb) {
   const Vec3 from = rb.m_sweepFrom.position, to = rb.m_currPose.position;
   const float moved = glm::length(to - from);
   // A collider that moved less than half its own size overlaps, at one of the two poses,
-  // anything it passed; only faster ones can skip a trigger. The body's swept colliders lie,
+  // anything it passed; only faster ones can skip a trigger. The least such half size of the
+  // body's colliders is kept until its colliders change, so that a slow body (a car) stops here.
+  refreshColliderInfo(rb);
+  if (moved <= rb.m_sweepAbove) return 0;
+  // The body's swept colliders lie,
   // all along the step, within `reach` of the body's origin moving straight from `from` to `to`
   // (a collider's origin is interpolated linearly, its rotation about that origin).
   float reach = 0;
@@ -243,8 +277,7 @@ int PhysicsWorld::sweepBody(Rigidbody& rb) {
   const btVector3 boxMin = phys::toBt(glm::min(from, to) - pad), boxMax = phys::toBt(glm::max(from, to) + pad);
   std::vector<btCollisionObject*>& candidates = m->sweepCandidates;
   candidates.clear();
-  BoxQuery query(candidates);
-  m->broadphase.aabbTest(boxMin, boxMax, query);
+  gatherSweepCandidates(rb, boxMin, boxMax, glm::length(to - from));
   if (candidates.empty()) return 1;
   // Each collider swept against the candidates it may pair with.
   for (Collider* c : rb.m_colliders) {
@@ -257,14 +290,29 @@ int PhysicsWorld::sweepBody(Rigidbody& rb) {
         c->m_trigger ? phys::maskOf(phys::kRidingTrigger) : (phys::kStaticTrigger | phys::kRidingTrigger);
     const auto* shape = static_cast<const btConvexShape*>(c->m_shape);
     btTransform cFrom, cTo;
+    btVector3 sweptMin, sweptMax;
     bool posed = false;  // the collider's two poses, worked out for its first candidate
     for (btCollisionObject* o : candidates) {
       if (!cb.wants(o)) continue;
       if (!posed) {
         cFrom = phys::toBt(phys::compose(rb.m_sweepFrom, c->m_localPose));
         cTo = phys::toBt(phys::compose(rb.m_currPose, c->m_localPose));
+        // The box this collider alone sweeps through (its origin moves straight, its shape stays
+        // within its reach of it): scenery outside it cannot be met, so it is not cast against.
+        const btVector3 pad(c->m_sweepReach + 0.05f, c->m_sweepReach + 0.05f, c->m_sweepReach + 0.05f);
+        sweptMin = cFrom.getOrigin();
+        sweptMin.setMin(cTo.getOrigin());
+        sweptMax = cFrom.getOrigin();
+        sweptMax.setMax(cTo.getOrigin());
+        sweptMin -= pad;
+        sweptMax += pad;
         posed = true;
       }
+      // Scenery's broadphase box is exact and current; a trigger riding another body was moved
+      // after the step without a new box, so it is always cast against.
+      const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+      if (o->isStaticObject() && !TestAabbAgainstAabb2(sweptMin, sweptMax, proxy->m_aabbMin, proxy->m_aabbMax))
+        continue;
       btCollisionWorld::objectQuerySingle(shape, cFrom, cTo, o, o->getCollisionShape(), o->getWorldTransform(), cb,
                                           0.0f);
     }
@@ -272,7 +320,63 @@ int PhysicsWorld::sweepBody(Rigidbody& rb) {
   return 1;
 }
 
+void PhysicsWorld::gatherSweepCandidates(const Rigidbody& rb, const btVector3& boxMin, const btVector3& boxMax,
+                                         float moved) {
+  // Every object whose broadphase box meets the sweep's box, as one query of the broadphase would
+  // find them (in another order, which no event depends on): the scenery from the kept list,
+  // refreshed when the box leaves the one it was gathered for, the rest (other bodies, the
+  // triggers they carry, movable colliders) looked at one by one. The body's own parts are
+  // never swept against.
+  std::vector<btCollisionObject*>& out = m->sweepCandidates;
+  auto& kept = m->sweepScenery;
+  const bool inside = kept.body == &rb && kept.version == m->sceneryVersion && kept.min.x() <= boxMin.x() &&
+                      kept.min.y() <= boxMin.y() && kept.min.z() <= boxMin.z() && kept.max.x() >= boxMax.x() &&
+                      kept.max.y() >= boxMax.y() && kept.max.z() >= boxMax.z();
+  if (!inside) {
+    const btScalar grow = std::max(8.0f, 4.0f * moved);
+    kept.min = boxMin - btVector3(grow, grow, grow);
+    kept.max = boxMax + btVector3(grow, grow, grow);
+    kept.scenery.clear();
+    SceneryQuery query(kept.scenery);
+    m->broadphase.aabbTest(kept.min, kept.max, query);
+    kept.version = m->sceneryVersion;
+    kept.body = &rb;
+    if (query.full) {
+      // More scenery than room kept for it: this step asks the broadphase for just its own box.
+      kept.body = nullptr;
+      BoxQuery all(out);
+      m->broadphase.aabbTest(boxMin, boxMax, all);
+      return;
+    }
+  }
+  const btDbvtVolume box = btDbvtVolume::FromMM(boxMin, boxMax);
+  for (btCollisionObject* o : kept.scenery)
+    if (leafMeets(o, box)) out.push_back(o);
+  for (Collider* c : m->movable)
+    if (c->m_object && !c->m_body && leafMeets(c->m_object, box)) out.push_back(c->m_object);
+  for (Rigidbody* other : m->bodies) {
+    if (other == &rb) continue;
+    if (other->m_inWorld && leafMeets(other->m_body, box)) out.push_back(other->m_body);
+    for (Collider* c : other->m_colliders)
+      if (c->m_object && leafMeets(c->m_object, box)) out.push_back(c->m_object);
+  }
+}
+
+void PhysicsWorld::refreshColliderInfo(Rigidbody& rb) {
+  // Kept until a collider of the body is placed, taken out or re-homed, or the body rebuilt.
+  if (rb.m_sweepAbove >= 0) return;
+  rb.m_sweepAbove = std::numeric_limits<float>::max();
+  rb.m_hasRiders = false;
+  for (const Collider* c : rb.m_colliders) {
+    if (c->m_inWorld && c->m_shape && c->m_shape->isConvex())
+      rb.m_sweepAbove = std::min(rb.m_sweepAbove, 0.5f * c->m_sweepSize);
+    if (c->m_object) rb.m_hasRiders = true;
+  }
+}
+
 void PhysicsWorld::moveRidingTriggers(Rigidbody& rb, const Pose& bodyPose, bool updateAabb) {
+  refreshColliderInfo(rb);
+  if (!rb.m_hasRiders) return;
   for (Collider* c : rb.m_colliders) {
     if (!c->m_object) continue;
     c->m_object->setWorldTransform(phys::toBt(phys::compose(bodyPose, c->m_localPose)));

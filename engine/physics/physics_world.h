@@ -61,6 +61,8 @@
 #include "engine/physics/physics_types.h"
 
 class btDiscreteDynamicsWorld;
+class btCollisionObject;
+class btVector3;
 class btCollisionShape;
 
 namespace eng {
@@ -150,12 +152,16 @@ class PhysicsWorld : public Subsystem {
  private:
   struct Impl;
   int sweepBody(Rigidbody& rb);
+  void gatherSweepCandidates(const Rigidbody& rb, const btVector3& boxMin, const btVector3& boxMax, float moved);
   void moveRidingTriggers(Rigidbody& rb, const Pose& bodyPose, bool updateAabb);
+  void refreshColliderInfo(Rigidbody& rb);
   void queueCollider(Collider& c);
   void queueBody(Rigidbody& rb);
   void placeCollider(Collider& c);
   void rebuildBody(Rigidbody& rb);
   void removeOwnObject(Collider& c);
+  void addScenery(btCollisionObject* o, int group, int mask);
+  void removeScenery(btCollisionObject* o);
   void clearCompound(Rigidbody& rb);
   void ensureShape(Collider& c, bool convexOnly);
   void makeBody(Rigidbody& rb);

@@ -62,6 +62,7 @@ struct PhysicsWorld::Impl {
   Impl() {
     dispatcher.tracker = &tracker;
     sweepCandidates.reserve(256);
+    sweepScenery.scenery.reserve(256);
   }
   std::vector<Collider*> colliderQueue;      // to (re)place in Bullet before the next step
   std::vector<Rigidbody*> bodyQueue;         // compounds to rebuild
@@ -71,6 +72,16 @@ struct PhysicsWorld::Impl {
   std::vector<btCollisionObject*> movedStatics;
   std::vector<Collider*> scratch;
   std::vector<btCollisionObject*> sweepCandidates;  // of one body's sweep
+  // The scenery around the last swept body's path, found with one broadphase query over a box
+  // larger than one step needs and kept while the body's steps stay inside it and no scenery
+  // came, went or changed its movable flag (sceneryVersion). Movable colliders are never kept.
+  struct SweepScenery {
+    const Rigidbody* body = nullptr;
+    int version = -1;
+    btVector3 min{0, 0, 0}, max{0, 0, 0};
+    std::vector<btCollisionObject*> scenery;
+  } sweepScenery;
+  int sceneryVersion = 0;
 };
 
 namespace phys {

@@ -146,6 +146,8 @@ class Rigidbody : public Component {
   Pose m_prevPose;
   Pose m_currPose;
   Pose m_sweepFrom;              // where this step's sweep starts (after any teleport)
+  float m_sweepAbove = -1;       // a step shorter than this sweeps nothing; < 0: to be worked out
+  bool m_hasRiders = true;       // carries triggers of its own (worked out with m_sweepAbove)
   Pose m_syncedPose;             // the Transform pose last exchanged with Bullet
   Vec3 m_preStepVelocity{0.0f};  // for Collision::relativeVelocity
 };

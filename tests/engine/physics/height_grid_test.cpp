@@ -90,6 +90,10 @@ TEST(HeightGridTest, RaysAndSphereCastsMeetTheGridWhereTheyMeetItsMesh) {
   for (float a = 0; a < 6.28f; a += 0.4f) {
     rays.push_back({{0, 30, 45}, {std::cos(a), -0.6f, std::sin(a)}});
     rays.push_back({{-40 + 5 * a, 7, 10}, {0.3f, 0, 1}});
+    // Shallow ones over many cells, ending at a cell's edge or far along (the walk stops at the
+    // first cell holding a hit).
+    rays.push_back({{-25 + 2.9f * a, 18, 30}, {std::cos(a), -0.12f, std::sin(a)}});
+    rays.push_back({{1.5f * a, 25, 50}, {0.7f * std::sin(a), -0.25f, 0.7f}});
   }
   int hits = 0;
   for (const Ray& r : rays) {
