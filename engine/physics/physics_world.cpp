@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/physics/bullet_memory.h"
@@ -102,6 +103,10 @@ PhysicsWorld::PhysicsWorld(World& world) : m_world(world), m(std::make_unique<Im
   m->bodies.reserve(128);
   m->movedStatics.reserve(32);
   m->scratch.reserve(64);
+  // A loaded scene's colliders and bodies are placed in Bullet as the load finishes, so that the
+  // first step of a level does only a step's work. What later code adds or changes is queued
+  // and placed at the next step (or query) as always.
+  world.addSceneLoadedListener([this](const std::string&) { applyChanges(); });
 }
 
 PhysicsWorld::~PhysicsWorld() {
