@@ -118,7 +118,7 @@ Vec3 pointAtAngle(const CourseDesign& c, float t) {
 }
 
 struct Flight {
-  std::vector<Vec3> samples;
+  std::vector<std::vector<Vec3>> samples;  // one line per sample step
   std::vector<Vec3> gates;
   std::vector<float> arrivalHeading;
   FlightEstimate estimate;
@@ -126,15 +126,22 @@ struct Flight {
 
 // Flies the ideal line: pure pursuit of each gate at the design plane's cruise speed with its
 // yaw rate as the only limit; height changes spread evenly over each leg's ground distance.
-Flight fly(const CourseDesign& c, float sampleStep) {
+Flight fly(const CourseDesign& c, std::initializer_list<float> sampleSteps) {
   Flight f;
+  // Each line's sample step, and the metres flown since its last point.
+  struct Line {
+    float step;
+    float since = 0;
+  };
+  std::vector<Line> lines;
+  lines.reserve(sampleSteps.size());
+  for (float step : sampleSteps) lines.push_back({step});
   const float v = designEnvelope().cruiseMps();
   const float w = designEnvelope().yawRate;
   const float dt = 0.01f;
   Vec3 pos = c.start;
   float heading = c.startHeading;
-  float sinceSample = 0;
-  f.samples.push_back(pos);
+  f.samples.assign(lines.size(), {pos});
   Vec3 prevGate = c.start;
   LoopWalker loop(c);
   for (int i = 0; i < c.gates; ++i) {
@@ -166,16 +173,18 @@ Flight fly(const CourseDesign& c, float sampleStep) {
       pos += headingVector(heading) * ds;
       pos.y += dy;
       f.estimate.pathLength += std::sqrt(ds * ds + dy * dy);
-      sinceSample += ds;
-      if (sinceSample >= sampleStep) {
-        f.samples.push_back(pos);
-        sinceSample = 0;
+      for (size_t k = 0; k < lines.size(); ++k) {
+        lines[k].since += ds;
+        if (lines[k].since >= lines[k].step) {
+          f.samples[k].push_back(pos);
+          lines[k].since = 0;
+        }
       }
     }
     pos.y = gate.y;
     f.estimate.worstTurn = std::max(f.estimate.worstTurn, std::fabs(wrap180(heading - startHeading)));
     f.arrivalHeading.push_back(heading);
-    f.samples.push_back(gate);
+    for (auto& line : f.samples) line.push_back(gate);
     prevGate = gate;
   }
   f.estimate.timedLength = std::max(0.0f, f.estimate.pathLength - c.startDrift);
@@ -205,8 +214,8 @@ const CourseDesign& course(int levelNumber) {
   return table[static_cast<size_t>(std::clamp(levelNumber, 0, 10))];
 }
 
-std::vector<GatePose> gatePoses(const CourseDesign& c) {
-  const Flight f = fly(c, 1e9f);
+namespace {
+std::vector<GatePose> posesOf(const CourseDesign& c, const Flight& f) {
   std::vector<GatePose> out;
   Vec3 prev = c.start;
   for (size_t i = 0; i < f.gates.size(); ++i) {
@@ -221,9 +230,17 @@ std::vector<GatePose> gatePoses(const CourseDesign& c) {
   }
   return out;
 }
+}  // namespace
 
-FlightEstimate perfectFlight(const CourseDesign& c) { return fly(c, 1e9f).estimate; }
+std::vector<GatePose> gatePoses(const CourseDesign& c) { return posesOf(c, fly(c, {})); }
 
-std::vector<eng::Vec3> idealLine(const CourseDesign& c, float step) { return fly(c, step).samples; }
+CourseFlight flyCourse(const CourseDesign& c, std::initializer_list<float> steps) {
+  Flight f = fly(c, steps);
+  return {posesOf(c, f), std::move(f.samples)};
+}
+
+FlightEstimate perfectFlight(const CourseDesign& c) { return fly(c, {}).estimate; }
+
+std::vector<eng::Vec3> idealLine(const CourseDesign& c, float step) { return std::move(fly(c, {step}).samples[0]); }
 
 }  // namespace content::levels

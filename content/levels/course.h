@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -74,6 +75,14 @@ FlightEstimate perfectFlight(const CourseDesign& c);
 
 // Points of the ideal line every `step` metres, start first (for terrain corridors and checks).
 std::vector<eng::Vec3> idealLine(const CourseDesign& c, float step = 40.0f);
+
+// The ideal line flown once for several uses: the gates' poses (gatePoses) and the line sampled
+// every steps[k] metres (idealLine(c, steps[k])) for each step asked.
+struct CourseFlight {
+  std::vector<GatePose> gates;
+  std::vector<std::vector<eng::Vec3>> lines;
+};
+CourseFlight flyCourse(const CourseDesign& c, std::initializer_list<float> steps);
 
 eng::Vec3 headingVector(float headingDeg);  // unit vector on the ground
 

@@ -15,10 +15,14 @@ using eng::Vec3;
 
 namespace {
 
-float fbm(float x, float z, std::uint32_t seed) {
-  return 0.55f * valueNoise(x / 1600, z / 1600, seed) + 0.30f * valueNoise(x / 700, z / 700, seed + 11) +
-         0.15f * valueNoise(x / 300, z / 300, seed + 23);
+// noise(octave, x, z, seed) is valueNoise; each octave of the ground is asked by its own number.
+template <class Noise>
+float fbm(float x, float z, std::uint32_t seed, Noise& noise) {
+  return 0.55f * noise(0, x / 1600, z / 1600, seed) + 0.30f * noise(1, x / 700, z / 700, seed + 11) +
+         0.15f * noise(2, x / 300, z / 300, seed + 23);
 }
+
+float plainNoise(int, float x, float z, std::uint32_t seed) { return valueNoise(x, z, seed); }
 
 }  // namespace
 
@@ -47,16 +51,22 @@ constexpr float kIndexCell = 200;
 constexpr float kRoadReach = 100.0f;  // a road's flattened strip (90 m), and some
 }  // namespace
 
-Landscape::Landscape(const LandscapeStyle& style, const CourseDesign& course)
+Landscape::Landscape(const LandscapeStyle& style, const CourseDesign& course, HeightSearch search)
+    : Landscape(style, course, idealLine(course, kLineStep), search) {}
+
+Landscape::Landscape(const LandscapeStyle& style, const CourseDesign& course, std::vector<Vec3> line,
+                     HeightSearch search)
     : m_style(style),
       m_riverIndex(kHalfSize, kIndexCell, riverHalfWidth() + 240.0f),  // the valley's reach, and some
-      m_roadIndex(kHalfSize, kIndexCell, kRoadReach) {
-  m_line = idealLine(course, 80.0f);
+      m_roadIndex(kHalfSize, kIndexCell, kRoadReach),
+      m_line(std::move(line)),
+      m_coastSin(std::sin(style.coastAngle * eng::math::kDeg2Rad)),
+      m_coastCos(std::cos(style.coastAngle * eng::math::kDeg2Rad)) {
   // The run ahead of the start is kept open too (level 1 drifts along it during its tutorial).
   m_line.insert(m_line.begin(), course.start - headingVector(course.startHeading) * 300.0f);
   buildRiver();
-  buildRoads();
-  buildHeights();
+  buildRoads(search);
+  buildHeights(search);
   // Roads sit on the finished ground, bridges on their decks.
   for (Road& r : m_roads)
     for (Vec3& p : r.points) {
@@ -66,18 +76,21 @@ Landscape::Landscape(const LandscapeStyle& style, const CourseDesign& course)
     }
 }
 
-float Landscape::natural(float x, float z) const {
+float Landscape::natural(float x, float z) const { return natural(x, z, plainNoise); }
+
+template <class Noise>
+float Landscape::natural(float x, float z, Noise&& noise) const {
   const std::uint32_t seed = m_style.seed;
-  float h = 18.0f + m_style.hills * (0.5f + 0.5f * fbm(x, z, seed));
+  float h = 18.0f + m_style.hills * (0.5f + 0.5f * fbm(x, z, seed, noise));
   // Farmland: broad flat stretches between the hills.
-  const float plains = smoothstep(0.05f, -0.35f, valueNoise(x / 2600, z / 2600, seed + 101));
-  h = h + (14.0f + 6.0f * valueNoise(x / 500, z / 500, seed + 7) - h) * plains * 0.85f;
+  // Where a weight below is 0 its layer is not asked for: h plus 0 times anything finite is h.
+  const float plains = smoothstep(0.05f, -0.35f, noise(3, x / 2600, z / 2600, seed + 101));
+  if (plains > 0) h = h + (14.0f + 6.0f * noise(4, x / 500, z / 500, seed + 7) - h) * plains * 0.85f;
   // Mountains frame the world.
   const float rim = smoothstep(3900.0f, 5400.0f, std::max(std::fabs(x), std::fabs(z)));
-  h += rim * (260.0f + 160.0f * valueNoise(x / 900, z / 900, seed + 31));
+  if (rim > 0) h += rim * (260.0f + 160.0f * noise(5, x / 900, z / 900, seed + 31));
   if (m_style.coast) {
-    const float a = m_style.coastAngle * eng::math::kDeg2Rad;
-    const float s = x * std::sin(a) + z * std::cos(a) - 2500.0f;  // positive: out to sea
+    const float s = x * m_coastSin + z * m_coastCos - 2500.0f;  // positive: out to sea
     h += (-28.0f - h) * smoothstep(-350.0f, 250.0f, s) * (1.0f - rim);
   }
   return h;
@@ -91,11 +104,13 @@ void Landscape::buildRiver() {
   for (float s = -kHalfSize * 1.1f; s <= kHalfSize * 1.1f; s += 100.0f)
     m_river.push_back(
         dir * s + perp * (m_style.riverOffset + amp * std::sin(s / 900.0f + phase) + 120.0f * std::sin(s / 340.0f)));
+  m_riverIndex.addLine(m_river);
+  m_riverIndex.build();
 }
 
 float Landscape::riverDistance(float x, float z) const { return distanceToPolyline(m_river, {x, z}); }
 
-void Landscape::buildRoads() {
+void Landscape::buildRoads(HeightSearch search) {
   WorldRng rng(m_style.seed * 13 + 5);
   // Two roads: one across the river (with its bridge), one along the valley.
   const float angles[2] = {m_style.riverAngle + 90.0f + rng.range(-20.0f, 20.0f),
@@ -121,10 +136,17 @@ void Landscape::buildRoads() {
   // Road heights: the ground smoothed along the road, never below the banks, decks over rivers.
   for (Road& r : m_roads) {
     const size_t n = r.points.size();
+    // Fast: the distance to the river where it is within the index's reach (the same as the
+    // full search there), else infinity: a bridge needs it under riverHalfWidth() + 10 and only
+    // compares it with its neighbours', which past the reach are farther either way.
     std::vector<float> raw(n), river(n);
     for (size_t i = 0; i < n; ++i) {
       raw[i] = natural(r.points[i].x, r.points[i].z);
-      river[i] = riverDistance(r.points[i].x, r.points[i].z);
+      const Vec2 p{r.points[i].x, r.points[i].z};
+      if (search == HeightSearch::Plain || !m_riverIndex.covers(p))
+        river[i] = riverDistance(p.x, p.y);
+      else if (!m_riverIndex.nearest(p, river[i]))
+        river[i] = std::numeric_limits<float>::infinity();
     }
     for (size_t i = 0; i < n; ++i) {
       float sum = 0;
@@ -185,7 +207,7 @@ float Landscape::ceiling(float x, float z) const {
   return y - kCorridorClearance + std::max(0.0f, d - 260.0f) * 0.55f;
 }
 
-void Landscape::buildHeights() {
+void Landscape::buildHeights(HeightSearch search) {
   // The river, the roads and the course shape the ground only near them (the river's valley
   // within riverHalfWidth() + 230 m, a road's strip within 90 m; the course's ceiling rises with
   // the distance from it), so each height point measures only the segments indexed near it.
@@ -196,10 +218,8 @@ void Landscape::buildHeights() {
   SegmentIndex& rivers = m_riverIndex;
   SegmentIndex& roads = m_roadIndex;  // kept: the scenery asks for the roads' nearness later
   SegmentIndex line(kHalfSize, kIndexCell, lineReach);
-  rivers.addLine(m_river);
-  for (const Road& r : m_roads) roads.addLine(r.points);
+  for (const Road& r : m_roads) roads.addLine(r.points);  // the river's was built with it
   line.addLine(m_line);
-  rivers.build();
   roads.build();
   line.build();
   float lowestLine = std::numeric_limits<float>::max();
@@ -207,11 +227,15 @@ void Landscape::buildHeights() {
   // Beyond lineReach the ceiling is at least this high: ground below it is never cut.
   const float ceilingBeyondReach = lowestLine - kCorridorClearance + (lineReach - 260.0f) * 0.55f;
 
+  // The grid walks each row across the noise lattices, whose cells span several points: each
+  // octave keeps its last cell's corners (Plain hashes them at every point).
+  LatticeNoise octaves[kOctaves];
+  const auto rowNoise = [&](int k, float x, float z, std::uint32_t s) { return octaves[k](x, z, s); };
   m_h.assign(static_cast<size_t>(kCells + 1) * (kCells + 1), 0.0f);
   for (int iz = 0; iz <= kCells; ++iz)
     for (int ix = 0; ix <= kCells; ++ix) {
       const float x = -kHalfSize + ix * kCell, z = -kHalfSize + iz * kCell;
-      float h = natural(x, z);
+      float h = search == HeightSearch::Fast ? natural(x, z, rowNoise) : natural(x, z);
       // The river's valley and bed.
       float dr = 0;
       if (!rivers.nearest({x, z}, dr)) dr = riverReach;  // past every threshold below
@@ -226,11 +250,17 @@ void Landscape::buildHeights() {
         const float k = smoothstep(90.0f, 20.0f, dRoad);
         h = h + (std::min(roadY, h + 30.0f) - h) * k;
       }
-      float lineY = 0, dLine = 0;
-      if (line.nearest({x, z}, dLine, &lineY))
-        h = std::min(h, lineY - kCorridorClearance + std::max(0.0f, dLine - 260.0f) * 0.55f);
-      else if (h > ceilingBeyondReach)
-        h = std::min(h, ceiling(x, z));
+      // The course's ceiling never lies under the lowest end of the course segments listed
+      // here (less the clearance, and a metre for rounding), nor under ceilingBeyondReach where
+      // none is near: ground at or below both stays as it is, without measuring.
+      const bool belowAnyCeiling = search == HeightSearch::Fast && h <= ceilingBeyondReach &&
+                                   h <= line.lowestY({x, z}) - kCorridorClearance - 1.0f;
+      if (float lineY = 0, dLine = 0; !belowAnyCeiling) {
+        if (line.nearest({x, z}, dLine, &lineY))
+          h = std::min(h, lineY - kCorridorClearance + std::max(0.0f, dLine - 260.0f) * 0.55f);
+        else if (h > ceilingBeyondReach)
+          h = std::min(h, ceiling(x, z));
+      }
       m_h[static_cast<size_t>(iz) * (kCells + 1) + static_cast<size_t>(ix)] = std::max(h, -30.0f);
     }
 }

@@ -48,7 +48,16 @@ class Landscape {
   static constexpr float kWaterLevel = 0;
   static constexpr float kCorridorClearance = 70;  // ground at least this far below the course
 
-  Landscape(const LandscapeStyle& style, const CourseDesign& course);
+  // How the ground is found: Fast keeps each noise layer's last lattice cell, skips the course's
+  // ceiling where the ground lies below anything the nearby course could cut it to, and places
+  // bridges with the river's index; Plain works everything out in full at every point (the same
+  // ground, roads and bridges, for tests to compare).
+  enum class HeightSearch { Fast, Plain };
+  Landscape(const LandscapeStyle& style, const CourseDesign& course, HeightSearch search = HeightSearch::Fast);
+  // The same with the course's ideal line already flown: idealLine(course, kLineStep).
+  static constexpr float kLineStep = 80;
+  Landscape(const LandscapeStyle& style, const CourseDesign& course, std::vector<eng::Vec3> idealLine,
+            HeightSearch search = HeightSearch::Fast);
 
   const LandscapeStyle& style() const { return m_style; }
   float gridHeight(int ix, int iz) const {
@@ -74,14 +83,18 @@ class Landscape {
   float ceiling(float x, float z) const;
 
  private:
+  static constexpr int kOctaves = 6;  // the noise layers of natural()
   float natural(float x, float z) const;
+  template <class Noise>
+  float natural(float x, float z, Noise&& noise) const;  // noise(octave, x, z, seed) as valueNoise
   void buildRiver();
-  void buildRoads();
-  void buildHeights();
+  void buildRoads(HeightSearch search);
+  void buildHeights(HeightSearch search);
 
   LandscapeStyle m_style;
   SegmentIndex m_riverIndex, m_roadIndex;  // the river's and the roads' segments, by place
   std::vector<eng::Vec3> m_line;           // the course's ideal line, start first
+  float m_coastSin, m_coastCos;            // of the side the sea lies on
   std::vector<float> m_h;
   std::vector<eng::Vec2> m_river;
   std::vector<Road> m_roads;

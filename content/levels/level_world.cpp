@@ -83,23 +83,62 @@ void listener(eng::World& w, const Vec3& at) {
   go->addComponent<AudioListener_>();
 }
 
-float distanceToPath(const std::vector<Vec3>& line, const Vec3& p) {
-  float best = 1e9f;
-  for (size_t i = 1; i < line.size(); ++i) {
-    const Vec3 a = line[i - 1], ab = line[i] - a;
-    const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
-    best = std::min(best, glm::length(p - (a + ab * t)));
-  }
-  return best;
+float toSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
+  const Vec3 ab = b - a;
+  const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+  return glm::length(p - (a + ab * t));
 }
 
 }  // namespace
 
+float distanceToPath(const std::vector<Vec3>& line, const Vec3& p) {
+  float best = 1e9f;
+  for (size_t i = 1; i < line.size(); ++i) best = std::min(best, toSegment(p, line[i - 1], line[i]));
+  return best;
+}
+
+PathDistance::PathDistance(const std::vector<Vec3>& line) : m_line(line) {
+  for (size_t first = 0; first + 1 < line.size(); first += kRun) {
+    Run r{first, std::min(line.size() - 1, first + kRun), line[first], line[first]};
+    for (size_t i = first; i <= r.last; ++i) {
+      r.lo = glm::min(r.lo, line[i]);
+      r.hi = glm::max(r.hi, line[i]);
+    }
+    m_runs.push_back(r);
+  }
+}
+
+float PathDistance::operator()(const Vec3& p) const {
+  // The run whose box lies nearest first, so that the best so far is small from the start.
+  const auto boxDistance = [&](const Run& r) { return glm::length(p - glm::clamp(p, r.lo, r.hi)); };
+  const Run* nearest = nullptr;
+  float nearestBox = 0;
+  for (const Run& r : m_runs)
+    if (const float d = boxDistance(r); !nearest || d < nearestBox) {
+      nearest = &r;
+      nearestBox = d;
+    }
+  float best = 1e9f;
+  const auto measure = [&](const Run& r) {
+    for (size_t i = r.first + 1; i <= r.last; ++i) best = std::min(best, toSegment(p, m_line[i - 1], m_line[i]));
+  };
+  if (nearest) measure(*nearest);
+  for (const Run& r : m_runs)
+    // A metre is far more than rounding moves a distance here.
+    if (&r != nearest && boxDistance(r) <= best + 1.0f) measure(r);
+  return best;
+}
+
 Obstacles placeObstacles(int n, const CourseDesign& course, const Landscape& land) {
+  CourseFlight flight = flyCourse(course, {kObstacleLineStep});
+  return placeObstacles(n, course, land, flight.gates, flight.lines[0]);
+}
+
+Obstacles placeObstacles(int n, const CourseDesign& course, const Landscape& land, const std::vector<GatePose>& gates,
+                         const std::vector<Vec3>& line) {
   Obstacles o;
   WorldRng rng(styleFor(n).seed + 17);
-  const std::vector<GatePose> gates = gatePoses(course);
-  const std::vector<Vec3> line = idealLine(course, 10.0f);
+  const PathDistance distanceToLine(line);
   const float r = course.gateRadius;
   // Masts beside every third gate, their red lamps above the ring: a gate to thread carefully.
   if (n >= 4)
@@ -110,7 +149,7 @@ Obstacles placeObstacles(int n, const CourseDesign& course, const Landscape& lan
       const Vec3 at = g.position + side * ((i / 3) % 2 ? 1.0f : -1.0f) * (r + 42.0f);
       const Vec3 base{at.x, land.surfaceHeight(at.x, at.z), at.z};
       const float h = g.position.y + 25.0f - base.y;
-      if (h < 20.0f || distanceToPath(line, {at.x, std::min(g.position.y, base.y + h), at.z}) < 35.0f) continue;
+      if (h < 20.0f || distanceToLine({at.x, std::min(g.position.y, base.y + h), at.z}) < 35.0f) continue;
       o.mastBases.push_back(base);
       o.mastHeights.push_back(h);
     }
@@ -146,7 +185,7 @@ Obstacles placeObstacles(int n, const CourseDesign& course, const Landscape& lan
   // Whatever was placed, a perfect line stays clear of every mine (mine 4 m, plane 8 m).
   std::vector<Vec3> kept;
   for (const Vec3& m : o.mines)
-    if (distanceToPath(line, m) >= 22.0f) kept.push_back(m);
+    if (distanceToLine(m) >= 22.0f) kept.push_back(m);
   o.mines.swap(kept);
   return o;
 }
@@ -154,7 +193,9 @@ Obstacles placeObstacles(int n, const CourseDesign& course, const Landscape& lan
 void buildLevelScene(eng::World& w, int n) {
   const CourseDesign& course = levels::course(n);
   const LandscapeStyle style = styleFor(n);
-  const Landscape land(style, course);
+  // The ideal line flown once: for the ground's corridor, the obstacles' clearance and the gates.
+  CourseFlight flight = flyCourse(course, {Landscape::kLineStep, kObstacleLineStep});
+  const Landscape land(style, course, std::move(flight.lines[0]));
   const SceneryMaterials mats = SceneryMaterials::make();
   Palette pal;
   if (n >= 6) pal.grass = {0.42f, 0.56f, 0.28f, 1};  // drier country further on
@@ -166,10 +207,11 @@ void buildLevelScene(eng::World& w, int n) {
   WorldRng rng(style.seed);
   buildTowns(w, land, rng, mats);
   buildForests(w, land, rng, pal, mats);
-  const Obstacles obstacles = placeObstacles(n, course, land);
+  const std::vector<GatePose>& gates = flight.gates;
+  const Obstacles obstacles = placeObstacles(n, course, land, gates, flight.lines[1]);
   if (!obstacles.mastBases.empty()) buildMasts(w, obstacles.mastBases, obstacles.mastHeights, mats);
   if (!obstacles.mines.empty()) buildMines(w, obstacles.mines, mats);
-  if (n >= 1) buildCourse(w, gatePoses(course), course.gateRadius);
+  if (n >= 1) buildCourse(w, gates, course.gateRadius);
   buildTraffic(w, land, n);
 
   buildPlaneContainer(w, course.start, course.startHeading);

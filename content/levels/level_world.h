@@ -8,6 +8,7 @@
 // every time it loads.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -29,9 +30,37 @@ struct Obstacles {
 
 class Landscape;
 struct CourseDesign;
+struct GatePose;
 struct LandscapeStyle;
 LandscapeStyle landscapeStyle(int levelNumber);  // 0 = free mode
 Obstacles placeObstacles(int levelNumber, const CourseDesign& course, const Landscape& land);
+// The same with the course already flown: its gatePoses and its idealLine every
+// kObstacleLineStep metres.
+constexpr float kObstacleLineStep = 10;
+Obstacles placeObstacles(int levelNumber, const CourseDesign& course, const Landscape& land,
+                         const std::vector<GatePose>& gates, const std::vector<eng::Vec3>& line);
+
+// The distance from p to a line of points (in 3D, every segment measured); 1e9 for a line of
+// fewer than two points.
+float distanceToPath(const std::vector<eng::Vec3>& line, const eng::Vec3& p);
+
+// distanceToPath for many points along one long line: its segments in runs, each run's box
+// known, and a run measured only when its box comes within a metre of the nearest segment so
+// far. The smallest of the same distances: the same answer. The line must outlive it.
+class PathDistance {
+ public:
+  explicit PathDistance(const std::vector<eng::Vec3>& line);
+  float operator()(const eng::Vec3& p) const;
+
+ private:
+  static constexpr size_t kRun = 24;
+  struct Run {
+    size_t first, last;  // the run's first and last point
+    eng::Vec3 lo, hi;
+  };
+  const std::vector<eng::Vec3>& m_line;
+  std::vector<Run> m_runs;
+};
 
 void buildLevelScene(eng::World& w, int levelNumber);  // 1..10; 0 = free mode
 

@@ -61,6 +61,7 @@ eng::GameObject* buildTerrain(eng::World& w, const Landscape& land, const Palett
   auto* root = w.createObject("Terrain");
   const int chunks = Landscape::kCells / kChunkCells;
   const std::uint32_t seed = land.style().seed;
+  LatticeNoise dryness;  // faces come in rows, many in one cell of the dryness lattice
   auto colour = [&](float x, float z, float y, const Vec3& n) {
     const float slope = 1.0f - n.y;
     if (y < 1.5f) return pal.sand;  // river bed, shore
@@ -73,10 +74,11 @@ eng::GameObject* buildTerrain(eng::World& w, const Landscape& land, const Palett
           {0.70f, 0.66f, 0.30f, 1}, {0.45f, 0.62f, 0.26f, 1}, {0.55f, 0.42f, 0.27f, 1}, {0.32f, 0.55f, 0.24f, 1}};
       c = crops[static_cast<int>((f + 1) * 1.999f) % 4];
     } else {
-      c = mix(pal.grass, pal.grassDry, 0.5f + 0.5f * valueNoise(x / 600, z / 600, seed + 5));
+      c = mix(pal.grass, pal.grassDry, 0.5f + 0.5f * dryness(x / 600, z / 600, seed + 5));
     }
     if (y < 4.0f) c = mix(pal.sand, c, (y - 1.5f) / 2.5f);
-    c = mix(c, pal.rock, std::clamp((slope - 0.18f) * 4.0f, 0.0f, 1.0f));
+    // Rock on steep faces only: a blend by 0 leaves the colour as it is.
+    if (slope > 0.18f) c = mix(c, pal.rock, std::clamp((slope - 0.18f) * 4.0f, 0.0f, 1.0f));
     if (y > 300) c = mix(c, {0.93f, 0.94f, 0.96f, 1}, std::clamp((y - 300) / 80.0f, 0.0f, 1.0f));  // snow caps
     return c;
   };
@@ -84,20 +86,8 @@ eng::GameObject* buildTerrain(eng::World& w, const Landscape& land, const Palett
     for (int cx = 0; cx < chunks; ++cx) {
       const int ix0 = cx * kChunkCells, iz0 = cz * kChunkCells;
       const Vec3 origin = land.gridPoint(ix0, iz0);
-      eng::MeshBuilder mb("Terrain " + std::to_string(cx) + "," + std::to_string(cz));
-      const float size = kChunkCells * Landscape::kCell;
-      mb.terrainGrid(
-          {origin.x, 0, origin.z}, size, size, kChunkCells, kChunkCells,
-          [&](float x, float z) {
-            const int ix = static_cast<int>(std::lround((x + Landscape::kHalfSize) / Landscape::kCell));
-            const int iz = static_cast<int>(std::lround((z + Landscape::kHalfSize) / Landscape::kCell));
-            return land.gridHeight(ix, iz);
-          },
-          colour);
-      auto* chunk = meshObject(w, root, mb.triangleCount() ? "Chunk" : "Chunk", mb.build(), m.lit);
-      chunk->setTag("Player Killer");  // the ground itself kills
-      // The collider: the same triangles, cells split along the same alternating diagonals, as
-      // the chunk's height grid.
+      // The chunk's heights, once: the mesh and the collider are the same triangles, cells split
+      // along the same alternating diagonals, over the same grid.
       auto grid = std::make_shared<eng::HeightGrid>();
       grid->columns = grid->rows = kChunkCells;
       grid->cell = Landscape::kCell;
@@ -105,6 +95,11 @@ eng::GameObject* buildTerrain(eng::World& w, const Landscape& land, const Palett
       grid->heights.reserve(static_cast<size_t>((kChunkCells + 1) * (kChunkCells + 1)));
       for (int j = 0; j <= kChunkCells; ++j)
         for (int i = 0; i <= kChunkCells; ++i) grid->heights.push_back(land.gridHeight(ix0 + i, iz0 + j));
+      eng::MeshBuilder mb("Terrain " + std::to_string(cx) + "," + std::to_string(cz));
+      const float size = kChunkCells * Landscape::kCell;
+      mb.terrainGrid({origin.x, 0, origin.z}, size, size, kChunkCells, kChunkCells, grid->heights, colour);
+      auto* chunk = meshObject(w, root, mb.triangleCount() ? "Chunk" : "Chunk", mb.build(), m.lit);
+      chunk->setTag("Player Killer");  // the ground itself kills
       chunk->addComponent<eng::MeshCollider>()->setHeightGrid(std::move(grid));
     }
   return root;

@@ -33,7 +33,8 @@ void SegmentIndex::addLine(const std::vector<Vec2>& line) {
 }
 
 int SegmentIndex::cellOf(float v) const {
-  return std::clamp(static_cast<int>(std::floor((v + m_half) / m_cell)), 0, m_cells - 1);
+  // Truncation is the floor for the cells' own range and, clamped, the same cell below it.
+  return std::clamp(static_cast<int>((v + m_half) / m_cell), 0, m_cells - 1);
 }
 
 void SegmentIndex::build() {
@@ -50,10 +51,16 @@ void SegmentIndex::build() {
   for (size_t c = 1; c < count.size(); ++c) m_start[c] = m_start[c - 1] + count[c - 1];
   m_entries.assign(static_cast<size_t>(m_start.back()), 0);
   std::vector<int> fill(m_start.begin(), m_start.end() - 1);
+  m_lowY.assign(count.size() - 1, std::numeric_limits<float>::infinity());
   for (size_t i = 0; i < m_segments.size(); ++i)
-    each(m_segments[i],
-         [&](int c) { m_entries[static_cast<size_t>(fill[static_cast<size_t>(c)]++)] = static_cast<int>(i); });
+    each(m_segments[i], [&](int c) {
+      const auto cell = static_cast<size_t>(c);
+      m_entries[static_cast<size_t>(fill[cell]++)] = static_cast<int>(i);
+      m_lowY[cell] = std::min({m_lowY[cell], m_segments[i].ya, m_segments[i].yb});
+    });
 }
+
+float SegmentIndex::lowestY(Vec2 p) const { return m_lowY[static_cast<size_t>(cellOf(p.y) * m_cells + cellOf(p.x))]; }
 
 bool SegmentIndex::covers(Vec2 p) const { return p.x >= -m_half && p.y >= -m_half && p.x <= m_half && p.y <= m_half; }
 

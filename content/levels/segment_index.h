@@ -32,6 +32,9 @@ class SegmentIndex {
   bool nearest(eng::Vec2 p, float& distance, float* y = nullptr) const;
 
   float reach() const { return m_reach; }
+  // The lowest end height (y) of the segments listed in p's cell: no segment nearest p within
+  // the reach lies lower. +infinity when none is listed.
+  float lowestY(eng::Vec2 p) const;
 
  private:
   struct Segment {
@@ -45,6 +48,7 @@ class SegmentIndex {
   std::vector<Segment> m_segments;
   std::vector<int> m_start;  // per cell: its first entry in m_entries; one more at the end
   std::vector<int> m_entries;
+  std::vector<float> m_lowY;  // per cell: lowestY
 };
 
 }  // namespace content::levels

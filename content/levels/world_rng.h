@@ -35,16 +35,59 @@ inline float hash2(std::int32_t x, std::int32_t z, std::uint32_t seed) {
   return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0x7FFFFF) - 1.0f;
 }
 
+namespace detail {
+// The blend of a lattice cell's corner values a (x0, z0), b (x1, z0), c (x0, z1), d (x1, z1) at
+// the fractions tx, tz across it.
+inline float blendCorners(float tx, float tz, float a, float b, float c, float d) {
+  tx = tx * tx * (3 - 2 * tx);
+  tz = tz * tz * (3 - 2 * tz);
+  return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * tz;
+}
+}  // namespace detail
+
 inline float valueNoise(float x, float z, std::uint32_t seed) {
   const float fx = std::floor(x), fz = std::floor(z);
   const auto ix = static_cast<std::int32_t>(fx), iz = static_cast<std::int32_t>(fz);
-  float tx = x - fx, tz = z - fz;
-  tx = tx * tx * (3 - 2 * tx);
-  tz = tz * tz * (3 - 2 * tz);
   const float a = hash2(ix, iz, seed), b = hash2(ix + 1, iz, seed);
   const float c = hash2(ix, iz + 1, seed), d = hash2(ix + 1, iz + 1, seed);
-  return (a + (b - a) * tx) + ((c + (d - c) * tx) - (a + (b - a) * tx)) * tz;
+  return detail::blendCorners(x - fx, z - fz, a, b, c, d);
 }
+
+// valueNoise asked at many nearby points: the corner hashes of the lattice cell last asked for
+// are kept, so a walk over points closer together than the lattice hashes each cell about once.
+// The same values as valueNoise.
+class LatticeNoise {
+ public:
+  float operator()(float x, float z, std::uint32_t seed) {
+    const float fx = floorOf(x), fz = floorOf(z);
+    const auto ix = static_cast<std::int32_t>(fx), iz = static_cast<std::int32_t>(fz);
+    if (!m_have || ix != m_ix || iz != m_iz || seed != m_seed) {
+      m_a = hash2(ix, iz, seed);
+      m_b = hash2(ix + 1, iz, seed);
+      m_c = hash2(ix, iz + 1, seed);
+      m_d = hash2(ix + 1, iz + 1, seed);
+      m_ix = ix;
+      m_iz = iz;
+      m_seed = seed;
+      m_have = true;
+    }
+    return detail::blendCorners(x - fx, z - fz, m_a, m_b, m_c, m_d);
+  }
+
+ private:
+  // std::floor without the library's general path: truncate, then step down below zero. Only
+  // -0 differs (it gives +0), which the blend turns into the same value.
+  static float floorOf(float v) {
+    if (!(std::fabs(v) < 1e6f)) return std::floor(v);
+    const float t = static_cast<float>(static_cast<std::int32_t>(v));
+    return t > v ? t - 1.0f : t;
+  }
+
+  bool m_have = false;
+  std::int32_t m_ix = 0, m_iz = 0;
+  std::uint32_t m_seed = 0;
+  float m_a = 0, m_b = 0, m_c = 0, m_d = 0;
+};
 
 inline float smoothstep(float e0, float e1, float x) {
   float t = (x - e0) / (e1 - e0);

@@ -113,6 +113,11 @@ class MeshBuilder {
   void terrainGrid(const Vec3& origin, float sizeX, float sizeZ, int cellsX, int cellsZ,
                    const std::function<float(float, float)>& height,
                    const std::function<Color(float, float, float, const Vec3&)>& colour);
+  // The same from the grid's heights, (cellsX + 1) per row, rows from origin.z on: the numbers a
+  // height-field collider over the same grid takes. Fewer heights than points: nothing added.
+  void terrainGrid(const Vec3& origin, float sizeX, float sizeZ, int cellsX, int cellsZ,
+                   const std::vector<float>& heights,
+                   const std::function<Color(float, float, float, const Vec3&)>& colour);
   void append(const Mesh& m, const Color* tint = nullptr);  // another mesh in the current transform
 
   int vertexCount() const { return static_cast<int>(m_vertices.size()); }

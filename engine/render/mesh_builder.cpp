@@ -96,36 +96,51 @@ void MeshBuilder::reserveMore(size_t vertices) {
 std::uint32_t MeshBuilder::addVertex(const Vec3& p, const Vec3& n, const Color& c) {
   Vertex v;
   v.position = Vec3(m_xf * Vec4(p, 1.0f));
-  v.normal = math::normalize(m_normalXf * n);
+  v.normal = m_normalXf * n;  // normalised by build(Smooth)
   v.color = toRgba8(c);
   m_vertices.push_back(v);
   return static_cast<std::uint32_t>(m_vertices.size() - 1);
 }
 
 void MeshBuilder::addTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-  m_indices.insert(m_indices.end(), {a, b, c});
+  // Three pushes: cheaper than a range insert for three.
+  m_indices.push_back(a);
+  m_indices.push_back(b);
+  m_indices.push_back(c);
 }
 
 void MeshBuilder::orientedTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& na, const Vec3& nb,
                                    const Vec3& nc, const Rgba8& rgba, const Vec3& outward) {
   const glm::mat3& nm = m_normalXf;
-  const Vec3 wa = place(a), wb = place(b), wc = place(c);
+  // place() written out: the branch once for three corners, and no calls in the busiest path.
+  Vec3 wa, wb, wc;
+  if (m_identityXf) {
+    wa = a + Vec3(0.0f);
+    wb = b + Vec3(0.0f);
+    wc = c + Vec3(0.0f);
+  } else {
+    wa = Vec3(m_xf * Vec4(a, 1.0f));
+    wb = Vec3(m_xf * Vec4(b, 1.0f));
+    wc = Vec3(m_xf * Vec4(c, 1.0f));
+  }
   // A flat face passes one normal for all three corners (and often as `outward` too): it is
   // turned and normalised once.
   const Vec3 ta = nm * na;
-  const Vec3 out = &outward == &na ? ta : nm * outward;
-  const Vec3 wna = math::normalize(ta);
-  const Vec3 wnb = &nb == &na ? wna : math::normalize(nm * nb);
-  const Vec3 wnc = &nc == &na ? wna : &nc == &nb ? wnb : math::normalize(nm * nc);
+  // `outward` only picks the winding: under the identity the turned vector differs from it in
+  // the signs of zero components alone, which never change the sign of the test below.
+  const Vec3 out = &outward == &na ? ta : m_identityXf ? outward : nm * outward;
+  // Normals are kept turned but not normalised: a flat build never reads them, a smooth build
+  // normalises each once.
+  const Vec3 wna = ta;
+  const Vec3 wnb = &nb == &na ? wna : nm * nb;
+  const Vec3 wnc = &nc == &na ? wna : &nc == &nb ? wnb : nm * nc;
   const auto base = static_cast<std::uint32_t>(m_vertices.size());
-  m_vertices.push_back({wa, wna, rgba});
-  if (glm::dot(glm::cross(wb - wa, wc - wa), out) >= 0) {
-    m_vertices.push_back({wb, wnb, rgba});
-    m_vertices.push_back({wc, wnc, rgba});
-  } else {
-    m_vertices.push_back({wc, wnc, rgba});
-    m_vertices.push_back({wb, wnb, rgba});
-  }
+  // The corners made first and stored together: one size check for the three.
+  const bool keep = glm::dot(glm::cross(wb - wa, wc - wa), out) >= 0;
+  const Vertex corners[3] = {{wa, wna, rgba},
+                             keep ? Vertex{wb, wnb, rgba} : Vertex{wc, wnc, rgba},
+                             keep ? Vertex{wc, wnc, rgba} : Vertex{wb, wnb, rgba}};
+  m_vertices.insert(m_vertices.end(), std::begin(corners), std::end(corners));
   m_indices.push_back(base);
   m_indices.push_back(base + 1);
   m_indices.push_back(base + 2);
@@ -146,22 +161,22 @@ void MeshBuilder::box(const Vec3& center, const Vec3& size, const Color& c) {
   const Rgba8 rgba = toRgba8(c);
   const Vec3 h = size * 0.5f;
   reserveMore(36);
+  // The eight corners once: corner[bits] lies on the + side of x, y, z where bit 0, 1, 2 is set.
+  Vec3 corner[8];
+  for (int bits = 0; bits < 8; ++bits)
+    corner[bits] = {center.x + ((bits & 1) ? h.x : -h.x), center.y + ((bits & 2) ? h.y : -h.y),
+                    center.z + ((bits & 4) ? h.z : -h.z)};
   for (int axis = 0; axis < 3; ++axis)
     for (int sign = -1; sign <= 1; sign += 2) {
       Vec3 n(0.0f);
       n[axis] = static_cast<float>(sign);
       const int u = (axis + 1) % 3, v = (axis + 2) % 3;
-      Vec3 corner[4];
-      const float su[4] = {-1, 1, 1, -1}, sv[4] = {-1, -1, 1, 1};
-      for (int k = 0; k < 4; ++k) {
-        Vec3 p = center;
-        p[axis] += sign * h[axis];
-        p[u] += su[k] * h[u];
-        p[v] += sv[k] * h[v];
-        corner[k] = p;
-      }
-      orientedTriangle(corner[0], corner[1], corner[2], n, n, n, rgba, n);
-      orientedTriangle(corner[0], corner[2], corner[3], n, n, n, rgba, n);
+      // The face's corners go round its (u, v) plane: (-, -), (+, -), (+, +), (-, +).
+      const int su[4] = {0, 1, 1, 0}, sv[4] = {0, 0, 1, 1};
+      int k[4];
+      for (int i = 0; i < 4; ++i) k[i] = (sign > 0 ? 1 << axis : 0) | su[i] << u | sv[i] << v;
+      orientedTriangle(corner[k[0]], corner[k[1]], corner[k[2]], n, n, n, rgba, n);
+      orientedTriangle(corner[k[0]], corner[k[2]], corner[k[3]], n, n, n, rgba, n);
     }
 }
 
@@ -173,10 +188,16 @@ void MeshBuilder::frustumCone(const Vec3& base, float r0, float r1, float height
   // Side normals lean by the slope so that smooth shading looks round.
   const float slope = height != 0 ? (r0 - r1) / height : 0.0f;
   reserveMore(static_cast<size_t>(segments) * 12);
-  for (int i = 0; i < segments; ++i) {
-    const float a0 = kTau * i / segments, a1 = kTau * (i + 1) / segments;
-    const Vec3 d0(std::sin(a0), 0, std::cos(a0)), d1(std::sin(a1), 0, std::cos(a1));
-    const Vec3 n0 = glm::normalize(d0 + Vec3(0, slope, 0)), n1 = glm::normalize(d1 + Vec3(0, slope, 0));
+  // A segment's far edge is the next one's near edge: its direction and normal carry over.
+  const auto edge = [&](int i, Vec3& d, Vec3& n) {
+    const float a = kTau * i / segments;
+    d = Vec3(std::sin(a), 0, std::cos(a));
+    n = glm::normalize(d + Vec3(0, slope, 0));
+  };
+  Vec3 d0, n0, d1, n1;
+  edge(0, d0, n0);
+  for (int i = 0; i < segments; ++i, d0 = d1, n0 = n1) {
+    edge(i + 1, d1, n1);
     const Vec3 out = glm::normalize(d0 + d1);
     const Vec3 b0 = base + d0 * r0, b1 = base + d1 * r0, t0 = top + d0 * r1, t1 = top + d1 * r1;
     orientedTriangle(b0, b1, t1, n0, n1, n1, rgba, out);
@@ -280,28 +301,47 @@ void MeshBuilder::terrainGrid(const Vec3& origin, float sizeX, float sizeZ, int 
   cellsX = std::max(cellsX, 1);
   cellsZ = std::max(cellsZ, 1);
   const float dx = sizeX / cellsX, dz = sizeZ / cellsZ;
-  reserveMore(static_cast<size_t>(cellsX) * static_cast<size_t>(cellsZ) * 6);
   std::vector<float> h(static_cast<size_t>((cellsX + 1) * (cellsZ + 1)));
   for (int j = 0; j <= cellsZ; ++j)
+    for (int i = 0; i <= cellsX; ++i)
+      h[static_cast<size_t>(j * (cellsX + 1) + i)] = height(origin.x + i * dx, origin.z + j * dz);
+  terrainGrid(origin, sizeX, sizeZ, cellsX, cellsZ, h, colour);
+}
+
+void MeshBuilder::terrainGrid(const Vec3& origin, float sizeX, float sizeZ, int cellsX, int cellsZ,
+                              const std::vector<float>& heights,
+                              const std::function<Color(float, float, float, const Vec3&)>& colour) {
+  cellsX = std::max(cellsX, 1);
+  cellsZ = std::max(cellsZ, 1);
+  const auto points = static_cast<size_t>((cellsX + 1) * (cellsZ + 1));
+  if (heights.size() < points) {
+    log::error("MeshBuilder: terrain \"" + m_name + "\" has " + std::to_string(heights.size()) + " heights for " +
+               std::to_string(points) + " grid points");
+    return;
+  }
+  const float dx = sizeX / cellsX, dz = sizeZ / cellsZ;
+  reserveMore(static_cast<size_t>(cellsX) * static_cast<size_t>(cellsZ) * 6);
+  // Every grid point once; each is a corner of up to six triangles.
+  std::vector<Vec3> pts(points);
+  for (int j = 0; j <= cellsZ; ++j)
     for (int i = 0; i <= cellsX; ++i) {
-      const float x = origin.x + i * dx, z = origin.z + j * dz;
-      h[static_cast<size_t>(j * (cellsX + 1) + i)] = origin.y + height(x, z);
+      const auto k = static_cast<size_t>(j * (cellsX + 1) + i);
+      pts[k] = Vec3(origin.x + i * dx, origin.y + heights[k], origin.z + j * dz);
     }
-  auto P = [&](int i, int j) {
-    return Vec3(origin.x + i * dx, h[static_cast<size_t>(j * (cellsX + 1) + i)], origin.z + j * dz);
-  };
   const Vec3 up(0, 1, 0);
   for (int j = 0; j < cellsZ; ++j)
     for (int i = 0; i < cellsX; ++i) {
       // Alternate the diagonal so that slopes do not all lean the same way.
       const bool flip = ((i + j) & 1) != 0;
-      const Vec3 a = P(i, j), b = P(i + 1, j), c = P(i + 1, j + 1), d = P(i, j + 1);
-      const Vec3 t[2][3] = {{a, b, flip ? d : c}, {flip ? b : a, c, d}};
+      const Vec3* row0 = &pts[static_cast<size_t>(j * (cellsX + 1) + i)];
+      const Vec3* row1 = row0 + (cellsX + 1);
+      const Vec3 &a = row0[0], &b = row0[1], &c = row1[1], &d = row1[0];
+      const Vec3* t[2][3] = {{&a, &b, flip ? &d : &c}, {flip ? &b : &a, &c, &d}};
       for (const auto& tri : t) {
-        Vec3 n = faceNormal(tri[0], tri[1], tri[2]);
+        Vec3 n = faceNormal(*tri[0], *tri[1], *tri[2]);
         if (n.y < 0) n = -n;
-        const Vec3 m = (tri[0] + tri[1] + tri[2]) / 3.0f;
-        orientedTriangle(tri[0], tri[1], tri[2], n, n, n, toRgba8(colour(m.x, m.z, m.y, n)), up);
+        const Vec3 m = (*tri[0] + *tri[1] + *tri[2]) / 3.0f;
+        orientedTriangle(*tri[0], *tri[1], *tri[2], n, n, n, toRgba8(colour(m.x, m.z, m.y, n)), up);
       }
     }
 }
@@ -320,7 +360,7 @@ void MeshBuilder::append(const Mesh& m, const Color* tint) {
   for (const Vertex& src : v) {
     Vertex d = src;
     d.position = Vec3(m_xf * Vec4(src.position, 1.0f));
-    d.normal = math::normalize(nm * src.normal);
+    d.normal = nm * src.normal;
     if (tint) {
       Color c = fromRgba8(src.color);
       d.color = toRgba8({c.r * tint->r, c.g * tint->g, c.b * tint->b, c.a * tint->a});
@@ -329,14 +369,18 @@ void MeshBuilder::append(const Mesh& m, const Color* tint) {
   }
   for (size_t i = 0; i + 2 < idx.size(); i += 3) {
     if (mirrored)
-      m_indices.insert(m_indices.end(), {base + idx[i], base + idx[i + 2], base + idx[i + 1]});
+      addTriangle(base + idx[i], base + idx[i + 2], base + idx[i + 1]);
     else
-      m_indices.insert(m_indices.end(), {base + idx[i], base + idx[i + 1], base + idx[i + 2]});
+      addTriangle(base + idx[i], base + idx[i + 1], base + idx[i + 2]);
   }
 }
 
 MeshPtr MeshBuilder::build(Shading shading) const {
-  if (shading == Shading::Smooth) return std::make_shared<const Mesh>(m_name, m_vertices, m_indices);
+  if (shading == Shading::Smooth) {
+    std::vector<Vertex> verts = m_vertices;
+    for (Vertex& v : verts) v.normal = math::normalize(v.normal);
+    return std::make_shared<const Mesh>(m_name, std::move(verts), m_indices);
+  }
   // Shapes add three fresh vertices per triangle, so the usual index list is 0, 1, 2, ...: then
   // the flat mesh is a copy with each face's normal written over its corners.
   bool sequential = m_indices.size() == m_vertices.size() && m_indices.size() % 3 == 0;

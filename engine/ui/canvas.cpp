@@ -84,23 +84,12 @@ int Canvas::layout(Vec2 screenSize) {
   }
   if (m_pixelSize.x <= 0 || m_pixelSize.y <= 0) m_pixelSize = referenceResolution;
 
-  m_scaleFactor = 1.0f;
-  if (scaleWithScreenSize && referenceResolution.x > 0 && referenceResolution.y > 0) {
-    const float rw = m_pixelSize.x / referenceResolution.x;
-    const float rh = m_pixelSize.y / referenceResolution.y;
-    switch (screenMatchMode) {
-      case ScreenMatchMode::MatchWidthOrHeight: {
-        const float m = std::fmin(std::fmax(matchWidthOrHeight, 0.0f), 1.0f);
-        m_scaleFactor = std::exp2(std::log2(rw) * (1.0f - m) + std::log2(rh) * m);
-        break;
-      }
-      case ScreenMatchMode::Expand:
-        m_scaleFactor = std::fmin(rw, rh);
-        break;
-      case ScreenMatchMode::Shrink:
-        m_scaleFactor = std::fmax(rw, rh);
-        break;
-    }
+  // The scale is worked out again only when what it depends on changed (the match mode's
+  // logarithms are the costly part of a frame's layout).
+  const ScaleKey key{m_pixelSize, referenceResolution, matchWidthOrHeight, screenMatchMode, scaleWithScreenSize};
+  if (!(key == m_scaleKey)) {
+    m_scaleKey = key;
+    m_scaleFactor = scaleFor(key);
   }
 
   const Vec2 units = size();
@@ -114,10 +103,15 @@ int Canvas::layout(Vec2 screenSize) {
   if (cam) {
     const Transform& ct = cam->transform();
     const float d = planeDistance;
-    t.setPosition(ct.position() + ct.forward() * d);
-    t.setRotation(ct.rotation());
-    const float worldHeight = 2.0f * d * std::tan(cam->fieldOfView * 0.5f * math::kDeg2Rad);
-    worldScale = worldHeight / units.y;
+    const Quat cr = ct.rotation();
+    t.setPosition(ct.position() + cr * Vec3(0, 0, 1) * d);  // forward(), without a second rotation()
+    t.setRotation(cr);
+    if (cam->fieldOfView != m_heightFov || d != m_heightDistance) {
+      m_heightFov = cam->fieldOfView;
+      m_heightDistance = d;
+      m_worldHeight = 2.0f * d * std::tan(cam->fieldOfView * 0.5f * math::kDeg2Rad);
+    }
+    worldScale = m_worldHeight / units.y;
   } else {
     // Written only when it changed: a new pose makes everything below work its matrix out again.
     const Vec2 c = m_pixelOrigin + m_pixelSize * 0.5f;
@@ -141,6 +135,23 @@ int Canvas::layout(Vec2 screenSize) {
   const bool all = rt->layoutDirty();
   rt->clearLayoutDirty();
   return layoutBelow(gameObject(), all);
+}
+
+float Canvas::scaleFor(const ScaleKey& k) {
+  if (!k.scaleWithScreenSize || k.reference.x <= 0 || k.reference.y <= 0) return 1.0f;
+  const float rw = k.pixels.x / k.reference.x;
+  const float rh = k.pixels.y / k.reference.y;
+  switch (k.mode) {
+    case ScreenMatchMode::MatchWidthOrHeight: {
+      const float m = std::fmin(std::fmax(k.match, 0.0f), 1.0f);
+      return std::exp2(std::log2(rw) * (1.0f - m) + std::log2(rh) * m);
+    }
+    case ScreenMatchMode::Expand:
+      return std::fmin(rw, rh);
+    case ScreenMatchMode::Shrink:
+      return std::fmax(rw, rh);
+  }
+  return 1.0f;
 }
 
 Vec2 Canvas::worldToScreen(const Vec3& w) const {

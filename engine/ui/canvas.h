@@ -65,6 +65,18 @@ class Canvas : public Component {
   void describe(nlohmann::ordered_json& out) const override;
 
  private:
+  // What the scale factor is worked out from; the factor is kept while they stay the same.
+  struct ScaleKey {
+    Vec2 pixels{-1.0f}, reference{0.0f};
+    float match = 0;
+    ScreenMatchMode mode = ScreenMatchMode::Expand;
+    bool scaleWithScreenSize = false;
+    bool operator==(const ScaleKey&) const = default;
+  };
+  static float scaleFor(const ScaleKey& k);
+
+  ScaleKey m_scaleKey;
+  float m_heightFov = -1, m_heightDistance = -1, m_worldHeight = 0;  // a camera canvas's world height, kept
   float m_scaleFactor = 1.0f;
   Vec2 m_pixelSize{1280.0f, 720.0f};
   Vec2 m_pixelOrigin{0.0f};

@@ -14,10 +14,6 @@
 namespace eng::ui {
 
 namespace {
-// Moves on whenever any rectangle's size, anchors, pivot or parent may have changed: a rect()
-// worked out in the same epoch is still true. One counter for every world, so a change in one
-// only costs the others a recomputation.
-std::uint64_t g_layoutEpoch = 1;
 
 // Lays out the chain from the topmost rect down to `rt`, so positions read right after a
 // parent changed size are already current (the frame's layout would do it later).
@@ -65,7 +61,7 @@ RectTransform* RectTransform::parentRect() const {
     if (m_parentTransform) {
       m_parentTransform = nullptr;
       m_parentRect = nullptr;
-      ++g_layoutEpoch;
+      ++s_layoutEpoch;
     }
     return nullptr;
   }
@@ -74,7 +70,7 @@ RectTransform* RectTransform::parentRect() const {
       pg.componentsVersion() == m_parentVersion)
     return m_parentRect;
   RectTransform* now = pg.getComponent<RectTransform>();
-  if (now != m_parentRect) ++g_layoutEpoch;  // what this rect is measured against changed
+  if (now != m_parentRect) ++s_layoutEpoch;  // what this rect is measured against changed
   m_parentRect = now;
   m_parentTransform = pt;
   m_parentIndex = pg.handleIndex();
@@ -90,21 +86,22 @@ Canvas* RectTransform::canvas() const {
   return found;
 }
 
-RectTransform::RectTransform() { ++g_layoutEpoch; }  // it may stand between rects already measured
-RectTransform::~RectTransform() { ++g_layoutEpoch; }
+RectTransform::RectTransform() { ++s_layoutEpoch; }  // it may stand between rects already measured
+RectTransform::~RectTransform() { ++s_layoutEpoch; }
 
-void RectTransform::forgetMeasures() { ++g_layoutEpoch; }
-bool RectTransform::placedSinceLastChange() const { return m_placedEpoch == g_layoutEpoch; }
+void RectTransform::forgetMeasures() { ++s_layoutEpoch; }
+std::uint64_t RectTransform::layoutEpoch() { return s_layoutEpoch; }
+bool RectTransform::placedSinceLastChange() const { return m_placedEpoch == s_layoutEpoch; }
 
 // Layout skips inactive objects: one that becomes active is placed again if any rectangle's
 // geometry changed since it was placed last (a radar mark shown again where it was is not).
 void RectTransform::onEnable() {
   parentRect();  // a new parent moves the epoch on
-  if (m_placedEpoch != g_layoutEpoch) markLayoutDirty();
+  if (m_placedEpoch != s_layoutEpoch) markLayoutDirty();
 }
 
 void RectTransform::geometryChanged() {
-  ++g_layoutEpoch;
+  ++s_layoutEpoch;
   markLayoutDirty();
 }
 
@@ -120,11 +117,11 @@ void RectTransform::markLayoutDirty() {
 
 Rect RectTransform::rect() const {
   const RectTransform* p = parentRect();  // first: a new parent moves the epoch on
-  if (m_rectEpoch == g_layoutEpoch) return m_rect;
+  if (m_rectEpoch == s_layoutEpoch) return m_rect;
   Vec2 size = m_sizeDelta;
   if (p) size += (m_anchorMax - m_anchorMin) * p->rect().size();
   m_rect = {-m_pivot.x * size.x, -m_pivot.y * size.y, size.x, size.y};
-  m_rectEpoch = g_layoutEpoch;
+  m_rectEpoch = s_layoutEpoch;
   return m_rect;
 }
 
@@ -132,10 +129,10 @@ Vec2 RectTransform::anchorReference() const { return anchorReference(parentRect(
 
 Vec2 RectTransform::anchorReference(const RectTransform* p) const {
   if (!p) return Vec2(0.0f);
-  if (m_referenceEpoch == g_layoutEpoch) return m_reference;
+  if (m_referenceEpoch == s_layoutEpoch) return m_reference;
   const Rect pr = p->rect();
   m_reference = pr.min() + (m_anchorMin + (m_anchorMax - m_anchorMin) * m_pivot) * pr.size();
-  m_referenceEpoch = g_layoutEpoch;
+  m_referenceEpoch = s_layoutEpoch;
   return m_reference;
 }
 
@@ -161,11 +158,12 @@ void RectTransform::applyLayout() {
 }
 
 void RectTransform::place(const RectTransform* parent) {
+  m_placedAgainstParent = parent != nullptr;
   if (!parent) {
     // A root: nothing to be placed against. Its canvas (if any) sets the pose; otherwise the
     // anchored position is the local position.
     if (parts().canvas) {
-      m_placedEpoch = g_layoutEpoch;
+      m_placedEpoch = s_layoutEpoch;
       return;
     }
     m_lastReference = Vec2(0.0f);
@@ -181,7 +179,7 @@ void RectTransform::place(const RectTransform* parent) {
   }
   m_lastWritten = target;
   m_written = true;
-  m_placedEpoch = g_layoutEpoch;
+  m_placedEpoch = s_layoutEpoch;
 }
 
 Vec2 RectTransform::anchoredPosition() const {
@@ -213,7 +211,7 @@ void RectTransform::setPivot(Vec2 p) {
   }
   applyLayout();
 }
-void RectTransform::setAnchoredPosition(Vec2 p) {
+void RectTransform::placeAt(Vec2 p) {
   syncFromTransform();
   m_anchoredPosition = p;
   place(parentRect());  // children sit against this rect, not its position: nothing below moves

@@ -27,6 +27,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/transform.h"
 
 namespace eng {
 class Camera;
@@ -84,7 +85,24 @@ class RectTransform : public Component {
   void setAnchorMax(Vec2 a);
   void setAnchors(Vec2 min, Vec2 max);
   void setPivot(Vec2 p);
-  void setAnchoredPosition(Vec2 p);
+  // Placed against a parent since the last change of any rectangle's size, anchors, pivot or
+  // parent (a reparenting, and a rectangle made or destroyed anywhere, move the epoch on), and
+  // still below the same parent, a rectangle moves from the reference point of that placement:
+  // the same place the full placement works out, without it. A position written into the
+  // Transform meanwhile is overwritten the same way. It is the path a moving mark takes every
+  // frame (a radar's dots, a HUD marker), so it is inline.
+  void setAnchoredPosition(Vec2 p) {
+    Transform& t = transform();
+    if (m_placedEpoch == s_layoutEpoch && m_placedAgainstParent && m_written && t.parent() == m_parentTransform) {
+      m_anchoredPosition = p;
+      const Vec2 target = m_lastReference + p;
+      const Vec3& lp = t.localPosition();
+      if (lp.x != target.x || lp.y != target.y) t.setLocalPosition({target.x, target.y, lp.z});
+      m_lastWritten = target;
+      return;
+    }
+    placeAt(p);
+  }
   void setSizeDelta(Vec2 s);
   void setOffsetMin(Vec2 o);
   void setOffsetMax(Vec2 o);
@@ -114,6 +132,9 @@ class RectTransform : public Component {
   void markLayoutDirty();
   // Every kept rect() is worked out again when next asked (a rectangle got a new parent).
   static void forgetMeasures();
+  // Moves on (never 0) whenever any rectangle's size, anchors, pivot or parent may have changed,
+  // and when a rectangle is made or destroyed.
+  static std::uint64_t layoutEpoch();
   // Laid out since any rectangle's geometry last changed: applyLayout() would change nothing.
   bool placedSinceLastChange() const;
   bool layoutDirty() const { return m_layoutDirty; }
@@ -131,8 +152,14 @@ class RectTransform : public Component {
   Vec2 anchorReference() const;                             // the anchor box point the pivot is measured from
   Vec2 anchorReference(const RectTransform* parent) const;  // ... with parentRect() known
   void place(const RectTransform* parent);                  // applyLayout() once synced
+  void placeAt(Vec2 anchoredPosition);                      // setAnchoredPosition in full
   void geometryChanged();                                   // size, anchors or pivot: kept measures go, this is dirty
   void syncFromTransform() const;                           // picks up positions written into the Transform
+
+  // Moves on whenever any rectangle's size, anchors, pivot or parent may have changed: a rect()
+  // worked out in the same epoch is still true. One counter for every world, so a change in one
+  // only costs the others a recomputation.
+  static inline std::uint64_t s_layoutEpoch = 1;
 
   Vec2 m_anchorMin{0.5f, 0.5f};
   Vec2 m_anchorMax{0.5f, 0.5f};
@@ -157,7 +184,8 @@ class RectTransform : public Component {
   mutable std::uint64_t m_rectEpoch = 0;
   mutable Vec2 m_reference{0.0f};  // anchorReference(), the same way
   mutable std::uint64_t m_referenceEpoch = 0;
-  std::uint64_t m_placedEpoch = 0;  // the epoch of the last applyLayout
+  std::uint64_t m_placedEpoch = 0;     // the epoch of the last applyLayout
+  bool m_placedAgainstParent = false;  // that placement had a parent rect (m_lastReference from it)
 
   bool m_layoutDirty = true;  // lay this out and everything below it
   bool m_dirtyBelow = false;  // something below is dirty

@@ -81,45 +81,83 @@ std::string stbReason(const char* otherwise) {
   const char* r = stbi_failure_reason();
   return r && *r ? std::string(r) : std::string(otherwise);
 }
-}  // namespace
 
-SpritePtr decodeSprite(std::string name, std::span<const std::uint8_t> bytes, std::string* error) {
-  auto fail = [&](std::string why) -> SpritePtr {
+std::span<const std::uint8_t> bytesOf(const std::string& b) {
+  return {reinterpret_cast<const std::uint8_t*>(b.data()), b.size()};
+}
+
+// The header's first look: the size it declares, within the bounds above. False and the reason
+// in *error otherwise.
+bool checkHeader(std::span<const std::uint8_t> bytes, int& w, int& h, std::string* error) {
+  auto fail = [&](std::string why) {
     if (error) *error = std::move(why);
-    return nullptr;
+    return false;
   };
   if (bytes.size() > kMaxImageBytes) return fail("larger than the " + std::to_string(kMaxImageBytes) + "-byte limit");
   if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return fail("too large");
-  const auto len = static_cast<int>(bytes.size());
-  int w = 0, h = 0, n = 0;
-  if (!stbi_info_from_memory(bytes.data(), len, &w, &h, &n)) return fail(stbReason("not an image"));
+  int n = 0;
+  if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n))
+    return fail(stbReason("not an image"));
   if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide)
     return fail("declares " + std::to_string(w) + " x " + std::to_string(h) + " pixels, past the " +
                 std::to_string(kMaxImageSide) + "-pixel limit a side");
-  stbi_uc* data = stbi_load_from_memory(bytes.data(), len, &w, &h, &n, 4);
-  if (!data) return fail(stbReason("the image data cannot be decoded"));
+  return true;
+}
+
+// The pixels of bytes whose header passed checkHeader, and the size they decoded to; empty
+// and the reason in *error when they cannot be decoded.
+std::vector<std::uint8_t> decodePixels(std::span<const std::uint8_t> bytes, int& w, int& h, std::string* error) {
+  int n = 0;
+  stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
+  if (!data) {
+    if (error) *error = stbReason("the image data cannot be decoded");
+    return {};
+  }
   // The decoder may report other sizes than the header's first look: trust only what it gave.
   if (w <= 0 || h <= 0 || w > kMaxImageSide || h > kMaxImageSide) {
     stbi_image_free(data);
-    return fail("decoded to an image past the size limit");
+    if (error) *error = "decoded to an image past the size limit";
+    return {};
   }
   std::vector<std::uint8_t> px(data, data + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
   stbi_image_free(data);
+  return px;
+}
+
+}  // namespace
+
+SpritePtr decodeSprite(std::string name, std::span<const std::uint8_t> bytes, std::string* error) {
+  int w = 0, h = 0;
+  if (!checkHeader(bytes, w, h, error)) return nullptr;
+  std::vector<std::uint8_t> px = decodePixels(bytes, w, h, error);
+  if (px.empty()) return nullptr;
   return Sprite::fromPixels(std::move(name), w, h, std::move(px));
 }
 
 SpritePtr loadSprite(const std::string& file) {
-  const FileRead read = readFileBounded(file, kMaxImageBytes);
+  FileRead read = readFileBounded(file, kMaxImageBytes);
   std::string why = read.reason;
-  SpritePtr s;
-  if (read.ok()) {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(read.bytes.data());
-    s = decodeSprite(std::filesystem::path(file).stem().string(), {p, read.bytes.size()}, &why);
-  }
-  if (!s) {
+  int w = 0, h = 0;
+  if (!read.ok() || !checkHeader(bytesOf(read.bytes), w, h, &why)) {
     log::error("Sprite: cannot read " + file + ": " + why);
     return nullptr;
   }
+  // Decoded when the pixels are first asked for (a window drawing it): a run that never shows
+  // the sprite keeps only the file's bytes. Undecodable data past a good header gives a
+  // see-through sprite and an error line then.
+  auto bytes = std::make_shared<const std::string>(std::move(read.bytes));
+  SpritePtr s = Sprite::painted(std::filesystem::path(file).stem().string(), w, h, [bytes, w, h, file] {
+    std::string error;
+    int dw = 0, dh = 0;
+    std::vector<std::uint8_t> px = decodePixels(bytesOf(*bytes), dw, dh, &error);
+    if (!px.empty() && (dw != w || dh != h)) {
+      px.clear();
+      error = "decoded to " + std::to_string(dw) + " x " + std::to_string(dh) + " pixels, not the header's " +
+              std::to_string(w) + " x " + std::to_string(h);
+    }
+    if (px.empty()) log::error("Sprite: cannot decode " + file + ": " + error);
+    return px;
+  });
   std::const_pointer_cast<Texture>(s->texture)->source = file;
   return s;
 }

@@ -82,19 +82,32 @@ Color mul(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * 
 }  // namespace
 
 void UiSystem::addCanvas(Canvas* c) {
+  m_rootsEpoch = 0;  // a canvas above others makes them nested
   for (const auto& r : m_canvases)
     if (r.get() == c) return;
   m_canvases.push_back(c);
 }
 
 void UiSystem::removeCanvas(Canvas* c) {
+  m_rootsEpoch = 0;
   std::erase_if(m_canvases, [c](const Ref<Canvas>& r) { return r.get() == c || !r.get(); });
 }
 
 void UiSystem::sortCanvases() const {
+  // Which canvases are roots is worked out again only when a canvas came or went, an object got
+  // a new parent, or a rectangle was made or destroyed (the layout epoch moves on), since it
+  // walks every canvas's chain of parent rectangles.
+  if (m_rootsEpoch != RectTransform::layoutEpoch() || m_roots.size() != m_canvases.size()) {
+    m_roots.resize(m_canvases.size());
+    for (size_t i = 0; i < m_canvases.size(); ++i) {
+      const Canvas* c = m_canvases[i].get();
+      m_roots[i] = c && c->isRootCanvas();
+    }
+    m_rootsEpoch = RectTransform::layoutEpoch();
+  }
   m_sorted.clear();
-  for (const auto& r : m_canvases)
-    if (Canvas* c = r.get(); c && c->isActiveAndEnabled() && c->isRootCanvas()) m_sorted.push_back(c);
+  for (size_t i = 0; i < m_canvases.size(); ++i)
+    if (Canvas* c = m_canvases[i].get(); c && m_roots[i] && c->isActiveAndEnabled()) m_sorted.push_back(c);
   // Insertion sort: a handful of canvases, nearly always in order already, and unlike
   // std::stable_sort it needs no temporary buffer, so a frame allocates nothing here.
   const auto before = [](const Canvas* a, const Canvas* b) {
@@ -134,6 +147,7 @@ void UiSystem::onObjectReparented(GameObject& go) {
   // The moved rectangles are measured against a new parent: they and what is below them are
   // placed again (an object without a rect passes it on to the topmost rects below it).
   RectTransform::forgetMeasures();
+  m_rootsEpoch = 0;
   if (RectTransform* rt = go.getComponent<RectTransform>()) {
     rt->markLayoutDirty();
     return;
@@ -218,7 +232,7 @@ void UiSystem::afterLateUpdate() {
 }
 
 void UiSystem::endOfFrame() {
-  std::erase_if(m_canvases, [](const Ref<Canvas>& r) { return !r.get(); });
+  if (std::erase_if(m_canvases, [](const Ref<Canvas>& r) { return !r.get(); }) > 0) m_rootsEpoch = 0;
 }
 
 void UiSystem::routeKeys() {

@@ -111,7 +111,9 @@ class UiSystem : public Subsystem {
   void updateTints();
   void sortCanvases() const;
 
-  mutable std::vector<Canvas*> m_sorted;  // enabled root canvases in drawing order
+  mutable std::vector<Canvas*> m_sorted;   // enabled root canvases in drawing order
+  mutable std::vector<char> m_roots;       // [i]: m_canvases[i] is a root canvas
+  mutable std::uint64_t m_rootsEpoch = 0;  // the layout epoch m_roots is of; 0: stale
 
   World& m_world;
   FocusNavigator m_navigation;

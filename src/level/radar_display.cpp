@@ -22,17 +22,7 @@ RadarDisplay::Frame::Frame(const Vec3& plane_, const Vec3& forward, float range_
   const float fl = glm::length(f);
   f = fl > 1e-5f ? f / fl : Vec3(0, 0, 1);
   right = Vec3{f.z, 0, -f.x};
-}
-
-Vec2 RadarDisplay::Frame::place(const Vec3& point, bool pin, bool* inRange) const {
-  const Vec3 d = point - plane;
-  Vec2 p{glm::dot(d, right), glm::dot(d, f)};
-  const float dist = glm::length(p);
-  const bool within = dist <= range;
-  if (inRange) *inRange = within;
-  p *= radius / range;
-  if (!within && pin && dist > 0) p *= range / dist;  // onto the rim
-  return p;
+  scale = radius / range;
 }
 
 Vec2 RadarDisplay::toRadar(const Vec3& plane, const Vec3& forward, const Vec3& point, float range, float radius,
@@ -40,19 +30,14 @@ Vec2 RadarDisplay::toRadar(const Vec3& plane, const Vec3& forward, const Vec3& p
   return Frame(plane, forward, range, radius).place(point, pin, inRange);
 }
 
-bool RadarDisplay::maybeInRange(const Vec3& plane, const Vec3& point) const {
-  // On the ground the distance is the same whichever way the radar turns: a point well beyond
-  // the range needs no turning to know it is not drawn. The margin keeps every point the exact
-  // test could call in range on this side.
-  const float r = std::max(range, 1.0f);
-  const float dx = point.x - plane.x, dz = point.z - plane.z;
-  return dx * dx + dz * dz <= r * r * 1.01f + 1.0f;
-}
-
 void RadarDisplay::onEnable() {
   if (m_minesFound) return;
   m_minesFound = true;
-  for (eng::GameObject* m : world().findAllWithTag("Landmine")) m_mines.push_back({m, m->transform().position()});
+  for (eng::GameObject* m : world().findAllWithTag("Landmine")) {
+    const Vec3 at = m->transform().position();
+    m_mines.push_back({m, at});
+    m_mineSpots.push_back({at.x, at.z});
+  }
 }
 
 bool RadarDisplay::placeMark(eng::ui::RectTransform* mark, Vec2& written, const Frame& frame, const Vec3* point,
@@ -101,10 +86,14 @@ void RadarDisplay::lateUpdate() {
   if (next) at = next->transform().position();
   placeMark(nextGate.get(), written[1], frame, next ? &at : nullptr, true);
 
+  const float reach = reach2();
   size_t used = 0;
-  for (const Mine& m : m_mines) {
-    if (used >= mineMarks.size()) break;
-    if (!maybeInRange(plane, m.position)) continue;  // before the look-up: most mines are far
+  const Spot* spots = m_mineSpots.data();
+  const size_t minePool = mineMarks.size(), trafficPool = trafficMarks.size();
+  for (size_t i = 0, n = m_mineSpots.size(); i < n; ++i) {
+    if (!maybeInRange(plane.x, plane.z, spots[i].x, spots[i].z, reach)) continue;  // most mines are far
+    if (used >= minePool) break;
+    const Mine& m = m_mines[i];
     const eng::GameObject* mine = m.object.get();
     if (!mine || !mine->activeInHierarchy()) continue;
     if (placeMark(mineMarks[used].get(), written[2 + used], frame, &m.position, false)) ++used;
@@ -112,17 +101,17 @@ void RadarDisplay::lateUpdate() {
   hideFrom(mineMarks, used, m_minesShown);
 
   used = 0;
-  Vec2* traffic = written + 2 + mineMarks.size();
+  Vec2* traffic = written + 2 + minePool;
   if (const SpawnManager* sm = SpawnManager::instance.get())
     for (const eng::Ref<AISpawner>& s : sm->spawners) {
       const AISpawner* spawner = s.get();
       if (!spawner) continue;
       for (const eng::Ref<eng::GameObject>& v : spawner->spawned()) {
-        if (used >= trafficMarks.size()) break;
+        if (used >= trafficPool) break;
         const eng::GameObject* car = v.get();
         if (!car || !car->activeInHierarchy()) continue;
         at = car->transform().position();
-        if (!maybeInRange(plane, at)) continue;
+        if (!maybeInRange(plane.x, plane.z, at.x, at.z, reach)) continue;
         if (placeMark(trafficMarks[used].get(), traffic[used], frame, &at, false)) ++used;
       }
     }

@@ -12,6 +12,7 @@
 // their places are read once, when the display first finds them.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -42,9 +43,19 @@ class RadarDisplay : public eng::Component {
   // and the range. `place` gives exactly what toRadar gives for the same arguments.
   struct Frame {
     Frame(const eng::Vec3& plane, const eng::Vec3& forward, float range, float radius);
-    eng::Vec2 place(const eng::Vec3& point, bool pin, bool* inRange) const;
+    eng::Vec2 place(const eng::Vec3& point, bool pin, bool* inRange) const {
+      const eng::Vec3 d = point - plane;
+      eng::Vec2 p{glm::dot(d, right), glm::dot(d, f)};
+      const float dist = glm::length(p);
+      const bool within = dist <= range;
+      if (inRange) *inRange = within;
+      p *= scale;
+      if (!within && pin && dist > 0) p *= range / dist;  // onto the rim
+      return p;
+    }
     eng::Vec3 plane, f, right;
     float range, radius;
+    float scale;  // radius / range
   };
 
   void onEnable() override;
@@ -55,13 +66,27 @@ class RadarDisplay : public eng::Component {
     eng::Ref<eng::GameObject> object;
     eng::Vec3 position;
   };
+  struct Spot {
+    float x, z;
+  };
   // `written` is where the display last put this mark (NaN before the first time).
   bool placeMark(eng::ui::RectTransform* mark, eng::Vec2& written, const Frame& frame, const eng::Vec3* point,
                  bool pin);
   // Hides the marks of `pool` from `used` on; `shown` is how many were in use the last time.
   static void hideFrom(const std::vector<eng::Ref<eng::ui::RectTransform>>& pool, size_t used, size_t& shown);
-  bool maybeInRange(const eng::Vec3& plane, const eng::Vec3& point) const;  // false: surely out of range
-  std::vector<Mine> m_mines;                                                // the scene's mines, found once
+  // False: surely out of range. On the ground the distance is the same whichever way the
+  // radar turns, so a point well beyond the range needs no turning to know it is not drawn; the
+  // margin keeps every point the exact test could call in range on this side.
+  static bool maybeInRange(float px, float pz, float x, float z, float reach2) {
+    const float dx = x - px, dz = z - pz;
+    return dx * dx + dz * dz <= reach2;
+  }
+  float reach2() const {
+    const float r = std::max(range, 1.0f);
+    return r * r * 1.01f + 1.0f;
+  }
+  std::vector<Mine> m_mines;      // the scene's mines, found once
+  std::vector<Spot> m_mineSpots;  // their places on the ground, side by side for the range test
   bool m_minesFound = false;
   // Where each mark was last put: the current gate, the next gate, the mine pool, the traffic
   // pool. Nothing else moves the marks, so a mark whose place is unchanged is not written.

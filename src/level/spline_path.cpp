@@ -16,23 +16,65 @@ namespace {
 // the length of a road segment instead of at its corner.
 constexpr float kHeadingWindow = 10.0f;
 
-// The rotation that turns +z to d (unit) without roll: the yaw about y, then the pitch about
-// the turned x axis, as euler(pitch, yaw, 0) gives them, built from half-angle terms directly.
-eng::Quat facing(const Vec3& d) {
-  const float yaw = std::atan2(d.x, d.z), pitch = -std::asin(std::clamp(d.y, -1.0f, 1.0f));
-  const float cy = std::cos(yaw * 0.5f), sy = std::sin(yaw * 0.5f), cp = std::cos(pitch * 0.5f),
-              sp = std::sin(pitch * 0.5f);
-  return eng::Quat(cy * cp, cy * sp, sy * cp, -sy * sp);  // (w, x, y, z) of yaw(y) * pitch(x)
+// The point at distance `s` (0..length) along the polyline, the search starting from `segment`
+// (1..last, kept for the next call): from one physics step to the next it moves a segment at most.
+inline Vec3 pointAt(const Vec3* points, const float* distance, int last, float s, int& segment) {
+  int i = segment;
+  while (i < last && distance[i] < s) ++i;
+  while (i > 1 && distance[i - 1] > s) --i;
+  segment = i;
+  const float seg = distance[i] - distance[i - 1];
+  const float t = seg > 0 ? (s - distance[i - 1]) / seg : 0.0f;
+  return points[i - 1] + (points[i] - points[i - 1]) * t;
 }
 }  // namespace
 
+// The yaw about y, then the pitch about the turned x axis, as euler(pitch, yaw, 0) gives them,
+// built from the half-angle terms. The half angles come from the direction's own cosines and
+// sines by the half-angle identities (each branch keeps its division well away from zero), so a
+// heading costs a few square roots instead of an arc tangent, an arc sine and two sine-cosine
+// pairs per car and physics step; a direction straight up or down, with no yaw to read, takes
+// the angles themselves.
+eng::Quat headingRotation(const Vec3& d) {
+  const float dy = std::clamp(d.y, -1.0f, 1.0f);
+  const float h = std::sqrt(d.x * d.x + d.z * d.z);
+  if (!(h > 1e-6f)) {
+    const float yaw = std::atan2(d.x, d.z), pitch = -std::asin(dy);
+    const float cy = std::cos(yaw * 0.5f), sy = std::sin(yaw * 0.5f), cp = std::cos(pitch * 0.5f),
+                sp = std::sin(pitch * 0.5f);
+    return eng::Quat(cy * cp, cy * sp, sy * cp, -sy * sp);  // (w, x, y, z) of yaw(y) * pitch(x)
+  }
+  // Yaw: cos = z / h, sin = x / h; yaw in (-180, 180], so its half has a cosine >= 0.
+  const float c = d.z / h, sn = d.x / h;
+  float cy, sy;
+  if (c >= 0) {
+    cy = std::sqrt((1.0f + c) * 0.5f);
+    sy = sn / (2.0f * cy);
+  } else {
+    sy = std::copysign(std::sqrt((1.0f - c) * 0.5f), sn);
+    cy = sn / (2.0f * sy);
+  }
+  // Pitch = -asin(dy) lies within +-90 degrees: its cosine is sqrt(1 - dy^2) and its half has a
+  // cosine of at least 0.7.
+  const float cosPitch = std::sqrt(std::max(0.0f, 1.0f - dy * dy));
+  const float cp = std::sqrt((1.0f + cosPitch) * 0.5f);
+  const float sp = -dy / (2.0f * cp);
+  return eng::Quat(cy * cp, cy * sp, sy * cp, -sy * sp);
+}
+
 void SplineComputer::setPoints(std::vector<Vec3> points) {
+  static std::uint64_t revisions = 0;
+  m_revision = ++revisions;
   m_points = std::move(points);
   m_distance.assign(m_points.size(), 0.0f);
   m_length = 0;
+  m_segmentDirection.assign(m_points.size(), eng::math::forward());
   for (size_t i = 1; i < m_points.size(); ++i) {
-    m_length += glm::length(m_points[i] - m_points[i - 1]);
+    const Vec3 d = m_points[i] - m_points[i - 1];
+    const float len = glm::length(d);
+    m_length += len;
     m_distance[i] = m_length;
+    if (len > 0) m_segmentDirection[i] = d / len;
   }
 }
 
@@ -47,33 +89,33 @@ Vec3 SplineComputer::atDistance(float s) const {
   return m_points[i - 1] + (m_points[i] - m_points[i - 1]) * t;
 }
 
-Vec3 SplineComputer::atDistance(float s, int& segment) const {
-  if (m_points.size() < 2 || m_length <= 0) return m_points.empty() ? Vec3(0.0f) : m_points.front();
-  s = std::clamp(s, 0.0f, m_length);
-  const int last = static_cast<int>(m_points.size()) - 1;
-  int i = std::clamp(segment, 1, last);
-  while (i < last && m_distance[static_cast<size_t>(i)] < s) ++i;
-  while (i > 1 && m_distance[static_cast<size_t>(i) - 1] > s) --i;
-  segment = i;
-  const size_t k = static_cast<size_t>(i);
-  const float seg = m_distance[k] - m_distance[k - 1];
-  const float t = seg > 0 ? (s - m_distance[k - 1]) / seg : 0.0f;
-  return m_points[k - 1] + (m_points[k] - m_points[k - 1]) * t;
-}
-
-void SplineComputer::evaluate(double percent, int& segment, Vec3& position, Vec3& direction) const {
-  const float s = static_cast<float>(std::clamp(percent, 0.0, 1.0)) * m_length;
-  position = atDistance(s, segment);
-  if (m_length <= 0) {
+int SplineComputer::evaluate(double percent, int& segment, Vec3& position, Vec3& direction) const {
+  if (m_points.size() < 2 || m_length <= 0) {
+    position = m_points.empty() ? Vec3(0.0f) : m_points.front();
     direction = eng::math::forward();
-    return;
+    return 0;
   }
+  const Vec3* points = m_points.data();
+  const float* distance = m_distance.data();
+  const int last = static_cast<int>(m_points.size()) - 1;
+  segment = std::clamp(segment, 1, last);
+  const float s = static_cast<float>(std::clamp(percent, 0.0, 1.0)) * m_length;
+  position = pointAt(points, distance, last, std::clamp(s, 0.0f, m_length), segment);
+  // The heading across the window around the position. A window within the position's own
+  // segment (most of a straight stretch) is along that segment, worked out once.
   const float w = std::min(kHeadingWindow, m_length * 0.5f);
-  const float a = std::clamp(s - w, 0.0f, m_length - 2 * w), b = a + 2 * w;
+  const float a = std::clamp(std::clamp(s - w, 0.0f, m_length - 2 * w), 0.0f, m_length);
+  const float b = std::clamp(a + 2 * w, 0.0f, m_length);
+  const size_t k = static_cast<size_t>(segment);
+  if (distance[k - 1] <= a && b <= distance[k] && distance[k] > distance[k - 1]) {
+    direction = m_segmentDirection[k];
+    return segment;
+  }
   int ia = segment, ib = segment;
-  const Vec3 d = atDistance(b, ib) - atDistance(a, ia);
+  const Vec3 d = pointAt(points, distance, last, b, ib) - pointAt(points, distance, last, a, ia);
   const float len = glm::length(d);
   direction = len > 0 ? d / len : eng::math::forward();
+  return 0;
 }
 
 Vec3 SplineComputer::evaluatePosition(double percent) const {
@@ -132,15 +174,27 @@ eng::Rigidbody* SplineFollower::body() {
 void SplineFollower::place() {
   const SplineComputer* s = m_spline.get();
   if (!s || !s->valid()) return;
+  place(*s);
+}
+
+void SplineFollower::place(const SplineComputer& s) {
   Vec3 onPath, dir;
-  s->evaluate(m_percent, m_segment, onPath, dir);
-  dir *= static_cast<float>(m_direction);
-  const Vec3 flat = eng::math::normalize(Vec3(dir.x, 0, dir.z));
-  const Vec3 right{flat.z, 0, -flat.x};
-  const Vec3 p = onPath + right * laneOffset + Vec3(0, heightOffset, 0);
-  eng::Transform& t = transform();
+  const int along = s.evaluate(m_percent, m_segment, onPath, dir);
+  // Along one segment the heading and the lane's side stay the same from step to step: they are
+  // worked out again only on a new segment, a turn of direction or another path.
+  if (!along || along != m_headingSegment || m_direction != m_headingDirection || s.revision() != m_headingPath) {
+    dir *= static_cast<float>(m_direction);
+    const Vec3 flat = eng::math::normalize(Vec3(dir.x, 0, dir.z));
+    m_right = Vec3{flat.z, 0, -flat.x};
+    m_heading = headingRotation(dir);
+    m_headingSegment = along;
+    m_headingDirection = m_direction;
+    m_headingPath = s.revision();
+  }
+  const Vec3 p = onPath + m_right * laneOffset + Vec3(0, heightOffset, 0);
+  eng::Transform& t = gameObject().transform();
   t.setPosition(p);
-  t.setRotation(facing(dir));
+  t.setRotation(m_heading);
 }
 
 void SplineFollower::fixedUpdate() {
@@ -149,7 +203,9 @@ void SplineFollower::fixedUpdate() {
   if (!s || !s->valid()) return;
   // A body that arrived since the last step (first sight) is carried, not thrown, while the
   // follower drives it.
-  if (eng::Rigidbody* rb = body(); rb && !rb->isKinematic()) rb->setKinematic(true);
+  eng::Rigidbody* rb = m_body.get();
+  if (!rb) rb = body();
+  if (rb && !rb->isKinematic()) rb->setKinematic(true);
   const double step = static_cast<double>(followSpeed) * eng::Time::kFixedDeltaTime / s->length();
   double p = m_percent + step * m_direction;
   if (wrapMode == SplineWrap::Loop) {
@@ -157,7 +213,7 @@ void SplineFollower::fixedUpdate() {
     if (p < 0.0) p += 1.0;
   }
   m_percent = std::clamp(p, 0.0, 1.0);
-  place();
+  place(*s);
 }
 
 void SplineFollower::describe(nlohmann::ordered_json& out) const {

@@ -14,6 +14,7 @@
 // under gravity instead of stopping dead in the air.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -24,25 +25,35 @@ namespace eng {
 class Rigidbody;
 }
 
+// The rotation that turns +z to the unit direction `d` without roll (a yaw, then a pitch), as
+// math::euler(pitch, yaw, 0) gives it to within a few units of the last place.
+eng::Quat headingRotation(const eng::Vec3& d);
+
 class SplineComputer : public eng::Component {
  public:
   void setPoints(std::vector<eng::Vec3> points);  // fewer than two: a path of no length
   const std::vector<eng::Vec3>& points() const { return m_points; }
   bool valid() const { return m_length > 0; }
   float length() const { return m_length; }  // metres
+  // Different for every setPoints of every path: what a follower worked out from the points
+  // holds while it stays the same.
+  std::uint64_t revision() const { return m_revision; }
 
   eng::Vec3 evaluatePosition(double percent) const;   // percent clamped to 0..1
   eng::Vec3 evaluateDirection(double percent) const;  // unit tangent, forward along the path
   // Both at once for a follower: `segment` is where the last search ended (any value is safe),
-  // so moving along the path costs a step or two instead of a search.
-  void evaluate(double percent, int& segment, eng::Vec3& position, eng::Vec3& direction) const;
+  // so moving along the path costs a step or two instead of a search. Returns the segment when
+  // the heading is that segment's own direction (the window around the position lies within
+  // it), 0 when the window spans a corner.
+  int evaluate(double percent, int& segment, eng::Vec3& position, eng::Vec3& direction) const;
 
  private:
   eng::Vec3 atDistance(float s) const;
-  eng::Vec3 atDistance(float s, int& segment) const;
   std::vector<eng::Vec3> m_points;
-  std::vector<float> m_distance;  // from the start to each point
+  std::vector<float> m_distance;              // from the start to each point
+  std::vector<eng::Vec3> m_segmentDirection;  // [i]: unit direction from point i - 1 to point i
   float m_length = 0;
+  std::uint64_t m_revision = 0;
 };
 
 enum class SplineWrap {
@@ -73,6 +84,7 @@ class SplineFollower : public eng::Component {
 
  private:
   void place();
+  void place(const SplineComputer& path);
   eng::Rigidbody* body();
 
   eng::Ref<SplineComputer> m_spline;
@@ -81,4 +93,11 @@ class SplineFollower : public eng::Component {
   int m_direction = 1;
   double m_percent = 0;
   bool m_follow = true;
+  // The heading and the lane's side last worked out, and the segment (0: none, a corner) and
+  // travel direction of the path they were for.
+  eng::Quat m_heading{1, 0, 0, 0};
+  eng::Vec3 m_right{0.0f};
+  int m_headingSegment = 0;
+  int m_headingDirection = 0;
+  std::uint64_t m_headingPath = 0;  // the path's revision
 };

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "content/levels/course.h"
 #include "content/levels/landscape.h"
@@ -43,6 +45,46 @@ TEST_P(CourseDesignTest, APerfectFlightLeavesAtLeastAFifthOfTheLimitAndStaysInTh
   EXPECT_LE(e.seconds, 0.8f * static_cast<float>(limit)) << "path " << e.pathLength << " m";
   for (const eng::Vec3& p : idealLine(c, 20))
     EXPECT_LT(std::max(std::fabs(p.x), std::fabs(p.z)), kPlayAreaHalfSize - 300) << "level " << n;
+}
+
+// One flight for several uses gives what a flight for each gives: the gates' poses and the
+// line at every step asked, in any order, and a landscape built on that line is the same ground.
+TEST_P(CourseDesignTest, OneFlightGivesTheGatesAndEveryLineOfSeparateFlights) {
+  const CourseDesign& c = course(GetParam());
+  const CourseFlight f = flyCourse(c, {80.0f, 10.0f, 40.0f});
+  ASSERT_EQ(f.lines.size(), 3u);
+  EXPECT_EQ(f.lines[0], idealLine(c, 80.0f));
+  EXPECT_EQ(f.lines[1], idealLine(c, 10.0f));
+  EXPECT_EQ(f.lines[2], idealLine(c, 40.0f));
+  const std::vector<GatePose> gates = gatePoses(c);
+  ASSERT_EQ(f.gates.size(), gates.size());
+  for (size_t i = 0; i < gates.size(); ++i) {
+    EXPECT_EQ(f.gates[i].position, gates[i].position);
+    EXPECT_EQ(f.gates[i].heading, gates[i].heading);
+    EXPECT_EQ(f.gates[i].pitch, gates[i].pitch);
+    EXPECT_EQ(f.gates[i].revivable, gates[i].revivable);
+  }
+  EXPECT_TRUE(flyCourse(c, {}).lines.empty());
+  const Landscape own(landscapeStyle(GetParam()), c);
+  const Landscape given(landscapeStyle(GetParam()), c, flyCourse(c, {Landscape::kLineStep}).lines[0]);
+  for (int iz = 0; iz <= Landscape::kCells; iz += 3)
+    for (int ix = 0; ix <= Landscape::kCells; ix += 3) ASSERT_EQ(own.gridHeight(ix, iz), given.gridHeight(ix, iz));
+}
+
+// The obstacles' distance to the ideal line, measured run by run, is the distance over every
+// segment, bit for bit: on points spread over the map and height, and on points just off the
+// line itself (where the nearest run changes).
+TEST_P(CourseDesignTest, TheDistanceToTheLineRunByRunIsTheDistanceOverEverySegment) {
+  const std::vector<eng::Vec3> line = idealLine(course(GetParam()), 10);
+  const PathDistance byRuns(line);
+  std::vector<eng::Vec3> points;
+  for (float x = -5000; x <= 5000; x += 410)
+    for (float z = -5000; z <= 5000; z += 390) points.push_back({x, 150 + 0.01f * (x - z), z});
+  for (size_t i = 0; i < line.size(); i += 7) points.push_back(line[i] + eng::Vec3(3.0f, -20.0f, 11.0f * (i % 3)));
+  for (const eng::Vec3& p : points)
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(byRuns(p)), std::bit_cast<std::uint32_t>(distanceToPath(line, p)))
+        << p.x << ", " << p.y << ", " << p.z;
+  EXPECT_EQ(PathDistance(std::vector<eng::Vec3>{{1, 2, 3}})({0, 0, 0}), 1e9f);
 }
 
 TEST_P(CourseDesignTest, TheGroundMastsAndMinesStayClearOfTheIdealLine) {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "content/levels/course.h"
@@ -97,5 +100,53 @@ TEST_P(SegmentIndexTest, NearnessQuestionsAnswerAsTheFullDistanceDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, SegmentIndexTest, ::testing::Values(1, 5, 10));
+
+// Below the lowest end height the index lists for a cell, no nearest segment it finds lies
+// lower: at every point the height at the nearest segment is at least lowestY there.
+TEST(SegmentIndexLowestY, NoNearestSegmentLiesBelowTheCellsLowestEnd) {
+  const Landscape land(landscapeStyle(10), course(10));
+  SegmentIndex index(Landscape::kHalfSize, 200.0f, 1000.0f);
+  index.addLine(idealLine(course(10), 80.0f));
+  index.build();
+  int near = 0, empty = 0;
+  for (float z = -Landscape::kHalfSize; z <= Landscape::kHalfSize; z += 37.0f)
+    for (float x = -Landscape::kHalfSize; x <= Landscape::kHalfSize; x += 37.0f) {
+      float d = 0, y = 0;
+      if (index.nearest({x, z}, d, &y)) {
+        ++near;
+        ASSERT_GE(y, index.lowestY({x, z})) << x << ", " << z;
+      } else if (std::isinf(index.lowestY({x, z}))) {
+        ++empty;
+      }
+    }
+  EXPECT_GT(near, 0);
+  EXPECT_GT(empty, 0);
+}
+
+// The fast ground (noise cells kept, the course's ceiling skipped where the ground lies below
+// anything it could cut, bridges placed through the river's index) is bit for bit the ground,
+// roads and bridges of working everything out in full, on every level and the free mode.
+class HeightSearchTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(HeightSearchTest, TheFastSearchGivesThePlainHeights) {
+  const int n = GetParam();
+  const Landscape fast(landscapeStyle(n), course(n), Landscape::HeightSearch::Fast);
+  const Landscape plain(landscapeStyle(n), course(n), Landscape::HeightSearch::Plain);
+  for (int iz = 0; iz <= Landscape::kCells; ++iz)
+    for (int ix = 0; ix <= Landscape::kCells; ++ix) {
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(fast.gridHeight(ix, iz)),
+                std::bit_cast<std::uint32_t>(plain.gridHeight(ix, iz)))
+          << ix << ", " << iz;
+    }
+  ASSERT_EQ(fast.roads().size(), plain.roads().size());
+  for (size_t r = 0; r < plain.roads().size(); ++r) ASSERT_EQ(fast.roads()[r].points, plain.roads()[r].points);
+  ASSERT_EQ(fast.bridges().size(), plain.bridges().size());
+  for (size_t b = 0; b < plain.bridges().size(); ++b) {
+    EXPECT_EQ(fast.bridges()[b].center, plain.bridges()[b].center);
+    EXPECT_EQ(fast.bridges()[b].direction, plain.bridges()[b].direction);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, HeightSearchTest, ::testing::Range(0, 11));
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST(AvatarSheetTest, CommittedPicturesAreThePaintersAndAllDiffer) {
     ASSERT_EQ(sprite->width, content::avatars::kSize);
     ASSERT_EQ(sprite->height, content::avatars::kSize);
     const auto painted = content::avatars::paint(i);
-    const auto& file = sprite->texture->pixels;
+    const auto& file = sprite->texture->rgba();
     ASSERT_EQ(file.size(), painted.size());
     int off = 0;
     for (size_t k = 0; k < file.size(); ++k) off += std::abs(int(file[k]) - int(painted[k])) > 1;

@@ -88,14 +88,23 @@ class Art {
       return std::min(cover, std::min(y - top, bottom - y) + 0.5f);
     });
   }
-  eng::SpritePtr sprite(const std::string& name) {
-    return eng::Sprite::fromPixels(name, m_size, m_size, std::move(m_px));
-  }
+  std::vector<std::uint8_t> take() { return std::move(m_px); }
 
  private:
   int m_size;
   std::vector<std::uint8_t> m_px;
 };
+
+// A size x size picture painted by draw(Art&) when a window first draws it: a headless run
+// paints none.
+template <class Draw>
+eng::SpritePtr art(const char* name, int size, Draw draw) {
+  return eng::Sprite::painted(name, size, size, [size, draw] {
+    Art a(size);
+    draw(a);
+    return a.take();
+  });
+}
 
 ui::Image* mark(eng::GameObject* parent, const std::string& name, const eng::SpritePtr& s, float size, eng::Color col) {
   auto* img = ui::image(parent, name, ui::centered({size, size}), s, col);
@@ -111,18 +120,17 @@ eng::GameObject* makeRadar(eng::World& w) {
   auto* canvas = ui::canvas(w, "Radar Canvas", layers::kRadar);
   canvas->transform().setParent(&root->transform(), false);
 
-  static const eng::SpritePtr face =
-      Art(256)
-          .disc(126, 12, 0.72f)
-          .ring(125, 3, 255, 0.55f)
-          .ring(84, 1.5f, 255, 0.25f)
-          .ring(42, 1.5f, 255, 0.25f)
-          .paint([](float x, float /*y*/) { return 0.9f - std::fabs(x - 128.0f); }, 255, 0.2f)
-          .paint([](float /*x*/, float y) { return 0.9f - std::fabs(y - 128.0f); }, 255, 0.2f)
-          .sprite("Radar Face");
-  static const eng::SpritePtr dot = Art(32).disc(14).sprite("Radar Dot");
-  static const eng::SpritePtr hollow = Art(32).ring(12, 5).sprite("Radar Ring");
-  static const eng::SpritePtr plane = Art(32).pointer(2, 30, 13, 8).sprite("Radar Plane");
+  static const eng::SpritePtr face = art("Radar Face", 256, [](Art& a) {
+    a.disc(126, 12, 0.72f)
+        .ring(125, 3, 255, 0.55f)
+        .ring(84, 1.5f, 255, 0.25f)
+        .ring(42, 1.5f, 255, 0.25f)
+        .paint([](float x, float /*y*/) { return 0.9f - std::fabs(x - 128.0f); }, 255, 0.2f)
+        .paint([](float /*x*/, float y) { return 0.9f - std::fabs(y - 128.0f); }, 255, 0.2f);
+  });
+  static const eng::SpritePtr dot = art("Radar Dot", 32, [](Art& a) { a.disc(14); });
+  static const eng::SpritePtr hollow = art("Radar Ring", 32, [](Art& a) { a.ring(12, 5); });
+  static const eng::SpritePtr plane = art("Radar Plane", 32, [](Art& a) { a.pointer(2, 30, 13, 8); });
 
   auto* faceImage =
       ui::image(canvas, "Face", ui::at(ui::anchor::TopRight, {-24, -116}, {kFace, kFace}), face, eng::Color::white());
@@ -153,7 +161,7 @@ eng::GameObject* makeRadar(eng::World& w) {
 eng::GameObject* makeGatePointer(eng::World& w) {
   w.beginBatch();
   auto* canvas = ui::canvas(w, "Gate Pointer", layers::kGatePointer);
-  static const eng::SpritePtr arrowArt = Art(64).pointer(4, 60, 26, 16).sprite("Gate Arrow");
+  static const eng::SpritePtr arrowArt = art("Gate Arrow", 64, [](Art& a) { a.pointer(4, 60, 26, 16); });
   auto* arrow = mark(canvas, "Arrow", arrowArt, 56, levelui::yellow());
   auto* label =
       ui::label(&arrow->gameObject(), "Distance", "", ui::centered({140, 30}, {0, -52}), 22, levelui::yellow());

@@ -123,15 +123,13 @@ class Canvas {
              y - dirX * s * 0.6f, c);
   }
 
-  eng::SpritePtr sprite(const char* name) { return eng::Sprite::fromPixels(name, kSize, kSize, std::move(m_px)); }
+  std::vector<std::uint8_t> take() { return std::move(m_px); }
 
  private:
   std::vector<std::uint8_t> m_px;
 };
 
-}  // namespace
-
-eng::SpritePtr tutorialPicture(TutorialPicture which) {
+std::vector<std::uint8_t> paintPicture(TutorialPicture which) {
   Canvas c;
   switch (which) {
     case TutorialPicture::Turns:
@@ -181,9 +179,16 @@ eng::SpritePtr tutorialPicture(TutorialPicture which) {
       c.arrowHead(80, 104, 0, -1, 12, kWhite);
       break;
   }
+  return c.take();
+}
+
+}  // namespace
+
+eng::SpritePtr tutorialPicture(TutorialPicture which) {
   static const char* kNames[] = {"Tutorial Turns", "Tutorial Gates", "Tutorial Radar", "Tutorial Legend",
                                  "Tutorial First Gate"};
-  return c.sprite(kNames[static_cast<int>(which)]);
+  // Painted when a window first draws it: a run that never opens the tutorial paints nothing.
+  return eng::Sprite::painted(kNames[static_cast<int>(which)], kSize, kSize, [which] { return paintPicture(which); });
 }
 
 }  // namespace content::levelui

@@ -107,7 +107,6 @@ class Painter {
     for (int y = 0; y < m_h / 2; ++y)
       std::memcpy(&m_px[static_cast<size_t>(m_h - 1 - y) * row], &m_px[static_cast<size_t>(y) * row], row);
   }
-  eng::SpritePtr sprite(const std::string& name) { return eng::Sprite::fromPixels(name, m_w, m_h, std::move(m_px)); }
   std::vector<std::uint8_t> take() { return std::move(m_px); }
 
  private:
@@ -174,7 +173,7 @@ class Painter {
 
 using Key = std::tuple<int, int, float, float, float, float, float, float, float, float, float, float>;
 
-eng::SpritePtr paintIcon(Icon which) {
+std::vector<std::uint8_t> paintIcon(Icon which) {
   Painter p(kIcon, kIcon);
   const eng::Color white = eng::Color::white();
   const float s = static_cast<float>(kIcon);
@@ -297,7 +296,7 @@ eng::SpritePtr paintIcon(Icon which) {
           white);
       break;
   }
-  return p.sprite("icon");
+  return p.take();
 }
 
 }  // namespace
@@ -342,7 +341,8 @@ eng::SpritePtr roundedTile(int w, int h, float radius, eng::Color fill, eng::Col
 eng::SpritePtr icon(Icon which) {
   static std::map<Icon, eng::SpritePtr> cache;
   if (auto it = cache.find(which); it != cache.end()) return it->second;
-  auto sprite = paintIcon(which);
+  // Painted when a window first draws it, as the tiles are.
+  auto sprite = eng::Sprite::painted("icon", kIcon, kIcon, [which] { return paintIcon(which); });
   cache[which] = sprite;
   return sprite;
 }

@@ -21,9 +21,9 @@ namespace {
 constexpr float kTile = 112, kSpacing = 12, kRing = 6;
 constexpr int kVisibleTiles = 5;
 
-// A white chevron pointing left or right, soft-edged; the arrow buttons tint it.
-eng::SpritePtr chevron(bool right) {
-  constexpr int kS = 64;
+constexpr int kS = 64;  // the chevron's pixels a side
+
+std::vector<std::uint8_t> paintChevron(bool right) {
   std::vector<std::uint8_t> px(static_cast<size_t>(kS * kS * 4), 0);
   for (int y = 0; y < kS; ++y)
     for (int x = 0; x < kS; ++x) {
@@ -39,7 +39,13 @@ eng::SpritePtr chevron(bool right) {
       p[0] = p[1] = p[2] = 255;
       p[3] = static_cast<std::uint8_t>(a * 255.0f);
     }
-  return eng::Sprite::fromPixels(right ? "ArrowRight" : "ArrowLeft", kS, kS, std::move(px));
+  return px;
+}
+
+// A white chevron pointing left or right, soft-edged; the arrow buttons tint it. Painted when a
+// window first draws it.
+eng::SpritePtr chevron(bool right) {
+  return eng::Sprite::painted(right ? "ArrowRight" : "ArrowLeft", kS, kS, [right] { return paintChevron(right); });
 }
 
 // A scroll arrow: a plain button whose first child is the chevron image the screen tints.

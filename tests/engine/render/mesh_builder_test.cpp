@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <set>
 
 #include "engine/core/log.h"
 #include "engine/render/mesh.h"
@@ -120,6 +121,100 @@ TEST(MeshBuilderTest, TerrainFollowsTheHeightFunctionAndFacesUp) {
   }
 }
 
+// The builder's shortcuts under the exact identity (corners not multiplied, the winding tested
+// against `outward` itself) give the bytes of the full matrix path, taken here through a matrix
+// that equals the identity but for one entry of -0: every shape, flat and smooth.
+TEST(MeshBuilderTest, ShapesUnderTheIdentityAreTheShapesThroughTheFullMatrixPath) {
+  eng::Mat4 almost(1.0f);
+  almost[3][0] = -0.0f;  // no longer bit for bit the identity, still the same numbers
+  const eng::Color c{0.3f, 0.6f, 0.9f, 1};
+  const auto shapes = [&](eng::MeshBuilder& b) {
+    b.box({1.5f, 2.25f, -3.75f}, {2, 1, 4}, c);
+    b.cone({-2.5f, 1.5f, 4.5f}, 1.25f, 3.5f, 6, c);
+    b.frustumCone({3.5f, -1.5f, 2.5f}, 2.0f, 0.75f, 1.5f, 5, c);
+    b.cylinder({-4.5f, 0.5f, -1.5f}, 0.5f, 2.5f, 7, c);
+    b.sphere({6.5f, 2.5f, 1.5f}, 1.5f, 4, 6, c);
+    b.torus({-6.5f, 3.5f, 2.5f}, 2.5f, 0.5f, 8, 5, c);
+    b.ring({1.5f, 7.5f, 2.5f}, 1.5f, 2.5f, 9, c);
+    b.extrude({{1.5f, 1.5f}, {3.5f, 1.25f}, {2.5f, 3.5f}}, 0.5f, 2.5f, c);
+    b.terrainGrid(
+        {-10.5f, 0.5f, -9.5f}, 8, 6, 4, 3, [](float x, float z) { return 1.5f + 0.1f * x * z; },
+        [](float, float, float y, const Vec3&) {
+          return eng::Color{y * 0.1f, 0.5f, 0.25f, 1};
+        });
+  };
+  eng::MeshBuilder exact("exact"), full("full");
+  shapes(exact);
+  full.setTransform(almost);
+  shapes(full);
+  for (eng::Shading shading : {eng::Shading::Flat, eng::Shading::Smooth}) {
+    const eng::MeshPtr a = exact.build(shading), b = full.build(shading);
+    ASSERT_EQ(a->vertices().size(), b->vertices().size());
+    EXPECT_EQ(std::memcmp(a->vertices().data(), b->vertices().data(), a->vertices().size() * sizeof(eng::Vertex)), 0);
+    EXPECT_EQ(a->indices(), b->indices());
+  }
+}
+
+// A box's corners are the centre plus or minus half the size on each axis, added once, bit for
+// bit; each of its six faces covers all four corners of its side, facing out.
+TEST(MeshBuilderTest, BoxCornersAreTheCentreGrownByHalfTheSize) {
+  const Vec3 centre{-1234.567f, 0.1f, 98.76f}, size{0.3f, 17.9f, 1e-3f};
+  eng::MeshBuilder b("box");
+  b.box(centre, size, eng::Color::white());
+  const eng::MeshPtr m = b.build();
+  ASSERT_EQ(m->triangleCount(), 12);
+  const Vec3 h = size * 0.5f;
+  std::set<std::array<float, 3>> seen;
+  for (size_t f = 0; f < 6; ++f) {
+    std::set<std::array<float, 3>> face;
+    for (size_t k = 0; k < 6; ++k) {
+      const eng::Vertex& v = m->vertices()[f * 6 + k];
+      for (int a = 0; a < 3; ++a) EXPECT_TRUE(v.position[a] == centre[a] + h[a] || v.position[a] == centre[a] - h[a]);
+      EXPECT_GT(glm::dot(v.normal, v.position - centre), 0);
+      face.insert({v.position.x, v.position.y, v.position.z});
+    }
+    EXPECT_EQ(face.size(), 4u);
+    seen.insert(face.begin(), face.end());
+  }
+  EXPECT_EQ(seen.size(), 8u);
+}
+
+// A terrain from the grid's heights is the terrain from the same heights asked point by point,
+// byte for byte (origin height added, -0 included); too few heights add nothing and say so.
+TEST(MeshBuilderTest, TerrainFromGridHeightsIsTheTerrainFromTheHeightFunction) {
+  const int cells = 6;
+  std::vector<float> heights;
+  for (int j = 0; j <= cells; ++j)
+    for (int i = 0; i <= cells; ++i)
+      heights.push_back(i == 2 && j == 3 ? -0.0f : std::sin(i * 1.3f + j * 0.7f) * 40.0f);
+  const Vec3 origin{-120, 3.5f, 40};
+  const auto colour = [](float x, float z, float y, const Vec3& n) {
+    return eng::Color{std::fmod(std::fabs(x), 1.0f), std::fmod(std::fabs(z), 1.0f), y * 0.01f, n.y};
+  };
+  eng::MeshBuilder byFunction("f"), byGrid("g");
+  byFunction.terrainGrid(
+      origin, 240, 180, cells, cells,
+      [&](float x, float z) {
+        const int i = static_cast<int>(std::lround((x - origin.x) / 40.0f)),
+                  j = static_cast<int>(std::lround((z - origin.z) / 30.0f));
+        return heights[static_cast<size_t>(j * (cells + 1) + i)];
+      },
+      colour);
+  byGrid.terrainGrid(origin, 240, 180, cells, cells, heights, colour);
+  for (eng::Shading shading : {eng::Shading::Flat, eng::Shading::Smooth}) {
+    const eng::MeshPtr f = byFunction.build(shading), g = byGrid.build(shading);
+    ASSERT_EQ(f->vertices().size(), g->vertices().size());
+    EXPECT_EQ(std::memcmp(f->vertices().data(), g->vertices().data(), f->vertices().size() * sizeof(eng::Vertex)), 0);
+    EXPECT_EQ(f->indices(), g->indices());
+  }
+
+  eng::LogCapture logs;
+  eng::MeshBuilder shortOf("short");
+  shortOf.terrainGrid(origin, 240, 180, cells, cells, std::vector<float>(heights.size() - 1, 0.0f), colour);
+  EXPECT_EQ(shortOf.triangleCount(), 0);
+  EXPECT_TRUE(logs.containsPart("48 heights for 49 grid points"));
+}
+
 // The straightforward channel conversion the fast one must match bit for bit.
 std::uint8_t lroundChannel(float v) {
   if (std::isnan(v)) return 0;
@@ -181,6 +276,42 @@ TEST(MeshBuilderTest, EachShapeTakesTheTransformInForceWhenItIsAdded) {
       EXPECT_EQ(wv.normal, eng::math::normalize(nm * lv.normal)) << "part " << part << " vertex " << i;
       EXPECT_EQ(wv.color, eng::toRgba8(c));
     }
+  }
+}
+
+// Normals given at any length come out of a smooth build turned and normalised once, whichever
+// way the vertex was added (one at a time, in a shape, or from another mesh); a flat build
+// gives each face its own normal.
+TEST(MeshBuilderTest, SmoothNormalsAreTheTurnedNormalsNormalisedOnce) {
+  const eng::Mat4 m = glm::rotate(glm::scale(eng::Mat4(1.0f), Vec3(2, 0.5f, 3)), 0.9f, Vec3(0.2f, 1, -0.4f));
+  const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
+  const Vec3 raw[3] = {{0, 5, 0}, {0.3f, 2, -0.1f}, {-4, 1, 0.5f}};
+  eng::MeshBuilder one("one");
+  one.setTransform(m);
+  for (const Vec3& n : raw) one.addVertex({1, 0, 0}, n, eng::Color::white());
+  one.addTriangle(0, 1, 2);
+  const eng::MeshPtr smooth = one.build(eng::Shading::Smooth);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(smooth->vertices()[static_cast<size_t>(i)].normal, eng::math::normalize(nm * raw[i])) << i;
+
+  eng::MeshBuilder copied("copied");
+  copied.setTransform(m);
+  copied.append(*smooth);
+  const eng::MeshPtr again = copied.build(eng::Shading::Smooth);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(again->vertices()[static_cast<size_t>(i)].normal,
+              eng::math::normalize(nm * smooth->vertices()[static_cast<size_t>(i)].normal))
+        << i;
+
+  eng::MeshBuilder cone("cone");
+  cone.setTransform(m);
+  cone.cone({0, 0, 0}, 2, 3, 7, eng::Color::white());
+  const eng::MeshPtr rounded = cone.build(eng::Shading::Smooth), faceted = cone.build(eng::Shading::Flat);
+  for (const eng::Vertex& v : rounded->vertices()) EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-6f);
+  for (size_t i = 0; i + 2 < faceted->vertices().size(); i += 3) {
+    const auto& f = faceted->vertices();
+    const Vec3 n = glm::cross(f[i + 1].position - f[i].position, f[i + 2].position - f[i].position);
+    EXPECT_EQ(f[i].normal, n / glm::length(n));
   }
 }
 

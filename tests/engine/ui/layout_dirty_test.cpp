@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 using namespace eng::ui;
 using eng::GameObject;
+using eng::Transform;
 using eng::Vec2;
 
 // A small screen:  Screen > Panel > Bar > Caption (a label), Panel > Corner,
@@ -126,6 +128,115 @@ INSTANTIATE_TEST_SUITE_P(
         if (ch == ' ') ch = '_';
       return n;
     });
+
+// A new anchored position is applied at once. Placed since the last change of anything it is
+// measured against, a rectangle is moved from the reference point it was placed from (the path a
+// radar's marks take every frame); after any such change it is placed in full. Either way it lands
+// exactly where a full layout of the canvas puts it, and so does everything below it.
+struct Move {
+  const char* name;
+  std::function<void(DirtyLayoutTest&)> before;  // right before the move, no frame between
+};
+
+class AnchoredMoves : public DirtyLayoutTest, public ::testing::WithParamInterface<Move> {};
+
+TEST_P(AnchoredMoves, LandWhereAFullLayoutPutsThem) {
+  const Move& m = GetParam();
+  for (const Vec2 to : {Vec2{37.25f, -11.5f}, Vec2{-0.1f, 1e4f}, Vec2{-37.25f, 11.5f}}) {
+    if (m.before) m.before(*this);
+    rt(bar)->setAnchoredPosition(to);
+    rt(knob)->setAnchoredPosition(-to);
+    EXPECT_EQ(rt(bar)->anchoredPosition(), to) << m.name;
+    const eng::Vec3 barAt = bar->transform().localPosition(), knobAt = knob->transform().localPosition();
+    frame();  // lays out what the change made dirty
+    EXPECT_EQ(bar->transform().localPosition(), barAt) << m.name << ": the frame's layout moved it again";
+    EXPECT_EQ(knob->transform().localPosition(), knobAt) << m.name << ": the frame's layout moved it again";
+    const auto laidOut = positions();
+    rt(root)->markLayoutDirty();
+    frame();
+    EXPECT_EQ(positions(), laidOut) << m.name << ": a full layout disagrees";
+    rt(bar)->applyLayout();
+    rt(knob)->applyLayout();
+    EXPECT_EQ(positions(), laidOut) << m.name << ": placing them in full disagrees";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, AnchoredMoves,
+                         ::testing::Values(Move{"nothing", nullptr},
+                                           Move{"parent size",
+                                                [](DirtyLayoutTest& t) {
+                                                  t.rt(t.panel)->setSizeDelta({610, 290});
+                                                }},
+                                           Move{"own pivot",
+                                                [](DirtyLayoutTest& t) {
+                                                  t.rt(t.bar)->setPivot({0.25f, 0.75f});
+                                                }},
+                                           Move{"own anchors",
+                                                [](DirtyLayoutTest& t) {
+                                                  t.rt(t.knob)->setAnchors({0.2f, 1}, {0.4f, 1});
+                                                }},
+                                           Move{"own size",
+                                                [](DirtyLayoutTest& t) {
+                                                  t.rt(t.bar)->setSizeDelta({-40, 24});
+                                                }},
+                                           Move{"screen size",
+                                                [](DirtyLayoutTest& t) {
+                                                  t.setScreen({1600, 900});
+                                                }},
+                                           Move{"new parent",
+                                                [](DirtyLayoutTest& t) {
+                                                  Transform* to = t.knob->transform().parent() == &t.side->transform()
+                                                                      ? &t.panel->transform()
+                                                                      : &t.side->transform();
+                                                  t.knob->transform().setParent(to, false);
+                                                }},
+                                           Move{"written into the Transform",
+                                                [](DirtyLayoutTest& t) {
+                                                  t.bar->transform().setLocalPosition({3, 4, 0});
+                                                }},
+                                           Move{"hidden and shown",
+                                                [](DirtyLayoutTest& t) {
+                                                  t.bar->setActive(false);
+                                                  t.rt(t.panel)->setSizeDelta({520, 250});
+                                                  t.bar->setActive(true);
+                                                }},
+                                           Move{"a rectangle made elsewhere",
+                                                [](DirtyLayoutTest& t) {
+                                                  node(t.panel, "Extra", centered({10, 10}));
+                                                }}),
+                         [](const auto& info) {
+                           std::string n = info.param.name;
+                           for (char& ch : n)
+                             if (ch == ' ') ch = '_';
+                           return n;
+                         });
+
+// Nesting a canvas under another takes it out of the drawing order in the same frame; taking it
+// out again, or giving its parent a canvas of its own, is seen as soon.
+TEST_F(DirtyLayoutTest, RootCanvasesFollowTheHierarchy) {
+  GameObject* other = canvas(world, "Other", 5);
+  frame();
+  auto roots = [&] {
+    std::vector<std::string> out;
+    for (Canvas* c : ui().canvases()) out.push_back(c->gameObject().name());
+    return out;
+  };
+  EXPECT_EQ(roots(), (std::vector<std::string>{"Screen", "Other"}));
+  other->transform().setParent(&side->transform(), false);
+  EXPECT_EQ(roots(), (std::vector<std::string>{"Screen"}));
+  other->transform().setParent(nullptr, false);
+  EXPECT_EQ(roots(), (std::vector<std::string>{"Screen", "Other"}));
+
+  GameObject* holder = node(other, "Holder", centered({50, 50}));
+  GameObject* inner = canvas(world, "Inner", 9);
+  inner->transform().setParent(&holder->transform(), false);
+  EXPECT_EQ(roots(), (std::vector<std::string>{"Screen", "Other"}));
+  other->getComponent<Canvas>()->setEnabled(false);
+  EXPECT_EQ(roots(), (std::vector<std::string>{"Screen"}));  // still below a canvas, if a switched-off one
+  world.destroy(other);
+  frame();
+  EXPECT_EQ(roots(), (std::vector<std::string>{"Screen"}));
+}
 
 // Frames in which nothing changes place no rectangle and write no tint, also with a HUD
 // moving a strip through its Transform and a button resting under the pointer.

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "engine/core/log.h"
 #include "engine/core/paths.h"
@@ -38,7 +39,7 @@ TEST(SpriteTest, TheSampleSheetLoadsEverySpriteByName) {
   ASSERT_EQ(sprites.size(), 4u);
   EXPECT_EQ(sprites[3]->width, 32);
   EXPECT_EQ(sprites[3]->height, 16);
-  const auto& px = sprites[1]->texture->pixels;  // "1" is green inside a white frame
+  const auto& px = sprites[1]->texture->rgba();  // "1" is green inside a white frame
   const size_t inside = (5 * 16 + 5) * 4;
   EXPECT_EQ(px[inside + 1], 200);
   EXPECT_EQ(px[0], 255);
@@ -94,6 +95,47 @@ TEST(SpriteTest, AnImageDeclaringTooManyPixelsIsRefusedBeforeDecoding) {
   EXPECT_TRUE(logs.containsPart("1.png: declares 16000 x 16000 pixels, past the 4096-pixel limit a side"));
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);  // kilobytes
   eng::paths::setResourceDir(saved);
+}
+
+// A sprite from a file keeps the file's bytes and decodes them when its pixels are first asked
+// for (a window drawing it): the same pixels as decoding the bytes at once, for every committed
+// sheet picture.
+TEST(SpriteTest, AFileIsDecodedWhenFirstDrawnToThePixelsOfAnEagerDecode) {
+  for (const char* folder : {"_SHEETS/Avatars", "_SHEETS/Test"})
+    for (const auto& e : std::filesystem::directory_iterator(eng::paths::resourcePath(folder))) {
+      const std::string file = e.path().string();
+      SCOPED_TRACE(file);
+      const eng::SpritePtr lazy = eng::ui::loadSprite(file);
+      ASSERT_TRUE(lazy);
+      EXPECT_TRUE(lazy->texture->pixels.empty());  // nothing decoded yet
+      const std::string bytes = testkit::readFile(file);
+      const eng::SpritePtr eager =
+          eng::ui::decodeSprite("eager", {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+      ASSERT_TRUE(eager);
+      EXPECT_EQ(lazy->name, e.path().stem().string());
+      EXPECT_EQ(lazy->texture->source, file);
+      EXPECT_EQ(std::tie(lazy->width, lazy->height, lazy->texture->width, lazy->texture->height),
+                std::tie(eager->width, eager->height, eager->texture->width, eager->texture->height));
+      EXPECT_EQ(lazy->texture->rgba(), eager->texture->pixels);
+    }
+}
+
+// A good header over damaged image data: the sprite loads at the declared size, and when it is
+// first drawn it is see-through and one error line names the file.
+TEST(SpriteTest, DamagedDataPastAGoodHeaderDrawsSeeThroughAndSaysSo) {
+  testkit::TempDir dir;
+  std::string png = testkit::pngFile(6, 5, 4);
+  png.resize(png.size() / 2);  // the image data cut off half way
+  const std::string file = dir.file("cut.png");
+  testkit::writeFile(file, png);
+  const eng::SpritePtr s = eng::ui::loadSprite(file);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->width, 6);
+  EXPECT_EQ(s->height, 5);
+  eng::LogCapture logs;
+  EXPECT_EQ(s->texture->rgba(), std::vector<std::uint8_t>(6 * 5 * 4, 0));
+  EXPECT_TRUE(logs.containsPart("Sprite: cannot decode " + file));
+  EXPECT_EQ(logs.lines().size(), 1u);
 }
 
 }  // namespace
