@@ -1,9 +1,9 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/core/game_object.h"
+#include "engine/core/lanes.h"
 #include "engine/core/world.h"
 
 namespace eng {
@@ -31,15 +31,11 @@ void Transform::changed() {
 }
 
 namespace {
-// Four floats in one register (SSE or NEON): a matrix column worked on at once, with the same
-// product and sum in each lane as glm's column arithmetic.
-using Lanes = float __attribute__((vector_size(16)));
-Lanes load(const Vec4& v) {
-  Lanes l;
-  std::memcpy(&l, &v, sizeof l);
-  return l;
-}
-void store(Vec4& v, const Lanes& l) { std::memcpy(&v, &l, sizeof l); }
+// A matrix column worked on at once, with the same product and sum in each lane as glm's
+// column arithmetic.
+using lanes::Lanes;
+Lanes load(const Vec4& v) { return lanes::load(&v.x); }
+void store(Vec4& v, const Lanes& l) { lanes::store(&v.x, l); }
 }  // namespace
 
 void Transform::workOutWorld() const {

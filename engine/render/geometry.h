@@ -6,11 +6,8 @@
 #include <bit>
 #include <cmath>
 
+#include "engine/core/lanes.h"
 #include "engine/core/math.h"
-
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
 
 namespace eng {
 
@@ -49,9 +46,9 @@ struct Plane {
 // together (FrustumLanes::intersects). The lanes are the compiler's vector type: SSE or NEON
 // registers, the same arithmetic in each lane as on one box.
 struct BoxBlock {
-  using Lanes = float __attribute__((vector_size(16)));
+  using Lanes = lanes::Lanes;
+  using Mask = lanes::Mask;
   static constexpr int kLanes = 4;
-  using Mask = int __attribute__((vector_size(16)));  // a comparison's answer: -1 (true) or 0 per lane
   Lanes cx{}, cy{}, cz{}, ex{}, ey{}, ez{};
   void set(int lane, const Bounds& b) {
     cx[lane] = b.center.x;
@@ -61,15 +58,7 @@ struct BoxBlock {
     ey[lane] = b.extents.y;
     ez[lane] = b.extents.z;
   }
-  // Bit k set when lane k of a comparison is true.
-  static unsigned bits(Mask m) {
-#if defined(__SSE__)
-    return static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(m)));
-#else
-    const Mask b = m & Mask{1, 2, 4, 8};
-    return static_cast<unsigned>(b[0] | b[1] | b[2] | b[3]);
-#endif
-  }
+  static unsigned bits(Mask m) { return lanes::bits(m); }  // bit k: lane k of a comparison is true
 };
 
 // Six inward-facing planes taken from a view-projection matrix (left, right, bottom, top, near, far).

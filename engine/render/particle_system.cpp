@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/json_util.h"
+#include "engine/core/lanes.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
-#include "engine/render/particle_lanes.h"
 
 namespace eng {
 

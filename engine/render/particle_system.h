@@ -95,7 +95,7 @@ class ParticleSystem : public Renderer {
 
  private:
   // Particles 4k .. 4k+3, one row of four floats per field; the per-frame pass works a row at a
-  // time (particle_lanes.h).
+  // time (engine/core/lanes.h).
   enum Row { kPx, kPy, kPz, kVx, kVy, kVz, kAge, kLifetime, kSize, kRows };
   struct Block {
     alignas(16) float row[kRows][4];

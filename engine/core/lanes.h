@@ -1,6 +1,7 @@
-// Four floats worked at once, for the particle pass: SSE on x86, the compiler's generic vectors
-// elsewhere. Every operation gives exactly what the same expression gives on one float
-// (min and max are `a < b ? a : b` and `a > b ? a : b`, as glm's are).
+// Four floats worked at once (particles, matrix columns, boxes against a frustum): SSE on x86,
+// the compiler's generic vectors elsewhere (NEON on a phone). Every operation gives exactly what
+// the same expression gives on one float (min and max are `a < b ? a : b` and `a > b ? a : b`,
+// as glm's are).
 #pragma once
 
 #include <cstring>
@@ -12,6 +13,7 @@
 namespace eng::lanes {
 
 using Lanes = float __attribute__((vector_size(16)));
+using Mask = int __attribute__((vector_size(16)));  // a comparison's answer: -1 (true) or 0 per lane
 
 inline Lanes load(const float* p) {
   Lanes v;
@@ -61,6 +63,16 @@ inline bool anyAtLeast(Lanes a, Lanes b) {
 #else
   const auto m = a >= b;
   return (m[0] | m[1] | m[2] | m[3]) != 0;
+#endif
+}
+
+// Bit k set when lane k of a comparison is true.
+inline unsigned bits(Mask m) {
+#if defined(__SSE__)
+  return static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(m)));
+#else
+  const Mask b = m & Mask{1, 2, 4, 8};
+  return static_cast<unsigned>(b[0] | b[1] | b[2] | b[3]);
 #endif
 }
 
