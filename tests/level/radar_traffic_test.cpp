@@ -259,6 +259,49 @@ TEST_F(RadarTrafficTest, ThePointerShowsAnOffScreenGateAtTheEdgeItLiesBeyond) {
   EXPECT_FALSE(pointer().shown());
 }
 
+// The pointer keeps the main camera, its canvas and the camera's projection between frames:
+// after each kind of change (field of view, clip plane, screen shape, a new main camera) it
+// still stands where the plain placement from the camera of the moment puts it.
+TEST_F(RadarTrafficTest, ThePointerFollowsChangesToTheCameraItKeeps) {
+  lr.play(testLevel(2, "Radar Course"));
+  lr.untilUncovered();
+  // Turned away and nose up, so the gate lies off to the side and below: where the arrow goes
+  // on the edge depends on the projection.
+  plane().transform().setRotation(eng::math::euler(-25, 60, 0));
+  lr.advance(0.05);
+  auto expectPlain = [this](const char* after) {
+    const eng::Camera* cam = eng::Camera::main();
+    ASSERT_NE(cam, nullptr) << after;
+    const Vec3 gate = CheckpointManager::instance->currentGate()->transform().position();
+    const GatePointer::Placement plain =
+        GatePointer::place(*cam, gate, pointer().arrow->canvas()->size(), pointer().margin);
+    EXPECT_EQ(pointer().placement().offScreen, plain.offScreen) << after;
+    EXPECT_EQ(pointer().placement().position, plain.position) << after;
+    EXPECT_EQ(pointer().placement().angle, plain.angle) << after;
+  };
+  expectPlain("turned");
+  ASSERT_TRUE(pointer().shown());
+  eng::Camera* cam = eng::Camera::main();
+  cam->fieldOfView = 35;
+  lr.advance(0.05);
+  expectPlain("narrower view");
+  cam->nearClipPlane = 2;
+  lr.advance(0.05);
+  expectPlain("near plane moved");
+  lr_world().input().setScreenSize({900, 900});
+  lr.advance(0.05);
+  expectPlain("square screen");
+  cam->gameObject().setActive(false);
+  auto* other = lr_world().createObject("Other Camera", &plane().transform());
+  other->setTag("MainCamera");
+  auto* second = other->addComponent<eng::Camera>();
+  second->fieldOfView = 80;
+  other->transform().setLocalRotation(eng::math::euler(0, -40, 0));
+  lr.advance(0.05);
+  ASSERT_EQ(eng::Camera::main(), second);
+  expectPlain("another main camera");
+}
+
 struct PointerCase {
   const char* where;
   Vec3 target;
