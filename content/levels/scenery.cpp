@@ -57,12 +57,15 @@ SceneryMaterials SceneryMaterials::make() {
   return m;
 }
 
-eng::GameObject* buildTerrain(eng::World& w, const Landscape& land, const Palette& pal, const SceneryMaterials& m) {
-  auto* root = w.createObject("Terrain");
-  const int chunks = Landscape::kCells / kChunkCells;
-  const std::uint32_t seed = land.style().seed;
+namespace {
+
+// The ground's colours: kept with the chunks' meshes, which paint themselves when first drawn.
+struct TerrainPaint {
+  Palette pal;
+  std::uint32_t seed = 0;
   LatticeNoise dryness;  // faces come in rows, many in one cell of the dryness lattice
-  auto colour = [&](float x, float z, float y, const Vec3& n) {
+
+  Color operator()(float x, float z, float y, const Vec3& n) {
     const float slope = 1.0f - n.y;
     if (y < 1.5f) return pal.sand;  // river bed, shore
     Color c = pal.grass;
@@ -81,7 +84,17 @@ eng::GameObject* buildTerrain(eng::World& w, const Landscape& land, const Palett
     if (slope > 0.18f) c = mix(c, pal.rock, std::clamp((slope - 0.18f) * 4.0f, 0.0f, 1.0f));
     if (y > 300) c = mix(c, {0.93f, 0.94f, 0.96f, 1}, std::clamp((y - 300) / 80.0f, 0.0f, 1.0f));  // snow caps
     return c;
-  };
+  }
+};
+
+}  // namespace
+
+eng::GameObject* buildTerrain(eng::World& w, const Landscape& land, const Palette& pal, const SceneryMaterials& m) {
+  auto* root = w.createObject("Terrain");
+  const int chunks = Landscape::kCells / kChunkCells;
+  auto paint = std::make_shared<TerrainPaint>();
+  paint->pal = pal;
+  paint->seed = land.style().seed;
   for (int cz = 0; cz < chunks; ++cz)
     for (int cx = 0; cx < chunks; ++cx) {
       const int ix0 = cx * kChunkCells, iz0 = cz * kChunkCells;
@@ -95,10 +108,14 @@ eng::GameObject* buildTerrain(eng::World& w, const Landscape& land, const Palett
       grid->heights.reserve(static_cast<size_t>((kChunkCells + 1) * (kChunkCells + 1)));
       for (int j = 0; j <= kChunkCells; ++j)
         for (int i = 0; i <= kChunkCells; ++i) grid->heights.push_back(land.gridHeight(ix0 + i, iz0 + j));
-      eng::MeshBuilder mb("Terrain " + std::to_string(cx) + "," + std::to_string(cz));
+      // Its triangles are made when first drawn: a headless flight never needs them.
       const float size = kChunkCells * Landscape::kCell;
-      mb.terrainGrid({origin.x, 0, origin.z}, size, size, kChunkCells, kChunkCells, grid->heights, colour);
-      auto* chunk = meshObject(w, root, mb.triangleCount() ? "Chunk" : "Chunk", mb.build(), m.lit);
+      eng::MeshPtr mesh = eng::MeshBuilder::later(
+          "Terrain " + std::to_string(cx) + "," + std::to_string(cz), [grid, paint, size](eng::MeshBuilder& mb) {
+            mb.terrainGrid(grid->corner, size, size, kChunkCells, kChunkCells, grid->heights,
+                           [&paint](float x, float z, float y, const Vec3& n) { return (*paint)(x, z, y, n); });
+          });
+      auto* chunk = meshObject(w, root, "Chunk", std::move(mesh), m.lit);
       chunk->setTag("Player Killer");  // the ground itself kills
       chunk->addComponent<eng::MeshCollider>()->setHeightGrid(std::move(grid));
     }
@@ -212,8 +229,14 @@ eng::GameObject* buildForests(eng::World& w, const Landscape& land, WorldRng& rn
                               const SceneryMaterials& m) {
   auto* root = w.createObject("Forests");
   const int chunks = Landscape::kCells / kChunkCells;
-  std::vector<eng::MeshBuilder> builders(static_cast<size_t>(chunks * chunks));
-  const Color trunk{0.40f, 0.28f, 0.18f, 1};
+  // Trees are placed now (they draw from the level's random sequence) and made into triangles
+  // when their chunk is first drawn.
+  struct Tree {
+    Vec3 trunkCenter, trunkSize, crownBase;
+    float crownRadius, crownHeight;
+    Color leaf;
+  };
+  std::vector<std::vector<Tree>> chunkTrees(static_cast<size_t>(chunks * chunks));
   for (int f = 0; f < land.style().forests; ++f) {
     const float cx = rng.range(-4600.0f, 4600.0f), cz = rng.range(-4600.0f, 4600.0f);
     const int trees = rng.range(40, 110);
@@ -228,15 +251,23 @@ eng::GameObject* buildForests(eng::World& w, const Landscape& land, WorldRng& rn
           std::clamp(static_cast<int>((x + Landscape::kHalfSize) / (kChunkCells * Landscape::kCell)), 0, chunks - 1);
       const int iz =
           std::clamp(static_cast<int>((z + Landscape::kHalfSize) / (kChunkCells * Landscape::kCell)), 0, chunks - 1);
-      eng::MeshBuilder& mb = builders[static_cast<size_t>(iz * chunks + ix)];
       const float h = rng.range(9.0f, 18.0f);
       const Color leaf = mix(pal.foliage, {0.30f, 0.50f, 0.22f, 1}, rng.unit());
-      mb.box({x, y + h * 0.15f - 1, z}, {1.0f, h * 0.3f + 2, 1.0f}, trunk);
-      mb.cone({x, y + h * 0.25f, z}, h * 0.32f, h * 0.8f, 6, leaf, false);
+      chunkTrees[static_cast<size_t>(iz * chunks + ix)].push_back(
+          {{x, y + h * 0.15f - 1, z}, {1.0f, h * 0.3f + 2, 1.0f}, {x, y + h * 0.25f, z}, h * 0.32f, h * 0.8f, leaf});
     }
   }
-  for (size_t i = 0; i < builders.size(); ++i)
-    if (builders[i].triangleCount() > 0) meshObject(w, root, "Trees " + std::to_string(i), builders[i].build(), m.lit);
+  for (size_t i = 0; i < chunkTrees.size(); ++i) {
+    if (chunkTrees[i].empty()) continue;
+    auto shapes = [trees = std::move(chunkTrees[i])](eng::MeshBuilder& mb) {
+      const Color trunk{0.40f, 0.28f, 0.18f, 1};
+      for (const Tree& t : trees) {
+        mb.box(t.trunkCenter, t.trunkSize, trunk);
+        mb.cone(t.crownBase, t.crownRadius, t.crownHeight, 6, t.leaf, false);
+      }
+    };
+    meshObject(w, root, "Trees " + std::to_string(i), eng::MeshBuilder::later("mesh", std::move(shapes)), m.lit);
+  }
   return root;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -29,20 +30,43 @@ void Transform::changed() {
   for (Transform* c : m_children) c->changed();
 }
 
-Mat4 Transform::localToWorldMatrix() const {
-  if (!m_worldKnown) {
-    // translate · rotate · scale written out: the same numbers as the three 4×4 products (every
-    // term they add is a product with 0 or 1), for a tenth of the work.
-    const glm::mat3 r = glm::mat3_cast(m_localRotation);
-    Mat4 local;
-    local[0] = Vec4(r[0] * m_localScale.x, 0.0f);
-    local[1] = Vec4(r[1] * m_localScale.y, 0.0f);
-    local[2] = Vec4(r[2] * m_localScale.z, 0.0f);
-    local[3] = Vec4(m_localPosition, 1.0f);
-    m_world = m_parent ? m_parent->localToWorldMatrix() * local : local;
-    m_worldKnown = true;
+namespace {
+// Four floats in one register (SSE or NEON): a matrix column worked on at once, with the same
+// product and sum in each lane as glm's column arithmetic.
+using Lanes = float __attribute__((vector_size(16)));
+Lanes load(const Vec4& v) {
+  Lanes l;
+  std::memcpy(&l, &v, sizeof l);
+  return l;
+}
+void store(Vec4& v, const Lanes& l) { std::memcpy(&v, &l, sizeof l); }
+}  // namespace
+
+void Transform::workOutWorld() const {
+  // translate · rotate · scale written out: the same numbers as the three 4×4 products (every
+  // term they add is a product with 0 or 1), for a tenth of the work.
+  const glm::mat3 r = glm::mat3_cast(m_localRotation);
+  const Vec3 x = r[0] * m_localScale.x, y = r[1] * m_localScale.y, z = r[2] * m_localScale.z;
+  if (!m_parent) {
+    m_world[0] = Vec4(x, 0.0f);
+    m_world[1] = Vec4(y, 0.0f);
+    m_world[2] = Vec4(z, 0.0f);
+    m_world[3] = Vec4(m_localPosition, 1.0f);
+  } else {
+    // The parent's matrix times this one's, column by column with the terms of glm's 4×4
+    // product in its order: the same numbers. The local axes' fourth term is 0 and the
+    // position's 1; the product with that 0 stays in, as it decides the sign of a zero.
+    const Mat4& p = m_parent->localToWorldMatrix();
+    const Lanes p0 = load(p[0]), p1 = load(p[1]), p2 = load(p[2]), p3 = load(p[3]);
+    const Lanes p3zero = p3 * 0.0f;
+    auto column = [&](const Vec3& a, const Lanes& last) { return p0 * a.x + p1 * a.y + p2 * a.z + last; };
+    store(m_world[0], column(x, p3zero));
+    store(m_world[1], column(y, p3zero));
+    store(m_world[2], column(z, p3zero));
+    store(m_world[3], column(m_localPosition, p3));
   }
-  return m_world;
+  m_worldKnown = true;
+  ++m_worldVersion;
 }
 
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }

@@ -1,6 +1,7 @@
 // Position, rotation and scale of a GameObject, and its place in the hierarchy.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -57,7 +58,17 @@ class Transform {
   Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
 
   // Kept from one call to the next until this transform or one above it changes.
-  Mat4 localToWorldMatrix() const;
+  const Mat4& localToWorldMatrix() const {
+    if (!m_worldKnown) workOutWorld();
+    return m_world;
+  }
+  // Changes whenever the world matrix is worked out again, that is after this transform or one
+  // above it changed: what is derived from the world pose (a renderer's world box) is kept
+  // against it instead of comparing matrices.
+  std::uint32_t worldVersion() const {
+    localToWorldMatrix();
+    return m_worldVersion;
+  }
   Mat4 worldToLocalMatrix() const;
   Vec3 transformPoint(const Vec3& p) const;
   Vec3 inverseTransformPoint(const Vec3& p) const;
@@ -92,7 +103,9 @@ class Transform {
   // transform above it; a pose change forgets it here and below.
   mutable Mat4 m_world{1.0f};
   mutable bool m_worldKnown = false;
+  mutable std::uint32_t m_worldVersion = 0;
   void changed();
+  void workOutWorld() const;
 };
 
 }  // namespace eng

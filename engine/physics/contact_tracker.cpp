@@ -198,6 +198,10 @@ void ContactTracker::finishStep(PhysicsStats& stats) {
   for (Pair& p : m_state)
     if (!tested(*p.a) && !tested(*p.b)) p.seen = m_stamp;
 
+  if (m_raw.empty()) {
+    finishSteadyStep(stats);
+    return;
+  }
   std::sort(m_raw.begin(), m_raw.end(),
             [](const Raw& x, const Raw& y) { return x.key != y.key ? x.key < y.key : x.seq < y.seq; });
   // This step's pairs in key order: the raw entries grouped by pair, merged with last step's
@@ -266,6 +270,40 @@ void ContactTracker::finishStep(PhysicsStats& stats) {
     }
   }
   m_state.swap(m_next);
+  stats.triggerPairs = triggers;
+  stats.containedPairs = m_containedPairs;
+  stats.collisionPairs = static_cast<int>(m_state.size()) - triggers;
+}
+
+void ContactTracker::finishSteadyStep(PhysicsStats& stats) {
+  // No manifold point or sweep hit this step: every pair is one of last step's, found again
+  // (contained, or both sides asleep) or gone. The same events as the full diff, in the same
+  // key order, with last step's list thinned where it stands instead of merged into a new one.
+  m_exits.clear();
+  m_enters.clear();
+  m_stays.clear();
+  m_collisionExits.clear();
+  m_collisionEnters.clear();
+  m_contacts.clear();
+  int triggers = 0;
+  size_t kept = 0;
+  for (size_t o = 0; o < m_state.size(); ++o) {
+    Pair& p = m_state[o];
+    if (p.seen != m_stamp) {
+      --p.a->m_pairCount;
+      --p.b->m_pairCount;
+      if (p.delivered) (p.trigger ? m_exits : m_collisionExits).push_back(Event{p.key, p.a, p.b, p.trigger, 0, 0});
+      continue;
+    }
+    if (p.trigger) {
+      m_stays.push_back(Event{p.key, p.a, p.b, p.trigger, 0, 0});
+      ++triggers;
+    }
+    p.rawBegin = p.rawEnd = 0;
+    if (kept != o) m_state[kept] = p;
+    ++kept;
+  }
+  m_state.resize(kept);
   stats.triggerPairs = triggers;
   stats.containedPairs = m_containedPairs;
   stats.collisionPairs = static_cast<int>(m_state.size()) - triggers;

@@ -89,6 +89,7 @@ class ContactTracker {
   };
   enum class Kind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit };
 
+  void finishSteadyStep(PhysicsStats& stats);  // finishStep when nothing new was found
   Raw& addRaw(Collider* a, Collider* b, bool trigger);
   void addContainedPair(Collider* sensor, Collider* other);
   void addContainedPairs(const btCollisionObject* sensor, const btCollisionObject* other);

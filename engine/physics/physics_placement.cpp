@@ -366,17 +366,38 @@ void PhysicsWorld::warmUp() {
   m->solver.keepRoom(512, 256);
 }
 
-void PhysicsWorld::teleported(Rigidbody& rb) {
+void PhysicsWorld::teleported(Rigidbody& rb, bool turnOnly) {
   if (!rb.simulated()) return;
   const Pose pose = phys::worldPose(rb.transform());
   const btTransform x = phys::toBt(pose);
   rb.m_body->setWorldTransform(x);
   rb.m_body->setInterpolationWorldTransform(x);
   rb.m_body->activate();
-  m->world.updateSingleAabb(rb.m_body);  // queries before the next step see it there
   rb.m_syncedPose = pose;
   rb.m_teleported = true;
+  if (turnOnly && rb.m_inWorld) {
+    // Awake now, so the step's own box refresh covers the body and its riders (the same boxes
+    // from the same poses); a query before that step refreshes them first.
+    moveRidingTriggers(rb, pose, false);
+    rb.m_boxStale = true;
+    m->staleBoxes = true;
+    return;
+  }
+  m->world.updateSingleAabb(rb.m_body);  // queries before the next step see it there
   moveRidingTriggers(rb, pose, true);
+}
+
+void PhysicsWorld::refreshStaleBoxes() {
+  if (!m->staleBoxes) return;
+  for (Rigidbody* rb : m->bodies) {
+    if (!rb->m_boxStale) continue;
+    rb->m_boxStale = false;
+    if (!rb->m_inWorld) continue;
+    m->world.updateSingleAabb(rb->m_body);
+    for (Collider* c : rb->m_colliders)
+      if (c->m_object) m->world.updateSingleAabb(c->m_object);
+  }
+  m->staleBoxes = false;
 }
 
 void PhysicsWorld::clearCompound(Rigidbody& rb) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/physics/bullet_memory.h"
@@ -102,6 +103,10 @@ PhysicsWorld::PhysicsWorld(World& world) : m_world(world), m(std::make_unique<Im
   m->bodies.reserve(128);
   m->movedStatics.reserve(32);
   m->scratch.reserve(64);
+  // A loaded scene's colliders and bodies are placed in Bullet as the load finishes, so that the
+  // first step of a level does only a step's work. What later code adds or changes is queued
+  // and placed at the next step (or query) as always.
+  world.addSceneLoadedListener([this](const std::string&) { applyChanges(); });
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -170,6 +175,16 @@ void PhysicsWorld::fixedStep(float dt) {
       moveRidingTriggers(*rb, pose, false);
     }
     rb->m_preStepVelocity = phys::toGlm(b->getLinearVelocity());
+    // A turned body's box is refreshed by Bullet in this step if it is awake (it was woken when
+    // turned); one put to sleep since gets its boxes here.
+    if (rb->m_boxStale) {
+      rb->m_boxStale = false;
+      if (!b->isActive() && rb->m_inWorld) {
+        m->world.updateSingleAabb(b);
+        for (Collider* c : rb->m_colliders)
+          if (c->m_object) m->world.updateSingleAabb(c->m_object);
+      }
+    }
     // Mark what Bullet will test this step; a woken body wakes the triggers riding it.
     if (b->isActive()) {
       b->setUserIndex3(m_stamp);
@@ -192,6 +207,7 @@ void PhysicsWorld::fixedStep(float dt) {
     m->world.updateSingleAabb(c->m_object);
     m->movedStatics.push_back(c->m_object);
   }
+  m->staleBoxes = false;
   const auto t1 = Clock::now();
 
   m->world.stepSimulation(dt, 0, dt);

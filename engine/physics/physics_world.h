@@ -145,7 +145,9 @@ class PhysicsWorld : public Subsystem {
   void bodyDestroyed(Rigidbody& rb);
   void prepareBody(Rigidbody& rb);
   void prepareCollider(Collider& c);
-  void teleported(Rigidbody& rb);             // setPosition/setRotation on a dynamic body
+  // setPosition/setRotation on a dynamic body. A turn alone (the flight model's, every step)
+  // leaves the body's box to the next step's own refresh, or to the next query before it.
+  void teleported(Rigidbody& rb, bool turnOnly = false);
   void retireShape(btCollisionShape* shape);  // freed once nothing in Bullet can refer to it
   void applyChanges();                        // step 1 above; queries call it too
 
@@ -155,6 +157,7 @@ class PhysicsWorld : public Subsystem {
   void gatherSweepCandidates(const Rigidbody& rb, const btVector3& boxMin, const btVector3& boxMax, float moved);
   void moveRidingTriggers(Rigidbody& rb, const Pose& bodyPose, bool updateAabb);
   void refreshColliderInfo(Rigidbody& rb);
+  void refreshStaleBoxes();  // boxes of bodies turned since the last step, for a query
   void queueCollider(Collider& c);
   void queueBody(Rigidbody& rb);
   void placeCollider(Collider& c);

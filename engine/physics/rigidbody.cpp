@@ -120,7 +120,7 @@ void Rigidbody::setPosition(const Vec3& p) {
 
 void Rigidbody::setRotation(const Quat& q) {
   transform().setRotation(q);
-  if (m_physics && simulated() && !m_kinematic) m_physics->teleported(*this);
+  if (m_physics && simulated() && !m_kinematic) m_physics->teleported(*this, true);
 }
 
 void Rigidbody::setInterpolate(bool on) { m_interpolate = on; }

@@ -138,6 +138,7 @@ class Rigidbody : public Component {
   bool m_queued = false;
   bool m_awakeLastStep = false;
   bool m_teleported = false;  // setPosition/setRotation since the last step: no sweep across it
+  bool m_boxStale = false;    // turned since the last step; its box (and its riders') not yet refreshed
   int m_serial;               // tells Bullet's filter which objects ride the same body
   int m_listIndex = -1;       // place in PhysicsWorld's body list
 

@@ -1,6 +1,7 @@
 #include "engine/render/geometry.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace eng {
 
@@ -26,12 +27,17 @@ void Bounds::encapsulate(const Bounds& b) {
 }
 
 Bounds Bounds::transformed(const Mat4& m) const {
-  // Arvo's method: the new half extents are |M| applied to the old ones.
-  const Vec3 c = Vec3(m * Vec4(center, 1.0f));
-  Vec3 e{0.0f};
-  for (int col = 0; col < 3; ++col)
-    for (int row = 0; row < 3; ++row) e[row] += std::fabs(m[col][row]) * extents[col];
-  return {c, e};
+  // Arvo's method: the new half extents are |M| applied to the old ones. A column a lane-vector,
+  // with the products and sums of glm's matrix-vector product (and of a plain loop over |M|) in
+  // their order, so the same numbers.
+  using Lanes = BoxBlock::Lanes;
+  using Mask = BoxBlock::Mask;
+  Lanes col[4];
+  std::memcpy(col, &m[0][0], sizeof col);
+  auto abs = [](const Lanes& v) { return reinterpret_cast<Lanes>(reinterpret_cast<Mask>(v) & 0x7fffffff); };
+  const Lanes c = (col[0] * center.x + col[1] * center.y) + (col[2] * center.z + col[3] * 1.0f);
+  const Lanes e = Lanes{} + abs(col[0]) * extents.x + abs(col[1]) * extents.y + abs(col[2]) * extents.z;
+  return {{c[0], c[1], c[2]}, {e[0], e[1], e[2]}};
 }
 
 Plane Plane::fromPointNormal(const Vec3& point, const Vec3& normal) {

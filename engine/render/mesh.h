@@ -9,6 +9,13 @@
 // indices() are empty, while the counts, bounds, name and id stay. Nothing in the game reads
 // a mesh's triangles after building (physics keeps its own CollisionMesh), headless runs and
 // screenshots never release, and MeshBuilder::append refuses a released mesh.
+//
+// A mesh may also be made later (MeshBuilder::later): its shapes are measured when it is made
+// (bounds and counts, which culling reads) and added for real the first time anything reads
+// vertices() or indices(), which is when a window first uploads it. A headless run never draws
+// the ground's thousands of triangles, so it never makes them. Made later or not, the triangles
+// are the same bytes. Meshes are read from one thread (the one that draws), so making them on
+// first use needs no lock.
 #pragma once
 
 #include <array>
@@ -34,15 +41,29 @@ struct MeshBackendData {
   virtual ~MeshBackendData() = default;
 };
 
+class MeshBuilder;
+enum class Shading { Flat, Smooth };  // flat: one normal per face, vertices duplicated at build
+
 class Mesh {
  public:
   Mesh(std::string name, std::vector<Vertex> vertices, std::vector<std::uint32_t> indices);
+  // Shapes added to a builder: what a mesh made later runs on first use.
+  using Shapes = std::function<void(MeshBuilder&)>;
+  // The mesh MeshBuilder::later makes: bounds and counts known, the shapes added on first use.
+  Mesh(std::string name, const Bounds& bounds, int vertexCount, int triangleCount, Shapes shapes, Shading shading);
   Mesh(const Mesh&) = delete;
   Mesh& operator=(const Mesh&) = delete;
 
   const std::string& name() const { return m_name; }
-  const std::vector<Vertex>& vertices() const { return m_vertices; }
-  const std::vector<std::uint32_t>& indices() const { return m_indices; }
+  const std::vector<Vertex>& vertices() const {
+    if (m_shapes) make();
+    return m_vertices;
+  }
+  const std::vector<std::uint32_t>& indices() const {
+    if (m_shapes) make();
+    return m_indices;
+  }
+  bool made() const { return !m_shapes; }                // false while a mesh made later has not been read
   int vertexCount() const { return m_vertexCount; }      // kept when the CPU copy is released
   int triangleCount() const { return m_triangleCount; }  // kept when the CPU copy is released
   const Bounds& bounds() const { return m_bounds; }      // in the mesh's own space
@@ -58,10 +79,15 @@ class Mesh {
   bool cpuCopyReleased() const { return m_released; }
 
  private:
+  // Drops a trailing partial triangle and any triangle with an index past the vertices.
+  static void dropBadTriangles(std::vector<std::uint32_t>& indices, size_t vertices);
+  void make() const;  // adds the shapes of a mesh made later
   std::string m_name;
+  mutable Shapes m_shapes;  // set until a mesh made later is made
+  Shading m_shading = Shading::Flat;
   mutable std::vector<Vertex> m_vertices;
   mutable std::vector<std::uint32_t> m_indices;
-  int m_vertexCount = 0, m_triangleCount = 0;
+  mutable int m_vertexCount = 0, m_triangleCount = 0;
   mutable bool m_released = false;
   Bounds m_bounds;
   std::uint64_t m_id;
@@ -69,8 +95,6 @@ class Mesh {
 };
 
 using MeshPtr = std::shared_ptr<const Mesh>;
-
-enum class Shading { Flat, Smooth };  // flat: one normal per face, vertices duplicated at build
 
 // Shapes are added in the builder's current transform (setTransform / translate / rotate), so a
 // model is written as a list of parts. All shapes wind clockwise seen from outside (left-handed:
@@ -123,8 +147,15 @@ class MeshBuilder {
   int vertexCount() const { return static_cast<int>(m_vertices.size()); }
   int triangleCount() const { return static_cast<int>(m_indices.size() / 3); }
   MeshPtr build(Shading shading = Shading::Flat) const;
+  // A mesh whose triangles are made on first use: `shapes` runs now on a builder that only
+  // measures (bounds and counts, no vertices kept, terrain colours not asked for), and again on
+  // a real one when the triangles are first read. `shapes` must add the same shapes both times
+  // and keep what it reads alive. Shapes given as raw vertices or appended meshes cannot be
+  // measured: such a mesh is built at once.
+  static MeshPtr later(std::string name, Mesh::Shapes shapes, Shading shading = Shading::Flat);
 
  private:
+  friend class Mesh;  // a mesh made later finishes its builder as build() does
   // One triangle in builder space with vertex normals; wound so that it faces `outward`.
   // The colour comes converted: a shape converts its colour once, not once per triangle.
   using Rgba8 = std::array<std::uint8_t, 4>;
@@ -132,6 +163,18 @@ class MeshBuilder {
                         const Rgba8& rgba, const Vec3& outward);
   // Room for `vertices` more vertices (three indices each), growing geometrically.
   void reserveMore(size_t vertices);
+  // The vertices and indices build() puts in its mesh.
+  void finish(Shading shading, std::vector<Vertex>& verts, std::vector<std::uint32_t>& idx) const;
+  // What a measuring builder keeps: the bounds as Mesh's constructor finds them (the same
+  // corners in the same order), and the counts.
+  struct Measure {
+    Vec3 min{0.0f}, max{0.0f};
+    int vertices = 0, triangles = 0;
+    bool measurable = true;  // false once raw vertices, triangles or a mesh were added
+  };
+  Measure* m_measure = nullptr;                               // set while measuring: shapes add nothing
+  void measure(const Vec3& a, const Vec3& b, const Vec3& c);  // one triangle's placed corners
+  bool measurePoints(const Vec3* points, int count, int vertices, int triangles);
   std::string m_name;
   Mat4 m_xf{1.0f};
   Vec3 place(const Vec3& p) const;

@@ -87,6 +87,7 @@ MeshBuilder& MeshBuilder::rotate(const Vec3& e) { return setTransform(m_xf * glm
 MeshBuilder& MeshBuilder::scale(const Vec3& s) { return setTransform(glm::scale(m_xf, s)); }
 
 void MeshBuilder::reserveMore(size_t vertices) {
+  if (m_measure) return;
   const size_t need = m_vertices.size() + vertices;
   if (need > m_vertices.capacity()) m_vertices.reserve(std::max(need, 2 * m_vertices.capacity()));
   const size_t needIdx = m_indices.size() + vertices;
@@ -94,6 +95,10 @@ void MeshBuilder::reserveMore(size_t vertices) {
 }
 
 std::uint32_t MeshBuilder::addVertex(const Vec3& p, const Vec3& n, const Color& c) {
+  if (m_measure) {  // which of these end up in triangles is known only when built
+    m_measure->measurable = false;
+    return static_cast<std::uint32_t>(m_measure->vertices++);
+  }
   Vertex v;
   v.position = Vec3(m_xf * Vec4(p, 1.0f));
   v.normal = m_normalXf * n;  // normalised by build(Smooth)
@@ -103,10 +108,43 @@ std::uint32_t MeshBuilder::addVertex(const Vec3& p, const Vec3& n, const Color& 
 }
 
 void MeshBuilder::addTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+  if (m_measure) {
+    m_measure->measurable = false;
+    return;
+  }
   // Three pushes: cheaper than a range insert for three.
   m_indices.push_back(a);
   m_indices.push_back(b);
   m_indices.push_back(c);
+}
+
+// Points that are all of a shape's vertices, under no transform. Placed, no coordinate is -0, so
+// unless one is NaN the bounds do not depend on the order the vertices come in, nor on how
+// often each comes: the points stand for them. With a NaN they do, and false is returned.
+bool MeshBuilder::measurePoints(const Vec3* points, int count, int vertices, int triangles) {
+  for (int i = 0; i < count; ++i)
+    if (!(points[i] == points[i])) return false;
+  Measure& m = *m_measure;
+  if (count > 0 && m.vertices == 0) m.min = m.max = points[0] + Vec3(0.0f);
+  for (int i = 0; i < count; ++i) {
+    m.min = glm::min(m.min, points[i] + Vec3(0.0f));
+    m.max = glm::max(m.max, points[i] + Vec3(0.0f));
+  }
+  m.vertices += vertices;
+  m.triangles += triangles;
+  return true;
+}
+
+// Mesh's constructor starts its bounds from the first corner and takes every corner in turn.
+void MeshBuilder::measure(const Vec3& a, const Vec3& b, const Vec3& c) {
+  Measure& m = *m_measure;
+  if (m.vertices == 0) m.min = m.max = a;
+  for (const Vec3* p : {&a, &b, &c}) {
+    m.min = glm::min(m.min, *p);
+    m.max = glm::max(m.max, *p);
+  }
+  m.vertices += 3;
+  ++m.triangles;
 }
 
 void MeshBuilder::orientedTriangle(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& na, const Vec3& nb,
@@ -122,6 +160,12 @@ void MeshBuilder::orientedTriangle(const Vec3& a, const Vec3& b, const Vec3& c, 
     wa = Vec3(m_xf * Vec4(a, 1.0f));
     wb = Vec3(m_xf * Vec4(b, 1.0f));
     wc = Vec3(m_xf * Vec4(c, 1.0f));
+  }
+  if (m_measure) {  // the corners in the order they would be stored; no normals
+    const Vec3 out = m_identityXf && &outward != &na ? outward : nm * outward;
+    const bool keep = glm::dot(glm::cross(wb - wa, wc - wa), out) >= 0;
+    measure(wa, keep ? wb : wc, keep ? wc : wb);
+    return;
   }
   // A flat face passes one normal for all three corners (and often as `outward` too): it is
   // turned and normalised once.
@@ -166,6 +210,8 @@ void MeshBuilder::box(const Vec3& center, const Vec3& size, const Color& c) {
   for (int bits = 0; bits < 8; ++bits)
     corner[bits] = {center.x + ((bits & 1) ? h.x : -h.x), center.y + ((bits & 2) ? h.y : -h.y),
                     center.z + ((bits & 4) ? h.z : -h.z)};
+  // Measured under no transform: the eight corners are the box's vertices.
+  if (m_measure && m_identityXf && measurePoints(corner, 8, 36, 12)) return;
   for (int axis = 0; axis < 3; ++axis)
     for (int sign = -1; sign <= 1; sign += 2) {
       Vec3 n(0.0f);
@@ -194,6 +240,24 @@ void MeshBuilder::frustumCone(const Vec3& base, float r0, float r1, float height
     d = Vec3(std::sin(a), 0, std::cos(a));
     n = glm::normalize(d + Vec3(0, slope, 0));
   };
+  if (m_measure && m_identityXf) {
+    // Measured under no transform: the vertices are the base ring's points, the top ring's from
+    // the second on (its first too when it has a radius) and the caps' centres.
+    Vec3 points[2 * 64 + 2];
+    if (segments <= 64) {
+      int count = 0;
+      for (int i = 0; i <= segments; ++i) {
+        const float a = kTau * i / segments;
+        const Vec3 d(std::sin(a), 0, std::cos(a));
+        points[count++] = base + d * r0;
+        if (i > 0 || r1 > 0) points[count++] = top + d * r1;
+      }
+      if (caps && r0 > 0) points[count++] = base;
+      if (caps && r1 > 0) points[count++] = top;
+      const int perSegment = 1 + (r1 > 0 ? 1 : 0) + (caps ? (r0 > 0 ? 1 : 0) + (r1 > 0 ? 1 : 0) : 0);
+      if (measurePoints(points, count, segments * perSegment * 3, segments * perSegment)) return;
+    }
+  }
   Vec3 d0, n0, d1, n1;
   edge(0, d0, n0);
   for (int i = 0; i < segments; ++i, d0 = d1, n0 = n1) {
@@ -328,7 +392,11 @@ void MeshBuilder::terrainGrid(const Vec3& origin, float sizeX, float sizeZ, int 
       const auto k = static_cast<size_t>(j * (cellsX + 1) + i);
       pts[k] = Vec3(origin.x + i * dx, origin.y + heights[k], origin.z + j * dz);
     }
-  const Vec3 up(0, 1, 0);
+  // Measured under no transform: every grid point is a corner of a triangle.
+  if (m_measure && m_identityXf &&
+      measurePoints(pts.data(), static_cast<int>(pts.size()), cellsX * cellsZ * 6, cellsX * cellsZ * 2))
+    return;
+  const Vec3 up(0, 1, 0), anyNormal(0, 1, 0);
   for (int j = 0; j < cellsZ; ++j)
     for (int i = 0; i < cellsX; ++i) {
       // Alternate the diagonal so that slopes do not all lean the same way.
@@ -338,6 +406,10 @@ void MeshBuilder::terrainGrid(const Vec3& origin, float sizeX, float sizeZ, int 
       const Vec3 &a = row0[0], &b = row0[1], &c = row1[1], &d = row1[0];
       const Vec3* t[2][3] = {{&a, &b, flip ? &d : &c}, {flip ? &b : &a, &c, &d}};
       for (const auto& tri : t) {
+        if (m_measure) {  // the corners and their winding only: normal and colour change neither
+          orientedTriangle(*tri[0], *tri[1], *tri[2], anyNormal, anyNormal, anyNormal, Rgba8{}, up);
+          continue;
+        }
         Vec3 n = faceNormal(*tri[0], *tri[1], *tri[2]);
         if (n.y < 0) n = -n;
         const Vec3 m = (*tri[0] + *tri[1] + *tri[2]) / 3.0f;
@@ -347,6 +419,10 @@ void MeshBuilder::terrainGrid(const Vec3& origin, float sizeX, float sizeZ, int 
 }
 
 void MeshBuilder::append(const Mesh& m, const Color* tint) {
+  if (m_measure) {
+    m_measure->measurable = false;
+    return;
+  }
   if (m.cpuCopyReleased()) {
     log::error("MeshBuilder: cannot append \"" + m.name() + "\": its triangles live on the GPU only");
     return;
@@ -376,25 +452,49 @@ void MeshBuilder::append(const Mesh& m, const Color* tint) {
 }
 
 MeshPtr MeshBuilder::build(Shading shading) const {
+  std::vector<Vertex> verts;
+  std::vector<std::uint32_t> idx;
+  finish(shading, verts, idx);
+  return std::make_shared<const Mesh>(m_name, std::move(verts), std::move(idx));
+}
+
+MeshPtr MeshBuilder::later(std::string name, Mesh::Shapes shapes, Shading shading) {
+  Measure measure;
+  MeshBuilder probe(name);
+  probe.m_measure = &measure;
+  shapes(probe);
+  if (!measure.measurable) {
+    MeshBuilder now(std::move(name));
+    shapes(now);
+    return now.build(shading);
+  }
+  const Bounds bounds = measure.vertices ? Bounds::fromMinMax(measure.min, measure.max) : Bounds{};
+  return std::make_shared<const Mesh>(std::move(name), bounds, measure.vertices, measure.triangles, std::move(shapes),
+                                      shading);
+}
+
+void MeshBuilder::finish(Shading shading, std::vector<Vertex>& verts, std::vector<std::uint32_t>& idx) const {
   if (shading == Shading::Smooth) {
-    std::vector<Vertex> verts = m_vertices;
+    verts = m_vertices;
     for (Vertex& v : verts) v.normal = math::normalize(v.normal);
-    return std::make_shared<const Mesh>(m_name, std::move(verts), m_indices);
+    idx = m_indices;
+    return;
   }
   // Shapes add three fresh vertices per triangle, so the usual index list is 0, 1, 2, ...: then
   // the flat mesh is a copy with each face's normal written over its corners.
   bool sequential = m_indices.size() == m_vertices.size() && m_indices.size() % 3 == 0;
   for (size_t i = 0; sequential && i < m_indices.size(); ++i) sequential = m_indices[i] == i;
   if (sequential) {
-    std::vector<Vertex> verts = m_vertices;
+    verts = m_vertices;
     for (size_t i = 0; i < verts.size(); i += 3) {
       const Vec3 n = faceNormal(verts[i].position, verts[i + 1].position, verts[i + 2].position);
       verts[i].normal = verts[i + 1].normal = verts[i + 2].normal = n;
     }
-    return std::make_shared<const Mesh>(m_name, std::move(verts), m_indices);
+    idx = m_indices;
+    return;
   }
-  std::vector<Vertex> verts;
-  std::vector<std::uint32_t> idx;
+  verts.clear();
+  idx.clear();
   verts.reserve(m_indices.size());
   idx.reserve(m_indices.size());
   for (size_t i = 0; i + 2 < m_indices.size(); i += 3) {
@@ -412,7 +512,6 @@ MeshPtr MeshBuilder::build(Shading shading) const {
     idx.push_back(base + 1);
     idx.push_back(base + 2);
   }
-  return std::make_shared<const Mesh>(m_name, std::move(verts), std::move(idx));
 }
 
 }  // namespace eng

@@ -7,13 +7,11 @@ namespace eng {
 Bounds MeshRenderer::worldBounds() const {
   if (!m_mesh) return {transform().position(), Vec3(0.0f)};
   // Most renderers do not move from one frame to the next: the box is worked out again only
-  // when the world matrix or the mesh's own box differs from the last time.
-  const Mat4 m = transform().localToWorldMatrix();
-  const Bounds& local = m_mesh->bounds();
-  if (!m_cache.known || m != m_cache.matrix || local.center != m_cache.local.center ||
-      local.extents != m_cache.local.extents) {
-    m_cache = {m, local, local.transformed(m), true};
-  }
+  // when the world matrix has been worked out again or the mesh was swapped (setMesh).
+  const Transform& t = transform();
+  const std::uint32_t version = t.worldVersion();
+  if (!m_cache.known || version != m_cache.version)
+    m_cache = {version, m_mesh->bounds().transformed(t.localToWorldMatrix()), true};
   return m_cache.world;
 }
 

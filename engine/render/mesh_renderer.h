@@ -2,6 +2,8 @@
 // share the same mesh and material are drawn together in one instanced draw.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 
@@ -15,6 +17,7 @@ class MeshRenderer : public Renderer {
   const MeshPtr& mesh() const { return m_mesh; }
   void setMesh(MeshPtr m) {
     m_mesh = std::move(m);
+    m_cache.known = false;  // meshes never change once built: only a new one changes the box
     invalidateBounds();
   }
 
@@ -30,8 +33,8 @@ class MeshRenderer : public Renderer {
  private:
   MeshPtr m_mesh;
   struct BoundsCache {
-    Mat4 matrix{1.0f};
-    Bounds local, world;
+    std::uint32_t version = 0;  // the transform's worldVersion() the box was made at
+    Bounds world;
     bool known = false;
   };
   mutable BoundsCache m_cache;

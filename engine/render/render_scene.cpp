@@ -1,6 +1,7 @@
 #include "engine/render/render_scene.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
@@ -90,6 +91,7 @@ void RenderScene::placeAgain(Renderer* r) {
 }
 
 void RenderScene::listAdd(std::vector<Renderer*>& list, Renderer& r) {
+  m_movingPacked = false;
   r.m_listIndex = static_cast<int>(list.size());
   r.m_waiting = &list == &m_waiting;
   list.push_back(&r);
@@ -97,6 +99,7 @@ void RenderScene::listAdd(std::vector<Renderer*>& list, Renderer& r) {
 
 void RenderScene::listRemove(Renderer& r) {
   if (r.m_listIndex < 0) return;
+  m_movingPacked = false;
   std::vector<Renderer*>& list = r.m_waiting ? m_waiting : m_moving;
   const auto i = static_cast<size_t>(r.m_listIndex);
   list[i] = list.back();
@@ -113,6 +116,7 @@ void RenderScene::leaveTree(Renderer& r) {
 
 void RenderScene::place(Renderer& r) {
   r.m_queued = false;
+  m_movingPacked = false;
   if (!r.m_staticBounds) {
     leaveTree(r);
     if (r.m_listIndex < 0 || r.m_waiting) {
@@ -170,6 +174,7 @@ void RenderScene::keepRoom() {
   room(m_edges);
   room(m_pendingInvisible);
   room(m_treeScratch);
+  if (m_movingBlocks.capacity() < want / BoxBlock::kLanes + 1) m_movingBlocks.reserve(want / 2 + 1);
 }
 
 void RenderScene::refreshBounds() {
@@ -181,34 +186,54 @@ void RenderScene::refreshBounds() {
   const auto live = static_cast<size_t>(m_tree.liveCount());
   if ((!m_waiting.empty() && m_waiting.size() * 8 > live) || static_cast<size_t>(m_tree.removedCount()) > live + 64)
     rebuildTree();
-  for (Renderer* r : m_moving) {
-    if (r->m_boundsKnown && r->m_staticBounds) continue;
-    r->m_bounds = r->worldBounds();
-    r->m_boundsKnown = true;
+  // Their boxes go straight into the blocks the frustum tests read.
+  m_movingBlocks.resize((m_moving.size() + BoxBlock::kLanes - 1) / BoxBlock::kLanes);
+  for (size_t i = 0; i < m_moving.size(); ++i) {
+    Renderer* r = m_moving[i];
+    if (!r->m_boundsKnown || !r->m_staticBounds) {
+      r->m_bounds = r->worldBounds();
+      r->m_boundsKnown = true;
+    }
+    m_movingBlocks[i / BoxBlock::kLanes].set(static_cast<int>(i % BoxBlock::kLanes), r->m_bounds);
   }
+  m_movingPacked = true;
+}
+
+void RenderScene::packMoving() {
+  m_movingBlocks.resize((m_moving.size() + BoxBlock::kLanes - 1) / BoxBlock::kLanes);
+  for (size_t i = 0; i < m_moving.size(); ++i)
+    m_movingBlocks[i / BoxBlock::kLanes].set(static_cast<int>(i % BoxBlock::kLanes), m_moving[i]->m_bounds);
+  m_movingPacked = true;
 }
 
 void RenderScene::markSeen(const Frustum& f, std::uint32_t mask, std::uint64_t round) {
   auto layerSeen = [mask](const Renderer& r) { return (mask & layers::mask(r.gameObject().layer() & 31)) != 0; };
+  const FrustumLanes lanes(f);
   // Static renderers in the tree or waiting for it all have geometry (place() keeps the others out).
-  m_tests += static_cast<std::uint64_t>(m_tree.query(f, [&](const CullTree::Entry& e, unsigned planes) {
+  m_tests += static_cast<std::uint64_t>(m_tree.query(f, lanes, [&](const CullTree::Entry& e) {
     Renderer& r = *e.renderer;
-    if (r.m_seen == round || !layerSeen(r)) return;
-    if (planes != 0) {
-      ++m_tests;
-      if (!f.intersects(e.bounds, planes)) return;
-    }
-    r.m_seen = round;
+    if (layerSeen(r)) r.m_seen = round;
   }));
   for (Renderer* r : m_waiting) {
     if (r->m_seen == round || !layerSeen(*r)) continue;
     ++m_tests;
     if (f.intersects(r->m_bounds)) r->m_seen = round;
   }
-  for (Renderer* r : m_moving) {
-    if (r->m_seen == round || !layerSeen(*r) || !r->hasGeometry()) continue;
-    ++m_tests;
-    if (f.intersects(r->m_bounds)) r->m_seen = round;
+  // The moving ones four at a time, from the boxes of this pass; a block none of whose renderers
+  // could be stamped (seen already, or on layers the camera leaves out) is not tested.
+  if (!m_movingPacked) packMoving();
+  for (size_t b = 0; b < m_movingBlocks.size(); ++b) {
+    const size_t first = b * BoxBlock::kLanes, end = std::min(first + BoxBlock::kLanes, m_moving.size());
+    unsigned wanted = 0;
+    for (size_t i = first; i < end; ++i)
+      if (m_moving[i]->m_seen != round && layerSeen(*m_moving[i])) wanted |= 1u << (i - first);
+    if (wanted == 0) continue;
+    m_tests += static_cast<std::uint64_t>(std::popcount(wanted));
+    for (unsigned kept = lanes.intersects(m_movingBlocks[b], Frustum::kAllPlanes) & wanted; kept != 0;
+         kept &= kept - 1) {
+      Renderer& r = *m_moving[first + static_cast<size_t>(std::countr_zero(kept))];
+      if (r.hasGeometry()) r.m_seen = round;
+    }
   }
 }
 

@@ -10,7 +10,9 @@
 // Static renderers (MeshRenderer::setStatic) keep the bounds they had when switched on and go
 // into a tree of static boxes (cull_tree.h), built at the first pass after a level loads and
 // again when enough static renderers have come or gone; until then a new one is tested on its
-// own. The others recompute their bounds every pass and are tested one by one. What is seen is
+// own. The others ask for their bounds every pass (a mesh renderer works its box out again only
+// when its transform's world matrix was, see Transform::worldVersion) and are tested four at a
+// time, skipped when the camera's mask leaves out all four layers. What is seen is
 // exactly what testing every renderer against every camera would give, and edges are sent in
 // the order of the renderer list. The pass allocates nothing once its lists have grown: they
 // keep room for twice the renderers the scene has held.
@@ -99,13 +101,16 @@ class RenderScene : public Subsystem {
   void keepRoom();
   // Stamps every renderer the frustum sees (culling mask and geometry permitting) with `round`.
   void markSeen(const Frustum& f, std::uint32_t mask, std::uint64_t round);
+  void packMoving();  // the moving list's boxes into m_movingBlocks, in list order
 
   World& m_world;
   std::vector<Camera*> m_cameras;
   bool m_camerasDirty = false;
   std::vector<Light*> m_lights;
   std::vector<Renderer*> m_renderers;
-  std::vector<Renderer*> m_moving;   // not static: bounds recomputed and tested every pass
+  std::vector<Renderer*> m_moving;       // not static: bounds recomputed and tested every pass
+  std::vector<BoxBlock> m_movingBlocks;  // their boxes, four to a block, while m_movingPacked
+  bool m_movingPacked = false;
   std::vector<Renderer*> m_waiting;  // static, not in the tree yet: tested one by one
   std::vector<Renderer*> m_queue;    // switched on or changed since the last pass
   CullTree m_tree;

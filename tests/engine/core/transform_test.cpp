@@ -1,8 +1,11 @@
 // A transform's world matrix: the product of translate, rotate and scale down its parents, kept
-// until its own pose or a parent's changes.
+// until its own pose or a parent's changes, and the version that says when it was worked out.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <glm/gtc/matrix_transform.hpp>
+#include <ostream>
+#include <string>
 
 #include "engine/core/world.h"
 
@@ -53,5 +56,89 @@ TEST(TransformTest, TheWorldMatrixIsTheProductOfEveryPoseAboveAndFollowsChanges)
       }
     }
 }
+
+// What is derived from a world pose is kept against worldVersion(): it must move whenever the
+// matrix may have changed (the transform itself or anything above it) and stay otherwise.
+struct Change {
+  const char* what;
+  void (*apply)(eng::Transform& root, eng::Transform& mid, eng::Transform& leaf, eng::Transform& aside);
+  bool leafChanges;
+};
+
+void PrintTo(const Change& c, std::ostream* os) { *os << c.what; }
+
+const Change kChanges[] = {
+    {"its own move",
+     [](auto&, auto&, auto& leaf, auto&) {
+       leaf.setLocalPosition({1, 2, 3});
+     },
+     true},
+    {"its own turn",
+     [](auto&, auto&, auto& leaf, auto&) {
+       leaf.setLocalEulerAngles({0, 30, 0});
+     },
+     true},
+    {"its own scale",
+     [](auto&, auto&, auto& leaf, auto&) {
+       leaf.setLocalScale({2, 2, 2});
+     },
+     true},
+    {"a world move",
+     [](auto&, auto&, auto& leaf, auto&) {
+       leaf.setPosition({-5, 0, 9});
+     },
+     true},
+    {"its parent's move",
+     [](auto&, auto& mid, auto&, auto&) {
+       mid.translate({0, 0, 4});
+     },
+     true},
+    {"the root's scale",
+     [](auto& root, auto&, auto&, auto&) {
+       root.setLocalScale({1, 3, 1});
+     },
+     true},
+    {"the root's turn",
+     [](auto& root, auto&, auto&, auto&) {
+       root.rotate({0, 1, 0}, 15);
+     },
+     true},
+    {"a new parent", [](auto&, auto&, auto& leaf, auto& aside) { leaf.setParent(&aside); }, true},
+    {"a new parent, local pose kept", [](auto&, auto&, auto& leaf, auto& aside) { leaf.setParent(&aside, false); },
+     true},
+    {"another branch moving",
+     [](auto&, auto&, auto&, auto& aside) {
+       aside.setLocalPosition({7, 7, 7});
+     },
+     false},
+    {"only reading", [](auto& root, auto& mid, auto&, auto&) { (void)(root.position() + mid.forward()); }, false},
+};
+
+class TransformVersionTest : public ::testing::TestWithParam<Change> {};
+
+TEST_P(TransformVersionTest, TheWorldVersionMovesWithEveryChangeAboveAndOnlyThen) {
+  eng::World world;
+  auto& root = world.createObject("Root")->transform();
+  auto& mid = world.createObject("Mid", &root)->transform();
+  auto& leaf = world.createObject("Leaf", &mid)->transform();
+  auto& aside = world.createObject("Aside", &root)->transform();
+  leaf.setLocalPosition({0, 1, 0});
+  aside.setLocalPosition({3, 0, 0});
+  const std::uint32_t before = leaf.worldVersion();
+  EXPECT_EQ(leaf.worldVersion(), before) << "asked again";
+
+  GetParam().apply(root, mid, leaf, aside);
+  const std::uint32_t after = leaf.worldVersion();
+  EXPECT_EQ(after != before, GetParam().leafChanges);
+  EXPECT_EQ(leaf.localToWorldMatrix(), composed(leaf));
+  EXPECT_EQ(leaf.worldVersion(), after) << "asked again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, TransformVersionTest, ::testing::ValuesIn(kChanges), [](const auto& info) {
+  std::string name;
+  for (const char* c = info.param.what; *c; ++c)
+    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+  return name;
+});
 
 }  // namespace

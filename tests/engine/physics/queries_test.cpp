@@ -1,4 +1,5 @@
 // Ray casts, sphere casts and sphere overlaps: what the autopilot and cameras look with.
+#include "engine/physics/bullet_util.h"
 #include "physics_fixture.h"
 
 namespace physics_test {
@@ -87,6 +88,72 @@ TEST_F(QueryTest, ScaledCollidersQueryAtTheirScaledSize) {
   ASSERT_TRUE(physics().raycast({30, 20, 0}, {0, -1, 0}, 100, hit));
   EXPECT_NEAR(hit.point.y, 5, 1e-3f);
 }
+
+// A body turned by code (as the flight model turns the plane every step) is found where it now
+// points, by a query before the next step as after it, and its riding trigger with it; a body
+// moved is the same. Each case is asked of a world that never turned it (the plain placement).
+struct TurnCase {
+  const char* name;
+  bool move;       // setPosition as well as setRotation
+  bool sleeping;   // put to sleep after it is turned
+  int stepsAfter;  // physics steps between the turn and the queries
+};
+
+class TurnedBodyQueryTest : public QueryTest, public ::testing::WithParamInterface<TurnCase> {};
+
+TEST_P(TurnedBodyQueryTest, QueriesSeeTheBodyWhereItNowPoints) {
+  const TurnCase p = GetParam();
+  // A long spar along x with a trigger at its tip, turned a quarter round to lie along z.
+  const Vec3 start(40, 0, 0), moved = p.move ? Vec3(40, 0, 30) : start;
+  auto* spar = box("Spar", {0, 0, 0}, {20, 1, 1});
+  spar->transform().setPosition(start);
+  auto* rb = body(spar);
+  box("Tip", {9, 0, 0}, {1, 1, 1}, true, &spar->transform());
+  steps(1);
+  const eng::Quat quarter = eng::math::euler(0, 90, 0);
+  if (p.move) rb->setPosition(moved);
+  rb->setRotation(quarter);
+  // Put to sleep by Bullet's rules before the next step (turning woke it).
+  if (p.sleeping) rb->bulletBody()->forceActivationState(ISLAND_SLEEPING);
+  steps(p.stepsAfter);
+  const Vec3 pos = spar->transform().position();
+  const Vec3 along = quarter * Vec3(1, 0, 0);
+  eng::RaycastHit hit;
+  // Down onto the spar's new far end: it is there, and no longer along x.
+  EXPECT_TRUE(physics().raycast(pos + along * 8.0f + Vec3(0, 5, 0), {0, -1, 0}, 10, hit));
+  EXPECT_FALSE(physics().raycast(pos + Vec3(8, 5, 0), {0, -1, 0}, 10, hit));
+  std::vector<eng::Collider*> found;
+  EXPECT_EQ(physics().overlapSphere(pos + along * 9.0f, 0.4f, found, eng::kAllLayers, true), 2);  // spar and tip
+  EXPECT_EQ(physics().overlapSphere(pos + Vec3(9, 0, 0), 0.4f, found, eng::kAllLayers, true), 0);
+
+  // The plain placement: a spar built already turned and in place.
+  eng::World fresh;
+  auto* other = fresh.createObject("Spar");
+  other->transform().setPosition(pos);
+  other->transform().setRotation(spar->transform().rotation());
+  other->addComponent<eng::BoxCollider>()->setSize({20, 1, 1});
+  auto* tip = fresh.createObject("Tip", &other->transform());
+  tip->transform().setLocalPosition({9, 0, 0});
+  auto* tc = tip->addComponent<eng::BoxCollider>();
+  tc->setSize({1, 1, 1});
+  tc->setTrigger(true);
+  auto* orb = other->addComponent<eng::Rigidbody>();
+  orb->setUseGravity(false);
+  auto& plain = fresh.subsystem<eng::PhysicsWorld>();
+  std::vector<eng::Collider*> plainFound;
+  for (const Vec3& c : {pos + along * 9.0f, pos + Vec3(9, 0, 0), pos + along * 4.0f, pos - along * 9.5f})
+    EXPECT_EQ(physics().overlapSphere(c, 0.6f, found, eng::kAllLayers, true),
+              plain.overlapSphere(c, 0.6f, plainFound, eng::kAllLayers, true));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TurnedBodyQueryTest,
+                         ::testing::Values(TurnCase{"Turned", false, false, 0},
+                                           TurnCase{"TurnedThenStepped", false, false, 1},
+                                           TurnCase{"TurnedAsleep", false, true, 0},
+                                           TurnCase{"TurnedAsleepThenStepped", false, true, 1},
+                                           TurnCase{"MovedAndTurned", true, false, 0},
+                                           TurnCase{"MovedAndTurnedThenStepped", true, false, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace physics_test
