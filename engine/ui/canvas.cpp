@@ -103,12 +103,9 @@ int Canvas::layout(Vec2 screenSize) {
   if (cam) {
     const Transform& ct = cam->transform();
     const float d = planeDistance;
-    if (!(poseKey(&ct, Vec3(0.0f), d) == m_poseKey)) {
-      const Quat cr = ct.rotation();
-      t.setPosition(ct.position() + cr * Vec3(0, 0, 1) * d);  // forward(), without a second rotation()
-      t.setRotation(cr);
-      m_poseKey = poseKey(&ct, Vec3(0.0f), d);
-    }
+    const Quat cr = ct.rotation();
+    t.setPosition(ct.position() + cr * Vec3(0, 0, 1) * d);  // forward(), without a second rotation()
+    t.setRotation(cr);
     if (cam->fieldOfView != m_heightFov || d != m_heightDistance) {
       m_heightFov = cam->fieldOfView;
       m_heightDistance = d;
@@ -123,10 +120,9 @@ int Canvas::layout(Vec2 screenSize) {
     if (!t.parent()) {  // a scene root, as canvases nearly always are: its local pose is its pose
       if (t.localPosition() != at) t.setLocalPosition(at);
       if (t.localRotation() != upright) t.setLocalRotation(upright);
-    } else if (!(poseKey(nullptr, at, 0.0f) == m_poseKey)) {
+    } else {
       if (t.position() != at) t.setPosition(at);
       if (t.rotation() != upright) t.setRotation(upright);
-      m_poseKey = poseKey(nullptr, at, 0.0f);
     }
   }
   const Vec3 parentScale = t.parent() ? t.parent()->lossyScale() : Vec3(1.0f);
@@ -139,19 +135,6 @@ int Canvas::layout(Vec2 screenSize) {
   const bool all = rt->layoutDirty();
   rt->clearLayoutDirty();
   return layoutBelow(gameObject(), all);
-}
-
-Canvas::PoseKey Canvas::poseKey(const Transform* from, const Vec3& at, float distance) const {
-  const Transform& t = transform();
-  PoseKey k;
-  k.from = from;
-  if (from) k.fromWorld = from->localToWorldMatrix();
-  if (const Transform* p = t.parent()) k.parentWorld = p->localToWorldMatrix();
-  k.at = at;
-  k.distance = distance;
-  k.localPosition = t.localPosition();
-  k.localRotation = t.localRotation();
-  return k;
 }
 
 float Canvas::scaleFor(const ScaleKey& k) {

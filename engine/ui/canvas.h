@@ -75,21 +75,6 @@ class Canvas : public Component {
   };
   static float scaleFor(const ScaleKey& k);
 
-  // What the canvas root's pose was last worked out from: the camera's world matrix (overlay:
-  // the parent's), the parent's, the plane distance, the screen point, and the local pose that
-  // came out. While all of them stay the same the pose is already right and is not worked out
-  // again (a camera canvas's pose from its camera was a large part of a frame's layout).
-  struct PoseKey {
-    const Transform* from = nullptr;
-    Mat4 fromWorld{0.0f}, parentWorld{0.0f};
-    Vec3 at{0.0f};
-    float distance = -1;
-    Vec3 localPosition{0.0f};
-    Quat localRotation{0, 0, 0, 0};
-    bool operator==(const PoseKey&) const = default;
-  };
-  PoseKey poseKey(const Transform* from, const Vec3& at, float distance) const;
-  PoseKey m_poseKey;
   ScaleKey m_scaleKey;
   float m_heightFov = -1, m_heightDistance = -1, m_worldHeight = 0;  // a camera canvas's world height, kept
   float m_scaleFactor = 1.0f;

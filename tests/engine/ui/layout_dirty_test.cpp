@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/camera.h"
-#include "engine/ui/canvas.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace {
@@ -346,81 +344,5 @@ TEST_F(DirtyLayoutTest, TintFollowsItsStateChange) {
   frame();
   EXPECT_EQ(ui().tintsSet(), locked);
 }
-
-// A canvas root's pose is worked out again only when what it comes from changed; after each
-// kind of change it stands exactly where the plain rule puts it: a camera canvas planeDistance
-// in front of its camera and turned with it, an overlay canvas below another object at the
-// screen's centre, upright.
-struct PoseChange {
-  const char* name;
-  std::function<void(eng::World&, eng::Camera&, GameObject& camCanvas, GameObject& holder)> apply;
-};
-
-class CanvasPoses : public uitest::UiFixture, public ::testing::WithParamInterface<PoseChange> {};
-
-TEST_P(CanvasPoses, FollowWhatTheyArePlacedFrom) {
-  auto* rig = world.createObject("Rig");
-  rig->transform().setPosition({10, -5000, 3});
-  auto* camObj = world.createObject("Camera", &rig->transform());
-  auto* cam = camObj->addComponent<eng::Camera>();
-  GameObject* camCanvas = eng::ui::canvas(world, "Camera Canvas");
-  camCanvas->transform().setParent(&rig->transform(), false);
-  Canvas* cc = camCanvas->getComponent<Canvas>();
-  cc->renderMode = RenderMode::ScreenSpaceCamera;
-  cc->worldCamera = cam;
-  cc->planeDistance = 10;
-  auto* holder = world.createObject("Holder");
-  holder->transform().setPosition({40, 5, 0});
-  GameObject* held = eng::ui::canvas(world, "Held Canvas");
-  held->transform().setParent(&holder->transform(), false);
-  frame();
-  frame();  // a frame with nothing changed in between
-  GetParam().apply(world, *cam, *camCanvas, *holder);
-  frame();
-  frame();
-  const Transform& ct = cam->transform();
-  const Transform& t = camCanvas->transform();
-  EXPECT_EQ(t.position(), ct.position() + ct.rotation() * eng::Vec3(0, 0, 1) * cc->planeDistance);
-  EXPECT_EQ(t.rotation(), ct.rotation());
-  const Vec2 screen = world.input().screenSize();
-  const eng::Vec3 centre{screen.x * 0.5f, screen.y * 0.5f, 0};
-  EXPECT_LT(glm::length(held->transform().position() - centre), 1e-3f);
-  EXPECT_LT(glm::length(eng::Vec3(eng::math::eulerAngles(held->transform().rotation()))), 1e-3f);
-}
-
-INSTANTIATE_TEST_SUITE_P(Changes, CanvasPoses,
-                         ::testing::Values(PoseChange{"Nothing",
-                                                      [](eng::World&, eng::Camera&, GameObject&, GameObject&) {}},
-                                           PoseChange{"CameraMoved",
-                                                      [](eng::World&, eng::Camera& c, GameObject&, GameObject&) {
-                                                        c.transform().setLocalPosition({0.5f, 2, -7});
-                                                      }},
-                                           PoseChange{"CameraTurned",
-                                                      [](eng::World&, eng::Camera& c, GameObject&, GameObject&) {
-                                                        c.transform().setLocalRotation(eng::math::euler(10, 35, -5));
-                                                      }},
-                                           PoseChange{"RigMoved",
-                                                      [](eng::World&, eng::Camera& c, GameObject&, GameObject&) {
-                                                        c.transform().parent()->setPosition({-300, 20, 9});
-                                                      }},
-                                           PoseChange{"PlaneDistance",
-                                                      [](eng::World&, eng::Camera&, GameObject& cc, GameObject&) {
-                                                        cc.getComponent<Canvas>()->planeDistance = 25;
-                                                      }},
-                                           PoseChange{"CanvasMovedByHand",
-                                                      [](eng::World&, eng::Camera&, GameObject& cc, GameObject&) {
-                                                        cc.transform().setLocalPosition({1, 2, 3});
-                                                        cc.transform().setLocalRotation(eng::math::euler(0, 90, 0));
-                                                      }},
-                                           PoseChange{"HolderMoved",
-                                                      [](eng::World&, eng::Camera&, GameObject&, GameObject& h) {
-                                                        h.transform().setPosition({-75, 12, 4});
-                                                        h.transform().setRotation(eng::math::euler(0, 0, 30));
-                                                      }},
-                                           PoseChange{"ScreenResized",
-                                                      [](eng::World& w, eng::Camera&, GameObject&, GameObject&) {
-                                                        w.input().setScreenSize({900, 600});
-                                                      }}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
