@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/core/world.h"
+#include "engine/ui/canvas.h"
 #include "src/hud/hud_math.h"
 #include "src/level/player_controller.h"
 
@@ -71,20 +72,33 @@ void FighterHUDSystem::UpdateSpeedAndAlt() {
 
 void FighterHUDSystem::Update_FPV_HUD() {
   eng::Camera* cam = HUD_Camera.get();
-  eng::GameObject* canvas = HUDCanvas.get();
+  eng::GameObject* canvasObj = HUDCanvas.get();
   eng::ui::RectTransform* marker = vectorHUDInfo.vector.get();
   eng::ui::RectTransform* panel = vectorHUDInfo.vectorPanel.get();
-  if (!cam || !canvas || !marker || !panel) return;
+  if (!cam || !canvasObj || !marker || !panel) return;
+  if (m_canvasObject.get() != canvasObj) {  // looked up again only when the canvas object changes
+    m_canvasObject = canvasObj;
+    m_canvas = canvasObj->getComponent<eng::ui::Canvas>();
+  }
+  const eng::ui::Canvas* canvas = m_canvas.get();
+  if (!canvas) return;
   const eng::Transform& jet = jetFighter->transform();
-  // The direction of travel in the plane's own frame, placed next to the canvas as if it were
+  // The direction of travel in the plane's own frame, laid out next to the canvas as if it were
   // a world direction: the HUD camera looks along world forward, so "straight along the nose"
   // lands on the middle of the canvas and drift right or up moves the marker right or up.
   const eng::Vec3 d = eng::math::normalize(jet.inverseTransformDirection(m_FighterVelocity * eng::math::kMpsToKmh));
-  const eng::Vec3 p = canvas->transform().position() + d * vectorHUDInfo.vectorSensitive;
-  const eng::Vec3 screen = cam->worldToScreenPoint(p);
-  eng::Vec2 local;
-  if (eng::ui::screenPointToLocalPointInRectangle(*panel, {screen.x, screen.y}, cam, local))
-    marker->setAnchoredPosition(local);
+  const eng::Vec2 local =
+      hud::flightPathMarkerPoint(d, glm::inverse(cam->transform().rotation()), canvas->planeDistance,
+                                 vectorHUDInfo.vectorSensitive, cam->fieldOfView, canvas->size().y);
+  // The panel's own pose in the canvas (it fills it: usually none at all).
+  const eng::Transform& pt = panel->transform();
+  eng::Vec3 inPanel(local, 0.0f);
+  if (pt.parent() == &canvasObj->transform()) {
+    inPanel = glm::inverse(pt.localRotation()) * (inPanel - pt.localPosition());
+    const eng::Vec3 s = pt.localScale();
+    if (s.x != 0.0f && s.y != 0.0f) inPanel = {inPanel.x / s.x, inPanel.y / s.y, inPanel.z};
+  }
+  marker->setAnchoredPosition({inPanel.x, inPanel.y});
 }
 
 void FighterHUDSystem::UpdateCockpitHUD() {

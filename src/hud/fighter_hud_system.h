@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 
@@ -60,6 +61,8 @@ class FighterHUDSystem : public eng::Component {
 
  private:
   float m_Heading = 0;
+  eng::Ref<eng::GameObject> m_canvasObject;  // HUDCanvas when m_canvas was looked up
+  eng::Ref<eng::ui::Canvas> m_canvas;
 };
 
 // Hides the object tagged "Vector" when the scene starts (in the HUD content, the marker's empty

@@ -18,4 +18,14 @@ float tapeMarkX(float bearing, float h, float perDegree);
 // +full straight down.
 float ladderOffset(const eng::Vec3& forward, float oneDegree, float full);
 
+// The flight-path marker's point on a camera-space canvas, in canvas units from its centre: the
+// direction `dir` (the travel direction in the plane's frame, used as a world direction) laid
+// out `sensitivity` world units from the canvas centre, which lies `planeDistance` along the
+// camera's axis, then projected through the camera onto the canvas plane. `toView` turns world
+// directions into the camera's view space; `canvasHeight` is the canvas's height in units and
+// `fovDegrees` the camera's vertical field of view. Worked out in view space, so it neither
+// depends on where the camera sits nor loses digits to it.
+eng::Vec2 flightPathMarkerPoint(const eng::Vec3& dir, const eng::Quat& toView, float planeDistance, float sensitivity,
+                                float fovDegrees, float canvasHeight);
+
 }  // namespace hud

@@ -14,6 +14,7 @@ namespace eng {
 class Camera;
 }
 namespace eng::ui {
+class Canvas;
 class RectTransform;
 class Text;
 }  // namespace eng::ui
@@ -33,6 +34,9 @@ class GatePointer : public eng::Component {
   };
   // Where the arrow goes for a target seen through `camera` on a canvas of `canvasSize` units.
   static Placement place(const eng::Camera& camera, const eng::Vec3& target, eng::Vec2 canvasSize, eng::Vec2 margin);
+  // The same from the camera's view and projection matrices.
+  static Placement place(const eng::Mat4& view, const eng::Mat4& projection, const eng::Vec3& target,
+                         eng::Vec2 canvasSize, eng::Vec2 margin);
 
   void lateUpdate() override;
   bool shown() const { return m_shown; }
@@ -41,6 +45,22 @@ class GatePointer : public eng::Component {
 
  private:
   void show(bool on);
+  // What stays the same from frame to frame, looked up again only when it may have changed: the
+  // main camera (while it stays alive, enabled and tagged so), the arrow's canvas (while the
+  // arrow and the canvas stay the same objects) and the camera's projection (while its field of
+  // view, clip planes and aspect stay the same).
+  const eng::Camera* mainCamera();
+  const eng::ui::Canvas* arrowCanvas(eng::ui::RectTransform* arrow);
+  const eng::Mat4& projection(const eng::Camera& camera);
+  eng::Ref<eng::Camera> m_camera;
+  eng::Ref<eng::ui::RectTransform> m_canvasOf;
+  eng::Ref<eng::ui::Canvas> m_canvas;
+  struct ProjectionKey {
+    float fov = -1, nearClip = -1, farClip = -1, aspect = -1;
+    bool operator==(const ProjectionKey&) const = default;
+  };
+  ProjectionKey m_projectionKey;
+  eng::Mat4 m_projection{1.0f};
   bool m_shown = true;
   int m_metres = -1;
   Placement m_last;

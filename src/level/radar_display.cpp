@@ -106,7 +106,7 @@ void RadarDisplay::lateUpdate() {
     for (const eng::Ref<AISpawner>& s : sm->spawners) {
       const AISpawner* spawner = s.get();
       if (!spawner) continue;
-      for (const eng::Ref<eng::GameObject>& v : spawner->spawned()) {
+      for (const eng::Ref<eng::GameObject>& v : spawner->liveVehicles()) {
         if (used >= trafficPool) break;
         const eng::GameObject* car = v.get();
         if (!car || !car->activeInHierarchy()) continue;

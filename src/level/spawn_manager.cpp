@@ -1,5 +1,6 @@
 #include "src/level/spawn_manager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -30,6 +31,10 @@ void AISpawner::start() {
   // The random spacing is drawn from [10, gap]; a smaller gap would make that range empty.
   const int upper = std::max<std::int32_t>(gap, 10);
   if (gap < 10) eng::log::warning("AISpawner -- " + gameObject().name() + " gap below 10, spacing 10 used");
+  const size_t room = m_spawned.size() + static_cast<size_t>(spawnCount);
+  m_spawned.reserve(room);
+  m_live.reserve(room);
+  m_liveIndex.reserve(room);
   for (std::int32_t i = 0; i < spawnCount; ++i) {
     const int pick = eng::random::range(0, static_cast<int>(vehicles.size()));
     eng::GameObject* copy =
@@ -44,9 +49,33 @@ void AISpawner::start() {
       follower->setDirection(IncomingDirection ? -1 : 1);
       follower->setPercent(position);
     }
+    copy->addComponent<SpawnedVehicle>(this, static_cast<std::int32_t>(m_spawned.size()));
     m_spawned.emplace_back(copy);
     startRoutine(delayedCollisionEnabled(eng::Ref<eng::GameObject>(copy)));
   }
+}
+
+void AISpawner::vehicleCameBack(std::int32_t index, eng::GameObject& vehicle) {
+  const auto at = std::lower_bound(m_liveIndex.begin(), m_liveIndex.end(), index);
+  if (at != m_liveIndex.end() && *at == index) return;
+  const auto offset = at - m_liveIndex.begin();
+  m_liveIndex.insert(at, index);
+  m_live.insert(m_live.begin() + offset, eng::Ref<eng::GameObject>(&vehicle));
+}
+
+void AISpawner::vehicleWent(std::int32_t index) {
+  const auto at = std::lower_bound(m_liveIndex.begin(), m_liveIndex.end(), index);
+  if (at == m_liveIndex.end() || *at != index) return;
+  m_live.erase(m_live.begin() + (at - m_liveIndex.begin()));
+  m_liveIndex.erase(at);
+}
+
+void SpawnedVehicle::onEnable() {
+  if (AISpawner* s = m_spawner.get()) s->vehicleCameBack(m_index, gameObject());
+}
+
+void SpawnedVehicle::onDisable() {
+  if (AISpawner* s = m_spawner.get()) s->vehicleWent(m_index);
 }
 
 float AISpawner::nextPosition(float from, std::int32_t index, std::int32_t gap, int r) {

@@ -9,6 +9,10 @@
 //
 // Bad content spawns what it can and says so in one log line: no templates or a path of fewer
 // than two points spawns nothing; a `gap` below 10 spaces the vehicles 10 thousandths apart.
+// Every spawned vehicle carries a SpawnedVehicle, which tells its spawner when the vehicle comes
+// and goes (shown, hidden, destroyed): the spawner keeps the list of its live vehicles, so that
+// whoever looks at the traffic every frame visits only those.
+//
 // Both are scene objects; a restart reloads the scene and with it the authored starting points.
 #pragma once
 
@@ -38,9 +42,31 @@ class AISpawner : public eng::Component {
   void describe(nlohmann::ordered_json& out) const override;
 
   const std::vector<eng::Ref<eng::GameObject>>& spawned() const { return m_spawned; }
+  // The spawned vehicles active in the scene now, in the order they were spawned.
+  const std::vector<eng::Ref<eng::GameObject>>& liveVehicles() const { return m_live; }
 
  private:
+  friend class SpawnedVehicle;
+  void vehicleCameBack(std::int32_t index, eng::GameObject& vehicle);
+  void vehicleWent(std::int32_t index);
+
   std::vector<eng::Ref<eng::GameObject>> m_spawned;
+  // The live vehicles and their places in m_spawned, side by side and in that order. Room for
+  // every vehicle is made when they are spawned, so a vehicle coming or going allocates nothing.
+  std::vector<eng::Ref<eng::GameObject>> m_live;
+  std::vector<std::int32_t> m_liveIndex;
+};
+
+// On a spawned vehicle: keeps its spawner's list of live vehicles up to date.
+class SpawnedVehicle : public eng::Component {
+ public:
+  SpawnedVehicle(AISpawner* spawner, std::int32_t index) : m_spawner(spawner), m_index(index) {}
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  eng::Ref<AISpawner> m_spawner;
+  std::int32_t m_index;
 };
 
 class SpawnManager : public eng::Component {

@@ -9,15 +9,25 @@
 
 void BridgeCar::update() {
   eng::Transform& t = transform();
-  const eng::Vec3 forward = t.rotation() * eng::math::forward();
+  // Under a scene root that sits at the origin unturned and unscaled (the level's traffic root,
+  // the usual case), the car's local pose is its world pose: it is read and written as it is,
+  // without the parent's matrix and its inverse, which would give the same numbers.
+  const eng::Transform* parent = t.parent();
+  const bool local =
+      !parent || (!parent->parent() && parent->localPosition() == eng::Vec3(0.0f) &&
+                  parent->localRotation() == eng::Quat(1, 0, 0, 0) && parent->localScale() == eng::Vec3(1.0f));
+  const eng::Vec3 forward = (local ? t.localRotation() : t.rotation()) * eng::math::forward();
   const float sign = direction == CarDirection::INCOMING ? -1.0f : 1.0f;
-  eng::Vec3 p = t.position() + forward * (sign * speed * eng::time().deltaTime);
+  eng::Vec3 p = (local ? t.localPosition() : t.position()) + forward * (sign * speed * eng::time().deltaTime);
   if (deckLength > 0) {
     // Distance along the deck from its start; past either end, back in from the other one.
     const float along = glm::dot(p - deckStart, forward);
     if (along > deckLength || along < 0) p -= forward * (along - eng::math::repeat(along, deckLength));
   }
-  t.setPosition(p);
+  if (local)
+    t.setLocalPosition(p);
+  else
+    t.setPosition(p);
 }
 
 void VisibilitySphere::show(bool on) {

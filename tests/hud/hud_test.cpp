@@ -2,6 +2,8 @@
 // cockpit panel visibility and the missing-plane case. Built from the game's own HUD content.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "content/hud/flight_hud.h"
 #include "engine/core/world.h"
 #include "engine/ui/graphic.h"
@@ -156,6 +158,46 @@ TEST_F(HudTest, FlightPathMarkerIsShownAndTracksTheFlightPath) {
   const eng::Vec2 up = step({0, 1, 3});
   EXPECT_GT(up.y, 10.0f);
 }
+
+// The marker against the exact central projection, worked out here in double precision: the
+// travel direction in the plane's frame, laid out 15 units from the canvas centre (10 units in
+// front of the HUD camera), projected through the camera onto the 720-unit-high canvas.
+struct MarkerCase {
+  const char* name;
+  eng::Vec3 attitude;  // the plane's Euler angles, degrees
+  eng::Vec3 velocity;  // world metres a second
+};
+
+class MarkerProjectionTest : public HudTest, public ::testing::WithParamInterface<MarkerCase> {};
+
+TEST_P(MarkerProjectionTest, MarkerLandsOnTheExactProjection) {
+  const MarkerCase& c = GetParam();
+  const eng::Quat rot = eng::math::euler(c.attitude);
+  plane->transform().setPositionAndRotation({120.0f, 850.0f, -3400.0f}, rot);
+  world.tick(kStep);
+  plane->transform().setPosition(plane->transform().position() + c.velocity * kStep);
+  world.tick(kStep);
+
+  // Against the velocity the HUD measured from the two positions (float positions far from
+  // the origin round it slightly), so that only the projection is under test.
+  ASSERT_LT(glm::length(hud->m_FighterVelocity - c.velocity), 0.05f);
+  const glm::dvec3 v = glm::inverse(glm::dquat(rot)) * glm::dvec3(hud->m_FighterVelocity);
+  const glm::dvec3 p = glm::dvec3(0, 0, 10) + glm::normalize(v) * 15.0;
+  const double unitsPerSlope = 720.0 / (2.0 * std::tan(glm::radians(30.0)));
+  const eng::Vec2 at = hud->vectorHUDInfo.vector->anchoredPosition();
+  EXPECT_NEAR(at.x, p.x / p.z * unitsPerSlope, 2e-3);
+  EXPECT_NEAR(at.y, p.y / p.z * unitsPerSlope, 2e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Attitudes, MarkerProjectionTest,
+                         ::testing::Values(MarkerCase{"LevelStraight", {0, 0, 0}, {0, 0, 140}},
+                                           MarkerCase{"LevelSideslip", {0, 0, 0}, {12, 0, 140}},
+                                           MarkerCase{"Climbing", {-20, 0, 0}, {0, 30, 120}},
+                                           MarkerCase{"DivingTurn", {35, 130, 0}, {-90, -70, -60}},
+                                           MarkerCase{"BankedCrab", {5, 250, 60}, {-130, 8, 20}},
+                                           MarkerCase{"InvertedSink", {0, 40, 180}, {80, -25, 95}},
+                                           MarkerCase{"SteepDrift", {-10, 300, -45}, {-60, 60, 90}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HudWithoutPlaneTest, SwitchesItselfOff) {
   eng::World world;

@@ -159,12 +159,13 @@ TEST_F(RadarTrafficTest, TheCurrentGateShowsInItsDirectionAndPinsToTheRimWhenFar
   EXPECT_GT(dots, 0);
 }
 
-// The dots in use are the cars in range, in the spawner's order, each where toRadar puts it;
+// The dots in use are the active cars in range, in the spawner's order, each where toRadar puts it;
 // every other dot is hidden. Returns how many are shown.
 int expectDotsOnTheCars(const RadarDisplay& d) {
   const eng::Transform& p = VehicleContainer::instance->getCurrentGameobject()->transform();
   std::vector<Vec2> expected;
   for (const auto& car : SpawnManager::instance->spawners[0]->spawned()) {
+    if (!car || !car->activeInHierarchy()) continue;
     bool in = false;
     const Vec2 at =
         RadarDisplay::toRadar(p.position(), p.forward(), car->transform().position(), d.range, d.radius, false, &in);
@@ -197,6 +198,46 @@ TEST_F(RadarTrafficTest, TrafficDotsFollowTheCarsLeaveWithThemAndComeBackInPlace
   EXPECT_GT(expectDotsOnTheCars(display()), 0);
 }
 
+// The spawner's live list is every spawned car that is active, in spawn order, after each way
+// a car comes and goes; the radar, which visits only that list, dots exactly those in range.
+TEST_F(RadarTrafficTest, TheLiveCarListFollowsCarsHiddenShownAndDestroyed) {
+  lr.play(testLevel(2, "Radar Course"));
+  lr.untilUncovered();
+  lr.advance(0.05);
+  auto expectLiveList = [](const char* after) {
+    std::vector<const eng::GameObject*> active;
+    for (const auto& car : spawner().spawned())
+      if (car && car->activeInHierarchy()) active.push_back(car.get());
+    std::vector<const eng::GameObject*> live;
+    for (const auto& car : spawner().liveVehicles()) live.push_back(car.get());
+    EXPECT_EQ(live, active) << after;
+    return static_cast<int>(active.size());
+  };
+  const int all = expectLiveList("spawned");
+  ASSERT_EQ(all, kCars);
+  const int dots = expectDotsOnTheCars(display());
+  ASSERT_GT(dots, 1);
+  eng::GameObject* car1 = spawner().spawned()[1].get();
+  eng::GameObject* car3 = spawner().spawned()[3].get();
+  car3->setActive(false);
+  car1->setActive(false);
+  EXPECT_EQ(expectLiveList("two hidden"), kCars - 2);
+  lr.advance(0.05);
+  EXPECT_LT(expectDotsOnTheCars(display()), dots + 1);
+  car3->setActive(true);  // back in its place in the order, not at the end
+  EXPECT_EQ(expectLiveList("one shown again"), kCars - 1);
+  lr.advance(0.05);
+  expectDotsOnTheCars(display());
+  eng::world().destroy(spawner().spawned()[0].get());
+  lr.advance(0.05);
+  EXPECT_EQ(expectLiveList("one destroyed"), kCars - 2);
+  expectDotsOnTheCars(display());
+  car1->setActive(true);
+  EXPECT_EQ(expectLiveList("all but the destroyed one"), kCars - 1);
+  lr.advance(0.05);
+  expectDotsOnTheCars(display());
+}
+
 TEST_F(RadarTrafficTest, ThePointerShowsAnOffScreenGateAtTheEdgeItLiesBeyond) {
   lr.play(testLevel(2, "Radar Course"));
   lr.untilUncovered();
@@ -216,6 +257,49 @@ TEST_F(RadarTrafficTest, ThePointerShowsAnOffScreenGateAtTheEdgeItLiesBeyond) {
   lr.controller().outOfArea();  // the attempt is no longer playing
   lr.advance(0.05);
   EXPECT_FALSE(pointer().shown());
+}
+
+// The pointer keeps the main camera, its canvas and the camera's projection between frames:
+// after each kind of change (field of view, clip plane, screen shape, a new main camera) it
+// still stands where the plain placement from the camera of the moment puts it.
+TEST_F(RadarTrafficTest, ThePointerFollowsChangesToTheCameraItKeeps) {
+  lr.play(testLevel(2, "Radar Course"));
+  lr.untilUncovered();
+  // Turned away and nose up, so the gate lies off to the side and below: where the arrow goes
+  // on the edge depends on the projection.
+  plane().transform().setRotation(eng::math::euler(-25, 60, 0));
+  lr.advance(0.05);
+  auto expectPlain = [this](const char* after) {
+    const eng::Camera* cam = eng::Camera::main();
+    ASSERT_NE(cam, nullptr) << after;
+    const Vec3 gate = CheckpointManager::instance->currentGate()->transform().position();
+    const GatePointer::Placement plain =
+        GatePointer::place(*cam, gate, pointer().arrow->canvas()->size(), pointer().margin);
+    EXPECT_EQ(pointer().placement().offScreen, plain.offScreen) << after;
+    EXPECT_EQ(pointer().placement().position, plain.position) << after;
+    EXPECT_EQ(pointer().placement().angle, plain.angle) << after;
+  };
+  expectPlain("turned");
+  ASSERT_TRUE(pointer().shown());
+  eng::Camera* cam = eng::Camera::main();
+  cam->fieldOfView = 35;
+  lr.advance(0.05);
+  expectPlain("narrower view");
+  cam->nearClipPlane = 2;
+  lr.advance(0.05);
+  expectPlain("near plane moved");
+  lr_world().input().setScreenSize({900, 900});
+  lr.advance(0.05);
+  expectPlain("square screen");
+  cam->gameObject().setActive(false);
+  auto* other = lr_world().createObject("Other Camera", &plane().transform());
+  other->setTag("MainCamera");
+  auto* second = other->addComponent<eng::Camera>();
+  second->fieldOfView = 80;
+  other->transform().setLocalRotation(eng::math::euler(0, -40, 0));
+  lr.advance(0.05);
+  ASSERT_EQ(eng::Camera::main(), second);
+  expectPlain("another main camera");
 }
 
 struct PointerCase {

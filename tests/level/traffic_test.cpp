@@ -371,6 +371,43 @@ TEST(BridgeCar, StaysOverItsDeckWhateverWayTheDeckRuns) {
   EXPECT_GE(wraps[1], 5);
 }
 
+// A car under the level's traffic root (at the origin, unturned: its pose read and written as
+// its local one) drives exactly, to the bit, like a twin whose pose goes through a chain of
+// parents, over frames of different lengths and the wraps at both ends of the deck.
+TEST(BridgeCar, UnderAnUnmovedRootDrivesExactlyLikeThroughItsParents) {
+  eng::World world;
+  const float yaw = 123;
+  const Vec3 start{-812.25f, 31.7f, 455.1f};
+  const float length = 185;
+  auto* root = world.createObject("Traffic");
+  auto* outer = world.createObject("Outer");
+  auto* inner = world.createObject("Inner", &outer->transform());
+  std::vector<std::pair<BridgeCar*, BridgeCar*>> twins;
+  for (CarDirection d : {CarDirection::OUTGOING, CarDirection::INCOMING}) {
+    BridgeCar* pair[2];
+    for (int k = 0; k < 2; ++k) {
+      auto* go = world.createObject("Bridge Car", k == 0 ? &root->transform() : &inner->transform());
+      go->transform().setPosition(start + eng::math::euler(0, yaw, 0) * eng::math::forward() * 40.0f);
+      go->transform().setRotation(eng::math::euler(0, yaw, 0));
+      pair[k] = go->addComponent<BridgeCar>();
+      pair[k]->direction = d;
+      pair[k]->speed = 16.0f;
+      pair[k]->deckStart = start;
+      pair[k]->deckLength = length;
+    }
+    ASSERT_EQ(pair[0]->transform().position(), pair[1]->transform().position());
+    twins.emplace_back(pair[0], pair[1]);
+  }
+  const float frames[] = {kFrame, 1.0f / 30.0f, 0.0123f, 0.25f};
+  for (int i = 0; i < 60 * 30; ++i) {
+    world.tick(frames[i % 4]);
+    for (auto& [fast, plain] : twins) {
+      ASSERT_EQ(fast->transform().position(), plain->transform().position()) << "frame " << i;
+      ASSERT_EQ(fast->transform().localPosition(), plain->transform().localPosition()) << "frame " << i;
+    }
+  }
+}
+
 TEST(VisibilitySphere, ThePlaneNearbyShowsTheParentsRendererAndLeavingHidesIt) {
   eng::World world;
   auto* parked = world.createObject("Parked");
