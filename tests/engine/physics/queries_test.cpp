@@ -126,24 +126,27 @@ TEST_P(TurnedBodyQueryTest, QueriesSeeTheBodyWhereItNowPoints) {
   EXPECT_EQ(physics().overlapSphere(pos + along * 9.0f, 0.4f, found, eng::kAllLayers, true), 2);  // spar and tip
   EXPECT_EQ(physics().overlapSphere(pos + Vec3(9, 0, 0), 0.4f, found, eng::kAllLayers, true), 0);
 
-  // The plain placement: a spar built already turned and in place.
-  eng::World fresh;
-  auto* other = fresh.createObject("Spar");
+  // The plain placement: a spar built already turned and in place, in the same world (one world
+  // at a time) on a layer of its own, asked before any step could make the two touch.
+  constexpr int kPlainLayer = 9;
+  const eng::LayerMask turnedLayers = ~eng::layerBit(kPlainLayer), plainLayer = eng::layerBit(kPlainLayer);
+  auto* other = world.createObject("Plain spar");
+  other->setLayer(kPlainLayer);
   other->transform().setPosition(pos);
   other->transform().setRotation(spar->transform().rotation());
   other->addComponent<eng::BoxCollider>()->setSize({20, 1, 1});
-  auto* tip = fresh.createObject("Tip", &other->transform());
+  auto* tip = world.createObject("Plain tip", &other->transform());
+  tip->setLayer(kPlainLayer);
   tip->transform().setLocalPosition({9, 0, 0});
   auto* tc = tip->addComponent<eng::BoxCollider>();
   tc->setSize({1, 1, 1});
   tc->setTrigger(true);
   auto* orb = other->addComponent<eng::Rigidbody>();
   orb->setUseGravity(false);
-  auto& plain = fresh.subsystem<eng::PhysicsWorld>();
   std::vector<eng::Collider*> plainFound;
   for (const Vec3& c : {pos + along * 9.0f, pos + Vec3(9, 0, 0), pos + along * 4.0f, pos - along * 9.5f})
-    EXPECT_EQ(physics().overlapSphere(c, 0.6f, found, eng::kAllLayers, true),
-              plain.overlapSphere(c, 0.6f, plainFound, eng::kAllLayers, true));
+    EXPECT_EQ(physics().overlapSphere(c, 0.6f, found, turnedLayers, true),
+              physics().overlapSphere(c, 0.6f, plainFound, plainLayer, true));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TurnedBodyQueryTest,
