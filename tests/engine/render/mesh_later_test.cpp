@@ -57,9 +57,9 @@ TEST_P(MeshLater, MeasuresWhatTheBuiltMeshHoldsAndMakesTheSameBytesOnFirstRead) 
 
     ASSERT_EQ(later->vertices().size(), eager->vertices().size());
     EXPECT_TRUE(later->made());
-    EXPECT_EQ(
-        std::memcmp(later->vertices().data(), eager->vertices().data(), eager->vertices().size() * sizeof(eng::Vertex)),
-        0)
+    // (memcmp may not be given the null data of an empty mesh)
+    EXPECT_TRUE(eager->vertices().empty() || std::memcmp(later->vertices().data(), eager->vertices().data(),
+                                                         eager->vertices().size() * sizeof(eng::Vertex)) == 0)
         << GetParam().name;
     EXPECT_EQ(later->indices(), eager->indices());
     EXPECT_TRUE(sameBounds(later->bounds(), eager->bounds()));
