@@ -192,6 +192,15 @@ void ContactTracker::addSweepHit(Collider& a, Collider& b) {
   if (pairAllowed(a, b, trigger) && trigger) addRaw(&a, &b, true);
 }
 
+void ContactTracker::clearEvents() {
+  m_exits.clear();
+  m_enters.clear();
+  m_stays.clear();
+  m_collisionExits.clear();
+  m_collisionEnters.clear();
+  m_contacts.clear();
+}
+
 void ContactTracker::finishStep(PhysicsStats& stats) {
   // Pairs whose two sides both slept through the step were not tested by Bullet (a trigger's
   // manifold was even cleared last step): they still touch.
@@ -222,12 +231,7 @@ void ContactTracker::finishStep(PhysicsStats& stats) {
     i = j;
   }
 
-  m_exits.clear();
-  m_enters.clear();
-  m_stays.clear();
-  m_collisionExits.clear();
-  m_collisionEnters.clear();
-  m_contacts.clear();
+  clearEvents();
   auto event = [](const Pair& p) { return Event{p.key, p.a, p.b, p.trigger, 0, 0}; };
   size_t o = 0, n = 0;
   int triggers = 0;
@@ -279,12 +283,7 @@ void ContactTracker::finishSteadyStep(PhysicsStats& stats) {
   // No manifold point or sweep hit this step: every pair is one of last step's, found again
   // (contained, or both sides asleep) or gone. The same events as the full diff, in the same
   // key order, with last step's list thinned where it stands instead of merged into a new one.
-  m_exits.clear();
-  m_enters.clear();
-  m_stays.clear();
-  m_collisionExits.clear();
-  m_collisionEnters.clear();
-  m_contacts.clear();
+  clearEvents();
   int triggers = 0;
   size_t kept = 0;
   for (size_t o = 0; o < m_state.size(); ++o) {

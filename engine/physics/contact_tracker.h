@@ -90,6 +90,7 @@ class ContactTracker {
   enum class Kind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit };
 
   void finishSteadyStep(PhysicsStats& stats);  // finishStep when nothing new was found
+  void clearEvents();                          // empties last step's event lists before a step's diff fills them
   Raw& addRaw(Collider* a, Collider* b, bool trigger);
   void addContainedPair(Collider* sensor, Collider* other);
   void addContainedPairs(const btCollisionObject* sensor, const btCollisionObject* other);
