@@ -3,22 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <glm/gtc/matrix_transform.hpp>
 #include <ostream>
 #include <string>
 
 #include "engine/core/world.h"
+#include "tests/support/transform_reference.h"
 
 namespace {
 
 using eng::Mat4;
 using eng::Vec3;
-
-Mat4 composed(const eng::Transform& t) {
-  const Mat4 local = glm::translate(Mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
-                     glm::scale(Mat4(1.0f), t.localScale());
-  return t.parent() ? composed(*t.parent()) * local : local;
-}
 
 struct Pose {
   Vec3 position, euler, scale;
@@ -50,7 +44,7 @@ TEST(TransformTest, TheWorldMatrixIsTheProductOfEveryPoseAboveAndFollowsChanges)
       chain[link]->setLocalRotation(eng::math::euler(p.euler));
       chain[link]->setLocalScale(p.scale);
       for (const eng::Transform* t : chain) {
-        const Mat4 want = composed(*t);
+        const Mat4 want = testkit::composedWorld(*t);
         EXPECT_EQ(t->localToWorldMatrix(), want) << "pose " << k << ", link " << link;
         EXPECT_EQ(t->localToWorldMatrix(), want) << "asked again";
       }
@@ -130,7 +124,7 @@ TEST_P(TransformVersionTest, TheWorldVersionMovesWithEveryChangeAboveAndOnlyThen
   GetParam().apply(root, mid, leaf, aside);
   const std::uint32_t after = leaf.worldVersion();
   EXPECT_EQ(after != before, GetParam().leafChanges);
-  EXPECT_EQ(leaf.localToWorldMatrix(), composed(leaf));
+  EXPECT_EQ(leaf.localToWorldMatrix(), testkit::composedWorld(leaf));
   EXPECT_EQ(leaf.worldVersion(), after) << "asked again";
 }
 

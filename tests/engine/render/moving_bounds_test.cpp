@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <glm/gtc/matrix_transform.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,17 +14,12 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/render_scene.h"
+#include "tests/support/transform_reference.h"
 
 namespace {
 
 using eng::Mat4;
 using eng::Vec3;
-
-Mat4 composed(const eng::Transform& t) {
-  const Mat4 local = glm::translate(Mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
-                     glm::scale(Mat4(1.0f), t.localScale());
-  return t.parent() ? composed(*t.parent()) * local : local;
-}
 
 eng::MeshPtr box(const Vec3& size) {
   eng::MeshBuilder b("box");
@@ -125,7 +119,7 @@ class MovingBoundsTest : public ::testing::TestWithParam<Change> {
       eng::MeshRenderer* r = s.renderers[i];
       if (destroyed[i]) continue;
       const bool on = r->isActiveAndEnabled();
-      const eng::Bounds want = r->mesh()->bounds().transformed(composed(r->transform()));
+      const eng::Bounds want = r->mesh()->bounds().transformed(testkit::composedWorld(r->transform()));
       if (on) {
         EXPECT_EQ(r->lastBounds().center, want.center) << when << ", renderer " << i;
         EXPECT_EQ(r->lastBounds().extents, want.extents) << when << ", renderer " << i;

@@ -49,9 +49,8 @@ struct Case {
 
 class ParticleSimulationTest : public ::testing::TestWithParam<Case> {};
 
-TEST_P(ParticleSimulationTest, FourAtATimeMatchesOneAtATime) {
-  const Case& c = GetParam();
-  eng::World world;
+// A cone emitter set up switched off, so that its settings are in place before it wakes.
+eng::ParticleSystem* emitter(eng::World& world, const Case& c, int maxParticles, float endSize) {
   auto* go = world.createObject("Fx");
   go->setActive(false);
   auto* ps = go->addComponent<eng::ParticleSystem>();
@@ -61,9 +60,18 @@ TEST_P(ParticleSimulationTest, FourAtATimeMatchesOneAtATime) {
   m.gravityModifier = c.gravityModifier;
   m.startSpeed = 30.0f;
   m.speedSpread = 0.7f;
-  m.maxParticles = 64;
+  m.maxParticles = maxParticles;
   ps->shape().angle = 35.0f;
-  ps->lifetime().endSize = 1.5f;
+  ps->lifetime().endSize = endSize;
+  return ps;
+}
+
+TEST_P(ParticleSimulationTest, FourAtATimeMatchesOneAtATime) {
+  const Case& c = GetParam();
+  eng::World world;
+  auto* ps = emitter(world, c, 64, 1.5f);
+  auto* go = &ps->gameObject();
+  auto& m = ps->main();
   go->setActive(true);
   go->transform().setLocalPosition({3, -2, 7});
   go->transform().setLocalRotation(eng::math::euler(10, 40, -25));
@@ -128,18 +136,9 @@ TEST_P(ParticleSimulationTest, FourAtATimeMatchesOneAtATime) {
 TEST_P(ParticleSimulationTest, TheBoxIsThatOfEveryLiveParticleWhileEmitting) {
   const Case& c = GetParam();
   eng::World world;
-  auto* go = world.createObject("Fx");
-  go->setActive(false);
-  auto* ps = go->addComponent<eng::ParticleSystem>();
+  auto* ps = emitter(world, c, c.count, 0.5f);
+  auto* go = &ps->gameObject();
   auto& m = ps->main();
-  m.playOnAwake = false;
-  m.simulationSpace = c.space;
-  m.gravityModifier = c.gravityModifier;
-  m.startSpeed = 30.0f;
-  m.speedSpread = 0.7f;
-  m.maxParticles = c.count;
-  ps->shape().angle = 35.0f;
-  ps->lifetime().endSize = 0.5f;
   ps->emission().rateOverTime = static_cast<float>(c.count) * 0.4f / c.dt / 8.0f;
   go->setActive(true);
   go->transform().setLocalRotation(eng::math::euler(10, 40, -25));
