@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/math.h"
+#include "engine/core/math_quat.h"
 #include "engine/core/world.h"
 
 namespace Korvane::FighterGame {
@@ -41,9 +42,9 @@ void FighterAnimationSystem::turnPart(int k, eng::Transform* t, int axis, float 
       sameBits(prev->authored, part.authored)) {
     q = prev->set;
   } else if (axis == 0) {
-    q = part.before * axisTurn(0, angle) * part.after;
+    q = eng::math::product(eng::math::product(part.before, axisTurn(0, angle)), part.after);
   } else if (axis == 2) {
-    q = part.before * axisTurn(2, angle);
+    q = eng::math::product(part.before, axisTurn(2, angle));
   } else {
     eng::Vec3 e = part.authored;
     e[axis] = angle;
