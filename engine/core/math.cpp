@@ -4,9 +4,6 @@
 #include <cfenv>
 #include <cmath>
 
-#include "engine/core/lanes.h"
-#include "engine/core/math_quat.h"
-
 namespace eng::math {
 
 Quat angleAxis(float degrees, const Vec3& axis) { return glm::angleAxis(degrees * kDeg2Rad, glm::normalize(axis)); }
@@ -19,23 +16,6 @@ Quat axisTurn(int axis, float degrees) {
   const float a = degrees * kDeg2Rad;
   if (a == 0.0f) return Quat(1.0f, unit * (a * 0.5f));
   return glm::angleAxis(a, unit);
-}
-
-Quat product(const Quat& p, const Quat& q) {
-  // Lanes x, y, z, w, each adding glm's four products in glm's order; a difference is the sum
-  // with the negated product, which is the same number.
-  static_assert(sizeof(Quat) == 4 * sizeof(float), "a quaternion is four floats, x y z w");
-  using lanes::Lanes;
-  const Lanes a = lanes::load(&p.x), b = lanes::load(&q.x);
-  const Lanes lastNegated{1.0f, 1.0f, 1.0f, -1.0f};
-  const Lanes t1 = __builtin_shufflevector(a, a, 3, 3, 3, 3) * b;
-  const Lanes t2 = __builtin_shufflevector(a, a, 0, 1, 2, 0) * __builtin_shufflevector(b, b, 3, 3, 3, 0);
-  const Lanes t3 = __builtin_shufflevector(a, a, 1, 2, 0, 1) * __builtin_shufflevector(b, b, 2, 0, 1, 1);
-  const Lanes t4 = __builtin_shufflevector(a, a, 2, 0, 1, 2) * __builtin_shufflevector(b, b, 1, 2, 0, 2);
-  const Lanes r = ((t1 + t2 * lastNegated) + t3 * lastNegated) - t4;
-  Quat out;
-  lanes::store(&out.x, r);
-  return out;
 }
 
 Quat euler(float x, float y, float z) { return axisTurn(1, y) * axisTurn(0, x) * axisTurn(2, z); }

@@ -277,14 +277,19 @@ void ParticleSystem::removeDead(int flaggedBlocks) {
   // The order one pass front to back leaves, the last particle taking each dead one's place
   // (and itself checked there): positions outside the noted blocks held no dead particle.
   Block* pool = m_blocks.data();
+  Color* colors = m_colors.data();
+  int count = m_count;
   for (int f = 0; f < flaggedBlocks; ++f) {
     const int first = m_flagged[static_cast<size_t>(f)] * 4;
     Block& b = pool[first >> 2];
-    for (int l = 0; l < 4 && first + l < m_count; ++l) {
+    for (int l = 0; l < 4 && first + l < count; ++l) {
       while (b.row[kAge][l] >= b.row[kLifetime][l]) {
-        const int last = --m_count;
+        const int last = --count;
         const int i = first + l;
-        if (i == last) return;  // the dead one was the last: nothing after it to look at
+        if (i == last) {  // the dead one was the last: nothing after it to look at
+          m_count = count;
+          return;
+        }
         const Block& from = pool[last >> 2];
         const int k = last & 3;
         b.row[kPx][l] = from.row[kPx][k];
@@ -296,10 +301,11 @@ void ParticleSystem::removeDead(int flaggedBlocks) {
         b.row[kAge][l] = from.row[kAge][k];
         b.row[kLifetime][l] = from.row[kLifetime][k];
         b.row[kSize][l] = from.row[kSize][k];
-        m_colors[static_cast<size_t>(i)] = m_colors[static_cast<size_t>(last)];
+        colors[i] = colors[last];
       }
     }
   }
+  m_count = count;
 }
 
 void ParticleSystem::refreshBounds() {
