@@ -347,7 +347,8 @@ void ParticleSystem::refreshBounds() {
 
 Bounds ParticleSystem::worldBounds() const {
   if (m_count == 0) return {transform().position(), Vec3(0.0f)};
-  return m_bounds.transformed(simulationToWorld());
+  if (m_main.simulationSpace == SimulationSpace::World) return m_bounds.transformed(Mat4(1.0f));
+  return m_bounds.transformed(transform().localToWorldMatrix());
 }
 
 void ParticleSystem::onEnable() {
