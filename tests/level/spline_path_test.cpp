@@ -1,15 +1,20 @@
 // The path follower's shortcuts against the plain working-out: the heading from half-angle
 // identities against the angles themselves, a heading along one segment against the window's own
-// measure, and a follower that keeps its heading from step to step against a new one placed at
-// the same point, through every change that must make it work the heading out again.
+// measure, a follower that keeps its heading from step to step against a new one placed at the
+// same point, through every change that must make it work the heading out again, and a follower
+// that keeps its segment from step to step against every step searched and worked out afresh.
 #include "src/level/spline_path.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 
 namespace {
@@ -114,10 +119,11 @@ TEST_F(FollowerTest, KeptHeadingsEqualFreshOnesThroughEveryChange) {
 
 // Along a straight segment the heading is the segment's own direction; the window measure agrees.
 TEST_F(FollowerTest, ASegmentsOwnHeadingIsTheWindowsMeasure) {
-  int segment = 1, alongOne = 0, corners = 0;
+  SplineComputer::Span span;
+  int alongOne = 0, corners = 0;
   for (double p = 0; p <= 1.0; p += 0.0037) {
     Vec3 at, dir;
-    const int along = path->evaluate(p, segment, at, dir);
+    const int along = path->evaluate(p, span, at, dir);
     (along ? alongOne : corners) += 1;
     EXPECT_NEAR(glm::length(dir - path->evaluateDirection(p)), 0.0f, 2e-6f) << p;
     EXPECT_NEAR(glm::length(at - path->evaluatePosition(p)), 0.0f, 1e-5f) << p;
@@ -125,5 +131,125 @@ TEST_F(FollowerTest, ASegmentsOwnHeadingIsTheWindowsMeasure) {
   EXPECT_GT(alongOne, 10);
   EXPECT_GT(corners, 10);
 }
+
+// --- Kept segments against every step worked out afresh ----------------------------------------
+
+// The plain follower: each step the path is searched from the last step's segment, the heading
+// window measured (a window within one segment takes that segment's direction, as the path
+// works it out), and the heading and the lane's side worked out from the angles' own formula
+// and math::normalize. Nothing else is kept from step to step.
+struct PlainFollower {
+  std::vector<Vec3> points;
+  std::vector<float> distance;
+  float length = 0;
+  int segment = 1;
+  double percent = 0;
+
+  explicit PlainFollower(const std::vector<Vec3>& p) : points(p), distance(p.size(), 0.0f) {
+    for (size_t i = 1; i < p.size(); ++i) distance[i] = length += glm::length(p[i] - p[i - 1]);
+  }
+  Vec3 at(float s, int& i) const {
+    const int last = static_cast<int>(points.size()) - 1;
+    while (i < last && distance[i] < s) ++i;
+    while (i > 1 && distance[i - 1] > s) --i;
+    const float seg = distance[i] - distance[i - 1];
+    const float t = seg > 0 ? (s - distance[i - 1]) / seg : 0.0f;
+    return points[i - 1] + (points[i] - points[i - 1]) * t;
+  }
+  void pose(int direction, float lane, float height, Vec3& position, Quat& rotation) {
+    const float s = static_cast<float>(std::clamp(percent, 0.0, 1.0)) * length;
+    const Vec3 onPath = at(std::clamp(s, 0.0f, length), segment);
+    const float w = std::min(10.0f, length * 0.5f);
+    const float a = std::clamp(std::clamp(s - w, 0.0f, length - 2 * w), 0.0f, length);
+    const float b = std::clamp(a + 2 * w, 0.0f, length);
+    const size_t k = static_cast<size_t>(segment);
+    Vec3 dir;
+    if (distance[k - 1] <= a && b <= distance[k] && distance[k] > distance[k - 1]) {
+      dir = (points[k] - points[k - 1]) / glm::length(points[k] - points[k - 1]);
+    } else {
+      int ia = segment, ib = segment;
+      const Vec3 d = at(b, ib) - at(a, ia);
+      dir = glm::length(d) > 0 ? d / glm::length(d) : eng::math::forward();
+    }
+    dir *= static_cast<float>(direction);
+    const Vec3 flat = eng::math::normalize(Vec3(dir.x, 0, dir.z));
+    const Vec3 right{flat.z, 0, -flat.x};
+    position = onPath + right * lane + Vec3(0, height, 0);
+    rotation = headingRotation(dir);
+  }
+  void step(float speed, int direction, SplineWrap wrap) {
+    double p = percent + static_cast<double>(speed) * eng::Time::kFixedDeltaTime / length * direction;
+    if (wrap == SplineWrap::Loop) {
+      if (p > 1.0) p -= 1.0;
+      if (p < 0.0) p += 1.0;
+    }
+    percent = std::clamp(p, 0.0, 1.0);
+  }
+};
+
+struct Ride {
+  const char* name;
+  std::vector<Vec3> points;
+  float speed;
+  int direction;
+  SplineWrap wrap;
+  float lane, height;
+  double start;
+};
+
+std::ostream& operator<<(std::ostream& os, const Ride& r) { return os << r.name; }
+
+class KeptSegment : public ::testing::TestWithParam<Ride> {};
+
+TEST_P(KeptSegment, RidesTheSameBitsAsEveryStepSearchedAfresh) {
+  const Ride& r = GetParam();
+  eng::World world;
+  auto* path = world.createObject("Road")->addComponent<SplineComputer>();
+  path->setPoints(r.points);
+  auto* f = world.createObject("Car")->addComponent<SplineFollower>();
+  f->followSpeed = r.speed;
+  f->wrapMode = r.wrap;
+  f->laneOffset = r.lane;
+  f->heightOffset = r.height;
+  f->setSpline(path);
+  f->setDirection(r.direction);
+  f->setPercent(r.start);
+  PlainFollower plain(r.points);
+  plain.percent = f->percent();
+  // Long enough to run the whole road and, looping, round again.
+  const int steps = std::min(6000, static_cast<int>(2.2 * plain.length / (r.speed * eng::Time::kFixedDeltaTime)) + 10);
+  for (int i = 0; i < steps; ++i) {
+    f->fixedUpdate();
+    plain.step(r.speed, r.direction, r.wrap);
+    Vec3 position;
+    Quat rotation;
+    plain.pose(r.direction, r.lane, r.height, position, rotation);
+    ASSERT_EQ(f->percent(), plain.percent) << "step " << i;
+    ASSERT_EQ(f->transform().position(), position) << "step " << i;
+    ASSERT_EQ(f->transform().rotation(), rotation) << "step " << i;
+  }
+}
+
+const std::vector<Vec3> kBends = {{0, 0, 0},    {0, 0, 40},    {0, 0, 80},   {30, 0, 110},
+                                  {70, 0, 110}, {110, 8, 110}, {110, 8, 60}, {60.5f, 3, 20.25f}};
+// Segments shorter than the heading window, a point repeated and a level part straight up.
+const std::vector<Vec3> kShortAndOdd = {{0, 0, 0}, {3, 0, 4},   {3, 0, 4},  {9, 0.5f, 4},  {9, 0.5f, 4},
+                                        {9, 6, 4}, {12, 6, 11}, {5, 6, 13}, {-4, 6, 7.5f}, {-4.1f, 6, 1}};
+const std::vector<Vec3> kLongStraights = {{100, 20, -300}, {100, 20, 500}, {-700, 35, 500}, {-700, 20, -300}};
+const std::vector<Vec3> kTwoPoints = {{0, 0, 0}, {-12, 1, -9}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeptSegment,
+    ::testing::Values(Ride{"traffic_forward", kBends, 19, 1, SplineWrap::Loop, 3, 0, 0.02},
+                      Ride{"traffic_backward", kBends, 19, -1, SplineWrap::Loop, 3, 0, 0.9},
+                      Ride{"slow_stop_left_lane", kBends, 5, 1, SplineWrap::Stop, -2.5f, 0.4f, 0.6},
+                      Ride{"back_to_the_stop", kBends, 23, -1, SplineWrap::Stop, 0, 0, 0.4},
+                      Ride{"short_segments", kShortAndOdd, 7, 1, SplineWrap::Loop, 3, 0.2f, 0},
+                      Ride{"short_segments_back", kShortAndOdd, 11, -1, SplineWrap::Loop, -1, 0, 0.5},
+                      Ride{"several_segments_a_step", kShortAndOdd, 450, 1, SplineWrap::Loop, 3, 0, 0.1},
+                      Ride{"long_straights", kLongStraights, 37, 1, SplineWrap::Loop, 3, 0, 0.3},
+                      Ride{"long_straights_back", kLongStraights, 19, -1, SplineWrap::Stop, 3, 1, 0.7},
+                      Ride{"shorter_than_the_window", kTwoPoints, 3, 1, SplineWrap::Loop, 3, 0, 0.5}),
+    [](const ::testing::TestParamInfo<Ride>& info) { return std::string(info.param.name); });
 
 }  // namespace
