@@ -112,28 +112,37 @@ void SplineComputer::findSpan(float s, Span& span) const {
   span.delta = m_points[static_cast<size_t>(i)] - span.start;
 }
 
-// The direction across the window a..b, the searches starting from the position's segment.
-Vec3 SplineComputer::windowDirection(float a, float b, int segment) const {
-  const int last = static_cast<int>(m_points.size()) - 1;
-  int ia = segment, ib = segment;
-  const Vec3 d = pointAt(m_points.data(), m_distance.data(), last, b, ib) -
-                 pointAt(m_points.data(), m_distance.data(), last, a, ia);
-  const float len = glm::length(d);
-  return len > 0 ? d / len : eng::math::forward();
+namespace {
+// The point at distance `s` on the span (from <= s <= to): pointAt's numbers.
+inline Vec3 onSpan(const SplineComputer::Span& span, float s) {
+  const float t = span.run > 0 ? (s - span.from) / span.run : 0.0f;
+  return span.start + span.delta * t;
+}
+}  // namespace
+
+// A window end at distance `s`, found as a search from the position's segment finds it. Inside
+// its kept span that is the span itself whichever side the search came from; on a span's end
+// (a point of the path) the side decides, so there the search is run.
+Vec3 SplineComputer::windowPoint(float s, int segment, Span& span) const {
+  if (span.path != m_revision || !(span.from < s && s < span.to)) {
+    span.segment = segment;
+    findSpan(s, span);
+  }
+  return onSpan(span, s);
 }
 
-int SplineComputer::evaluate(double percent, Span& span, Vec3& position, Vec3& direction) const {
+int SplineComputer::evaluate(double percent, Cursor& cursor, Vec3& position, Vec3& direction) const {
   if (m_points.size() < 2 || m_length <= 0) {
     position = m_points.empty() ? Vec3(0.0f) : m_points.front();
     direction = eng::math::forward();
     return 0;
   }
+  Span& span = cursor.at;
   const float s = static_cast<float>(std::clamp(percent, 0.0, 1.0)) * m_length;
   const float at = std::clamp(s, 0.0f, m_length);
   // A search from the span's segment ends there when the position lies within it.
   if (span.path != m_revision || !(span.from <= at && at <= span.to)) findSpan(at, span);
-  const float t = span.run > 0 ? (at - span.from) / span.run : 0.0f;
-  position = span.start + span.delta * t;
+  position = onSpan(span, at);
   // The heading across the window around the position. A window within the position's own
   // segment (most of a straight stretch) is along that segment, worked out once.
   const float w = std::min(kHeadingWindow, m_length * 0.5f);
@@ -143,7 +152,9 @@ int SplineComputer::evaluate(double percent, Span& span, Vec3& position, Vec3& d
     direction = m_segmentDirection[static_cast<size_t>(span.segment)];
     return span.segment;
   }
-  direction = windowDirection(a, b, span.segment);
+  const Vec3 d = windowPoint(b, span.segment, cursor.windowEnd) - windowPoint(a, span.segment, cursor.windowStart);
+  const float len = glm::length(d);
+  direction = len > 0 ? d / len : eng::math::forward();
   return 0;
 }
 
@@ -208,7 +219,7 @@ void SplineFollower::place() {
 
 inline void SplineFollower::place(const SplineComputer& s) {
   Vec3 onPath, dir;
-  const int along = s.evaluate(m_percent, m_span, onPath, dir);
+  const int along = s.evaluate(m_percent, m_cursor, onPath, dir);
   // Along one segment the heading and the lane's side stay the same from step to step: they are
   // worked out again only on a new segment, a turn of direction or another path.
   if (!along || along != m_headingSegment || m_direction != m_headingDirection || s.revision() != m_headingPath) {

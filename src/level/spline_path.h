@@ -50,16 +50,21 @@ class SplineComputer : public eng::Component {
     float run = 0;                       // to - from
     eng::Vec3 start{0.0f}, delta{0.0f};  // its first point, and from there to its last
   };
-  // Both at once for a follower: `span` is where the last call ended (any value is safe), so
+  // What a follower keeps from one call to the next: the segments its position and the two
+  // ends of its heading window stood on.
+  struct Cursor {
+    Span at, windowStart, windowEnd;
+  };
+  // Both at once for a follower: `cursor` is where the last call ended (any value is safe), so
   // moving along the path costs a step or two of search at most. Returns the segment when the
   // heading is that segment's own direction (the window around the position lies within it),
   // 0 when the window spans a corner.
-  int evaluate(double percent, Span& span, eng::Vec3& position, eng::Vec3& direction) const;
+  int evaluate(double percent, Cursor& cursor, eng::Vec3& position, eng::Vec3& direction) const;
 
  private:
   eng::Vec3 atDistance(float s) const;
   void findSpan(float s, Span& span) const;
-  eng::Vec3 windowDirection(float a, float b, int segment) const;
+  eng::Vec3 windowPoint(float s, int segment, Span& span) const;
   std::vector<eng::Vec3> m_points;
   std::vector<float> m_distance;              // from the start to each point
   std::vector<eng::Vec3> m_segmentDirection;  // [i]: unit direction from point i - 1 to point i
@@ -100,7 +105,7 @@ class SplineFollower : public eng::Component {
 
   eng::Ref<SplineComputer> m_spline;
   eng::Ref<eng::Rigidbody> m_body;
-  SplineComputer::Span m_span;
+  SplineComputer::Cursor m_cursor;
   int m_direction = 1;
   double m_percent = 0;
   bool m_follow = true;

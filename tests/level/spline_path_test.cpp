@@ -119,11 +119,11 @@ TEST_F(FollowerTest, KeptHeadingsEqualFreshOnesThroughEveryChange) {
 
 // Along a straight segment the heading is the segment's own direction; the window measure agrees.
 TEST_F(FollowerTest, ASegmentsOwnHeadingIsTheWindowsMeasure) {
-  SplineComputer::Span span;
+  SplineComputer::Cursor cursor;
   int alongOne = 0, corners = 0;
   for (double p = 0; p <= 1.0; p += 0.0037) {
     Vec3 at, dir;
-    const int along = path->evaluate(p, span, at, dir);
+    const int along = path->evaluate(p, cursor, at, dir);
     (along ? alongOne : corners) += 1;
     EXPECT_NEAR(glm::length(dir - path->evaluateDirection(p)), 0.0f, 2e-6f) << p;
     EXPECT_NEAR(glm::length(at - path->evaluatePosition(p)), 0.0f, 1e-5f) << p;
@@ -230,12 +230,62 @@ TEST_P(KeptSegment, RidesTheSameBitsAsEveryStepSearchedAfresh) {
   }
 }
 
+// A follower set down exactly on each point of the road, and with either end of its heading
+// window exactly on one, coming from before and from beyond it: on a point the segment found
+// depends on the side the search comes from, and so do the bits (a segment's end worked out from
+// its start is not always the next segment's start).
+TEST(KeptSegmentOnAPoint, TakesTheSegmentTheSearchFromEitherSideTakes) {
+  // Long segments between points of very different size, so that a segment's end worked out from
+  // its start loses bits.
+  const std::vector<Vec3> points = {{0.1f, 0.3f, 0.7f},      {1003.3f, 0.1f, 9.9f}, {-7.7f, 1.9f, 1023.3f},
+                                    {-0.3f, 2.2f, 41.1f},    {613.7f, 2.9f, 52.3f}, {27.1f, 2.1f, 71.9f},
+                                    {31.3f, 300.9f, 399.7f}, {20.9f, 0.3f, 117.1f}};
+  eng::World world;
+  auto* path = world.createObject("Road")->addComponent<SplineComputer>();
+  path->setPoints(points);
+  auto* f = world.createObject("Car")->addComponent<SplineFollower>();
+  f->laneOffset = 3;
+  f->setSpline(path);
+  PlainFollower plain(points);
+  ASSERT_EQ(plain.length, path->length());
+  // The distances along the road that put the position, the window's start (10 m behind) or its
+  // end (10 m ahead) exactly on point j, and the percents that give each distance to the bit.
+  const auto onPoint = [](float s, float point) { return s == point || s - 10 == point || (s - 10) + 20 == point; };
+  int exact = 0;
+  for (size_t j = 1; j + 1 < points.size(); ++j) {
+    for (const float offset : {0.0f, 10.0f, -10.0f}) {
+      float target = plain.distance[j] + offset;
+      for (int k = 0; k < 8 && !onPoint(target, plain.distance[j]); ++k) target = std::nextafter(target, 2e9f);
+      double q = static_cast<double>(target) / plain.length;
+      for (int k = 0; k < 8 && static_cast<float>(q) * plain.length != target; ++k)
+        q = std::nextafter(q, static_cast<float>(q) * plain.length < target ? 2.0 : -1.0);
+      if (!onPoint(target, plain.distance[j]) || static_cast<float>(q) * plain.length != target) continue;
+      ++exact;
+      for (const double from : {q - 0.002, q + 0.002}) {
+        for (const double p : {from, q}) {
+          f->setPercent(p);
+          plain.percent = std::clamp(p, 0.0, 1.0);
+          Vec3 position;
+          Quat rotation;
+          plain.pose(1, 3, 0, position, rotation);
+          EXPECT_EQ(f->transform().position(), position) << "point " << j << " offset " << offset << " from " << from;
+          EXPECT_EQ(f->transform().rotation(), rotation) << "point " << j << " offset " << offset << " from " << from;
+        }
+      }
+    }
+  }
+  EXPECT_GE(exact, 12);
+}
+
 const std::vector<Vec3> kBends = {{0, 0, 0},    {0, 0, 40},    {0, 0, 80},   {30, 0, 110},
                                   {70, 0, 110}, {110, 8, 110}, {110, 8, 60}, {60.5f, 3, 20.25f}};
 // Segments shorter than the heading window, a point repeated and a level part straight up.
 const std::vector<Vec3> kShortAndOdd = {{0, 0, 0}, {3, 0, 4},   {3, 0, 4},  {9, 0.5f, 4},  {9, 0.5f, 4},
                                         {9, 6, 4}, {12, 6, 11}, {5, 6, 13}, {-4, 6, 7.5f}, {-4.1f, 6, 1}};
 const std::vector<Vec3> kLongStraights = {{100, 20, -300}, {100, 20, 500}, {-700, 35, 500}, {-700, 20, -300}};
+// Segments of 20 m exactly: at 31.25 m/s a step is 2^-7 of the road, so the position and both
+// window ends land exactly on the points, where the side a search comes from decides the segment.
+const std::vector<Vec3> kOnThePoints = {{0, 0, 0}, {12, 0, 16}, {0, 0, 32}, {12, 0, 48}, {0, 0, 64}};
 const std::vector<Vec3> kTwoPoints = {{0, 0, 0}, {-12, 1, -9}};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -249,6 +299,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Ride{"several_segments_a_step", kShortAndOdd, 450, 1, SplineWrap::Loop, 3, 0, 0.1},
                       Ride{"long_straights", kLongStraights, 37, 1, SplineWrap::Loop, 3, 0, 0.3},
                       Ride{"long_straights_back", kLongStraights, 19, -1, SplineWrap::Stop, 3, 1, 0.7},
+                      Ride{"on_the_points", kOnThePoints, 31.25f, 1, SplineWrap::Loop, 3, 0, 0},
+                      Ride{"on_the_points_back", kOnThePoints, 31.25f, -1, SplineWrap::Loop, 3, 0, 0.5},
                       Ride{"shorter_than_the_window", kTwoPoints, 3, 1, SplineWrap::Loop, 3, 0, 0.5}),
     [](const ::testing::TestParamInfo<Ride>& info) { return std::string(info.param.name); });
 
