@@ -244,8 +244,13 @@ void SplineFollower::fixedUpdate() {
   eng::Rigidbody* rb = m_body.get();
   if (!rb) rb = body();
   if (rb && !rb->isKinematic()) rb->setKinematic(true);
-  const double step = static_cast<double>(followSpeed) * eng::Time::kFixedDeltaTime / s->length();
-  double p = m_percent + step * m_direction;
+  // The share of the path a step covers, kept while the speed and the path stay the same.
+  if (followSpeed != m_stepSpeed || s->revision() != m_stepPath) {
+    m_step = static_cast<double>(followSpeed) * eng::Time::kFixedDeltaTime / s->length();
+    m_stepSpeed = followSpeed;
+    m_stepPath = s->revision();
+  }
+  double p = m_percent + m_step * m_direction;
   if (wrapMode == SplineWrap::Loop) {
     if (p > 1.0) p -= 1.0;
     if (p < 0.0) p += 1.0;

@@ -116,4 +116,8 @@ class SplineFollower : public eng::Component {
   int m_headingSegment = 0;
   int m_headingDirection = 0;
   std::uint64_t m_headingPath = 0;  // the path's revision
+  // The share of the path one physics step covers, for this speed along that path (a revision).
+  double m_step = 0;
+  float m_stepSpeed = 0;
+  std::uint64_t m_stepPath = 0;
 };

@@ -218,9 +218,22 @@ TEST_P(KeptSegment, RidesTheSameBitsAsEveryStepSearchedAfresh) {
   plain.percent = f->percent();
   // Long enough to run the whole road and, looping, round again.
   const int steps = std::min(6000, static_cast<int>(2.2 * plain.length / (r.speed * eng::Time::kFixedDeltaTime)) + 10);
-  for (int i = 0; i < steps; ++i) {
+  // Halfway the speed changes; for the last stretch the road gets its points the other way
+  // round (a path of the same length, searched from where the follower was).
+  float speed = r.speed;
+  for (int i = 0; i < steps + steps / 4; ++i) {
+    if (i == steps / 2) f->followSpeed = speed = r.speed * 0.75f + 1;
+    if (i == steps) {
+      std::vector<Vec3> reversed(r.points.rbegin(), r.points.rend());
+      path->setPoints(reversed);
+      const int segment = plain.segment;
+      const double percent = plain.percent;
+      plain = PlainFollower(reversed);
+      plain.segment = segment;
+      plain.percent = percent;
+    }
     f->fixedUpdate();
-    plain.step(r.speed, r.direction, r.wrap);
+    plain.step(speed, r.direction, r.wrap);
     Vec3 position;
     Quat rotation;
     plain.pose(r.direction, r.lane, r.height, position, rotation);
