@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/bullet_memory.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/grid_shape.h"
 #include "engine/physics/physics_world_impl.h"
 #include "engine/physics/rigidbody.h"
 
@@ -81,6 +82,25 @@ bool leafMeets(const btCollisionObject* o, const btDbvtVolume& box) {
   return proxy && Intersect(proxy->leaf->volume, box);
 }
 
+// Whether a collider lying within `reach` of its origin, while that origin moves straight from
+// `from` to `to`, stays above a height grid all the way: every grid point of the cells under the
+// box it sweeps through lies lower than that box (by more than Bullet's margins). Bullet's cast
+// meets only the triangles of those cells, each within its corners' heights, so it would find
+// nothing: a plane flying over the ground is not cast against it.
+bool passesAbove(const btCollisionObject& grid, const btVector3& from, const btVector3& to, btScalar reach) {
+  constexpr btScalar kClearance = 0.1f;  // metres, beyond both shapes' margins
+  const btTransform toLocal = grid.getWorldTransform().inverse();
+  const btVector3 a = toLocal * from, b = toLocal * to;
+  btVector3 lo = a, hi = a;
+  lo.setMin(b);
+  hi.setMax(b);
+  const btVector3 r(reach, reach, reach);
+  lo -= r;
+  hi += r;
+  const auto* shape = static_cast<const phys::GridShape*>(grid.getCollisionShape());
+  return shape->highestIn(lo, hi) + shape->getMargin() + kClearance < lo.y();
+}
+
 }  // namespace
 
 Pose phys::worldPose(const Transform& t) { return {t.position(), t.rotation()}; }
@@ -117,6 +137,7 @@ PhysicsWorld::~PhysicsWorld() {
 
 btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return m->world; }
 void PhysicsWorld::setContainmentShortcut(bool on) { m->dispatcher.containmentShortcut = on; }
+void PhysicsWorld::setGridSweepShortcut(bool on) { m->gridSweepShortcut = on; }
 
 void PhysicsDispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                      const btDispatcherInfo& info) {
@@ -328,6 +349,9 @@ int PhysicsWorld::sweepBody(Rigidbody& rb) {
       // after the step without a new box, so it is always cast against.
       const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
       if (o->isStaticObject() && !TestAabbAgainstAabb2(sweptMin, sweptMax, proxy->m_aabbMin, proxy->m_aabbMax))
+        continue;
+      if (m->gridSweepShortcut && o->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE &&
+          passesAbove(*o, cFrom.getOrigin(), cTo.getOrigin(), c->m_sweepReach + 0.05f))
         continue;
       btCollisionWorld::objectQuerySingle(shape, cFrom, cTo, o, o->getCollisionShape(), o->getWorldTransform(), cb,
                                           0.0f);
