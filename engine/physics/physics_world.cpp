@@ -83,22 +83,44 @@ bool leafMeets(const btCollisionObject* o, const btDbvtVolume& box) {
 }
 
 // Whether a collider lying within `reach` of its origin, while that origin moves straight from
-// `from` to `to`, stays above a height grid all the way: every grid point of the cells under the
-// box it sweeps through lies lower than that box (by more than Bullet's margins). Bullet's cast
-// meets only the triangles of those cells, each within its corners' heights, so it would find
-// nothing: a plane flying over the ground is not cast against it.
-bool passesAbove(const btCollisionObject& grid, const btVector3& from, const btVector3& to, btScalar reach) {
-  constexpr btScalar kClearance = 0.1f;  // metres, beyond both shapes' margins
-  const btTransform toLocal = grid.getWorldTransform().inverse();
+// `from` to `to` (as Bullet's cast moves it), cannot meet an object of the world, by a cheap test
+// that never says so wrongly: then the cast is not made.
+//  - a box: the box the path sweeps through, in the box's own frame, misses the box (a tilted
+//    gate's world box is much larger than the gate);
+//  - a sphere: the path never comes within the sphere's radius plus `reach` of its centre;
+//  - a height grid: every grid point of the cells under the swept box lies lower than that box.
+//    Bullet's cast meets only the triangles of those cells, each within its corners' heights
+//    (a plane flying over the ground).
+// Each keeps a clearance beyond both shapes' margins.
+bool outOfReach(const btCollisionObject& o, const btVector3& from, const btVector3& to, btScalar reach) {
+  constexpr btScalar kClearance = 0.1f;  // metres
+  const btCollisionShape* shape = o.getCollisionShape();
+  const int type = shape->getShapeType();
+  if (type == SPHERE_SHAPE_PROXYTYPE) {
+    const btVector3& c = o.getWorldTransform().getOrigin();
+    const btVector3 d = to - from;
+    const btScalar len2 = d.length2();
+    const btScalar t = len2 > 0 ? btClamped((c - from).dot(d) / len2, btScalar(0), btScalar(1)) : btScalar(0);
+    const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius() + reach + kClearance;
+    return (from + d * t - c).length2() > r * r;
+  }
+  if (type != BOX_SHAPE_PROXYTYPE && type != TERRAIN_SHAPE_PROXYTYPE) return false;
+  const btTransform toLocal = o.getWorldTransform().inverse();
   const btVector3 a = toLocal * from, b = toLocal * to;
   btVector3 lo = a, hi = a;
   lo.setMin(b);
   hi.setMax(b);
-  const btVector3 r(reach, reach, reach);
+  const btVector3 r(reach + kClearance, reach + kClearance, reach + kClearance);
   lo -= r;
   hi += r;
-  const auto* shape = static_cast<const phys::GridShape*>(grid.getCollisionShape());
-  return shape->highestIn(lo, hi) + shape->getMargin() + kClearance < lo.y();
+  if (type == BOX_SHAPE_PROXYTYPE) {
+    const btVector3 e = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    for (int i = 0; i < 3; ++i)
+      if (lo[i] > e[i] || hi[i] < -e[i]) return true;
+    return false;
+  }
+  const auto* grid = static_cast<const phys::GridShape*>(shape);
+  return grid->highestIn(lo, hi) + grid->getMargin() < lo.y();
 }
 
 }  // namespace
@@ -137,7 +159,7 @@ PhysicsWorld::~PhysicsWorld() {
 
 btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return m->world; }
 void PhysicsWorld::setContainmentShortcut(bool on) { m->dispatcher.containmentShortcut = on; }
-void PhysicsWorld::setGridSweepShortcut(bool on) { m->gridSweepShortcut = on; }
+void PhysicsWorld::setSweepShortcut(bool on) { m->sweepShortcut = on; }
 
 void PhysicsDispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                      const btDispatcherInfo& info) {
@@ -350,9 +372,7 @@ int PhysicsWorld::sweepBody(Rigidbody& rb) {
       const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
       if (o->isStaticObject() && !TestAabbAgainstAabb2(sweptMin, sweptMax, proxy->m_aabbMin, proxy->m_aabbMax))
         continue;
-      if (m->gridSweepShortcut && o->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE &&
-          passesAbove(*o, cFrom.getOrigin(), cTo.getOrigin(), c->m_sweepReach + 0.05f))
-        continue;
+      if (m->sweepShortcut && outOfReach(*o, cFrom.getOrigin(), cTo.getOrigin(), c->m_sweepReach + 0.05f)) continue;
       btCollisionWorld::objectQuerySingle(shape, cFrom, cTo, o, o->getCollisionShape(), o->getWorldTransform(), cb,
                                           0.0f);
     }

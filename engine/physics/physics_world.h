@@ -128,9 +128,9 @@ class PhysicsWorld : public Subsystem {
   // known to overlap without Bullet's narrow phase (on by default; tests compare with it off:
   // the events are the same).
   void setContainmentShortcut(bool on);
-  // A sweep whose path keeps above every point of a height grid under it is not cast against the
-  // grid (on by default; tests compare with it off: the events are the same).
-  void setGridSweepShortcut(bool on);
+  // A sweep is not cast against a box, sphere or height grid that a cheap test shows its path
+  // cannot reach (on by default; tests compare with it off: the events are the same).
+  void setSweepShortcut(bool on);
 
   // Subsystem.
   void fixedStep(float dt) override;

@@ -83,7 +83,7 @@ struct PhysicsWorld::Impl {
     std::vector<btCollisionObject*> scenery;
   } sweepScenery;
   int sceneryVersion = 0;
-  bool gridSweepShortcut = true;
+  bool sweepShortcut = true;
 };
 
 namespace phys {

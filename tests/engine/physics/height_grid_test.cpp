@@ -199,7 +199,7 @@ class RidgeSweepTest : public ::testing::TestWithParam<RidgePath> {};
 
 std::vector<std::string> flyOverRidge(const RidgePath& path, bool shortcut) {
   eng::World world;
-  world.subsystem<eng::PhysicsWorld>().setGridSweepShortcut(shortcut);
+  world.subsystem<eng::PhysicsWorld>().setSweepShortcut(shortcut);
   auto g = std::make_shared<eng::HeightGrid>();
   g->columns = 8;
   g->rows = 4;
