@@ -64,6 +64,7 @@ void ContactTracker::beginStep(int stamp) {
   m_points.clear();
   m_seq = 0;
   m_stamp = stamp;
+  m_found = 0;
 }
 
 ContactTracker::Raw& ContactTracker::addRaw(Collider* a, Collider* b, bool trigger) {
@@ -180,8 +181,11 @@ void ContactTracker::addContainedPair(Collider* sensor, Collider* other) {
   // last step's pairs: no entry to sort and merge (a car inside the play area, step after step).
   const std::uint64_t key = sensor->m_serial < other->m_serial ? keyOf(sensor->m_serial, other->m_serial)
                                                                : keyOf(other->m_serial, sensor->m_serial);
-  if (Pair* p = findPair(key); p && p->trigger) {
-    p->seen = m_stamp;
+  if (Pair* p = findPair(key, *other); p && p->trigger) {
+    if (p->seen != m_stamp) {
+      p->seen = m_stamp;
+      ++m_found;
+    }
     return;
   }
   addRaw(sensor, other, true);
@@ -205,9 +209,24 @@ void ContactTracker::finishStep(PhysicsStats& stats) {
   // Pairs whose two sides both slept through the step were not tested by Bullet (a trigger's
   // manifold was even cleared last step): they still touch.
   for (Pair& p : m_state)
-    if (!tested(*p.a) && !tested(*p.b)) p.seen = m_stamp;
+    if (p.seen != m_stamp && !tested(*p.a) && !tested(*p.b)) {
+      p.seen = m_stamp;
+      ++m_found;
+    }
 
   if (m_raw.empty()) {
+    if (m_found == static_cast<int>(m_state.size()) && m_staysBuilt) {
+      // Every pair found again and none new: the same stays as last step, nothing begins or ends.
+      m_exits.clear();
+      m_enters.clear();
+      m_collisionExits.clear();
+      m_collisionEnters.clear();
+      m_contacts.clear();
+      stats.triggerPairs = m_triggerPairs;
+      stats.containedPairs = m_containedPairs;
+      stats.collisionPairs = static_cast<int>(m_state.size()) - m_triggerPairs;
+      return;
+    }
     finishSteadyStep(stats);
     return;
   }
@@ -274,6 +293,8 @@ void ContactTracker::finishStep(PhysicsStats& stats) {
     }
   }
   m_state.swap(m_next);
+  m_staysBuilt = true;
+  m_triggerPairs = triggers;
   stats.triggerPairs = triggers;
   stats.containedPairs = m_containedPairs;
   stats.collisionPairs = static_cast<int>(m_state.size()) - triggers;
@@ -303,6 +324,8 @@ void ContactTracker::finishSteadyStep(PhysicsStats& stats) {
     ++kept;
   }
   m_state.resize(kept);
+  m_staysBuilt = true;
+  m_triggerPairs = triggers;
   stats.triggerPairs = triggers;
   stats.containedPairs = m_containedPairs;
   stats.collisionPairs = static_cast<int>(m_state.size()) - triggers;
@@ -322,6 +345,15 @@ ContactTracker::Pair* ContactTracker::findPair(std::uint64_t key) {
   auto it =
       std::lower_bound(m_state.begin(), m_state.end(), key, [](const Pair& p, std::uint64_t k) { return p.key < k; });
   return it != m_state.end() && it->key == key ? &*it : nullptr;
+}
+
+ContactTracker::Pair* ContactTracker::findPair(std::uint64_t key, Collider& hinted) {
+  // The list keeps its order while no pair begins or ends, so a pair found once is mostly found
+  // at the same place again.
+  if (hinted.m_pairHint < m_state.size() && m_state[hinted.m_pairHint].key == key) return &m_state[hinted.m_pairHint];
+  Pair* p = findPair(key);
+  if (p) hinted.m_pairHint = static_cast<std::uint32_t>(p - m_state.data());
+  return p;
 }
 
 bool ContactTracker::listens(const Collider& c, const Rigidbody* body, unsigned bit) {
@@ -433,6 +465,7 @@ void ContactTracker::sendTo(Kind kind, Collider& self, Rigidbody* selfBody, Coll
 
 void ContactTracker::forget(Collider& c, bool owedExits) {
   if (c.m_pairCount > 0) {
+    stateChanged();
     std::erase_if(m_state, [&](const Pair& p) {
       if (p.a != &c && p.b != &c) return false;
       if (owedExits && p.delivered)

@@ -98,6 +98,8 @@ class ContactTracker {
   // Whether a component on the collider's object or its body's object overrides the callback.
   static bool listens(const Collider& c, const Rigidbody* body, unsigned bit);
   Pair* findPair(std::uint64_t key);
+  Pair* findPair(std::uint64_t key, Collider& hinted);  // tries where the collider's last pair was found first
+  void stateChanged() { m_staysBuilt = false; }         // m_state gained or lost pairs
   void sendPair(Kind kind, Collider& a, Collider& b, Rigidbody* bodyA, Rigidbody* bodyB,
                 std::span<const ContactPoint> contacts);
   void sendTo(Kind kind, Collider& self, Rigidbody* selfBody, Collider& other, Rigidbody* otherBody,
@@ -122,6 +124,11 @@ class ContactTracker {
   int m_stamp = 0;
   int m_events = 0;
   int m_containedPairs = 0;
+  // Whether m_stays still lists every trigger pair of m_state, in order: a steady step (no pair
+  // began or ended) leaves it as the last step built it.
+  bool m_staysBuilt = false;
+  int m_found = 0;  // pairs of m_state marked found again this step
+  int m_triggerPairs = 0;
 };
 
 }  // namespace eng::phys
