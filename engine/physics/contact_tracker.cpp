@@ -332,6 +332,7 @@ void ContactTracker::finishSteadyStep(PhysicsStats& stats) {
 }
 
 bool ContactTracker::touchedLastStep(const Collider& a, const Collider& b) const {
+  if (a.m_pairCount == 0 || b.m_pairCount == 0) return false;  // most candidates of a sweep touch nothing
   const std::uint64_t key = a.m_serial < b.m_serial ? keyOf(a.m_serial, b.m_serial) : keyOf(b.m_serial, a.m_serial);
   return std::binary_search(m_state.begin(), m_state.end(), key, [](const auto& x, const auto& y) {
     if constexpr (std::is_same_v<std::decay_t<decltype(x)>, Pair>)

@@ -215,7 +215,7 @@ void PhysicsWorld::fixedStep(float dt) {
       }
       rb->m_syncedPose = pose;
       // Bullet gives the triggers riding it new boxes in this step (they are awake with it).
-      moveRidingTriggers(*rb, pose, false);
+      if (rb->m_hasRiders || rb->m_sweepAbove < 0) moveRidingTriggers(*rb, pose, false);
     }
     rb->m_preStepVelocity = phys::toGlm(b->getLinearVelocity());
     // A turned body's box is refreshed by Bullet in this step if it is awake (it was woken when
@@ -289,8 +289,15 @@ void PhysicsWorld::fixedStep(float dt) {
   // Contacts.
   m->tracker.beginStep(m_stamp);
   int sweeps = 0;
-  for (Rigidbody* rb : m->bodies)
-    if (rb->m_ccd == CollisionDetection::Continuous) sweeps += sweepBody(*rb);
+  for (Rigidbody* rb : m->bodies) {
+    if (rb->m_ccd != CollisionDetection::Continuous) continue;
+    // A body that moved clearly less than its least swept half size (a car) sweeps nothing; the
+    // rest let sweepBody decide.
+    const float below = 0.999f * rb->m_sweepAbove;
+    const Vec3 d = rb->m_currPose.position - rb->m_sweepFrom.position;
+    if (below > 0 && glm::dot(d, d) < below * below) continue;
+    sweeps += sweepBody(*rb);
+  }
   m->tracker.readManifolds(m->dispatcher);
   m->tracker.finishStep(m_stats);
   const auto t3 = Clock::now();
