@@ -167,8 +167,22 @@ void ContactTracker::addContainedPairs(const btCollisionObject* sensor, const bt
   if (other->getUserIndex() == kBodyObject) {
     // Inside as a whole, so every part of the body's compound touches the sensor.
     const auto* rb = static_cast<const Rigidbody*>(other->getUserPointer());
-    for (Collider* c : rb->m_compoundChildren)
-      if (c && c->m_shape && c->m_shape->getShapeType() != EMPTY_SHAPE_PROXYTYPE) addContainedPair(s, c);
+    for (Collider* c : rb->m_compoundChildren) {
+      if (!c || !c->m_shape || c->m_shape->getShapeType() == EMPTY_SHAPE_PROXYTYPE) continue;
+      // Found where it was last step, the usual case (a car inside the play area), it is marked
+      // here; anything else takes addContainedPair's way.
+      if (s->m_trigger && (!s->m_body || s->m_body != c->m_body) && c->m_pairHint < m_state.size()) {
+        Pair& p = m_state[c->m_pairHint];
+        if (p.trigger && ((p.a == s && p.b == c) || (p.a == c && p.b == s))) {
+          if (p.seen != m_stamp) {
+            p.seen = m_stamp;
+            ++m_found;
+          }
+          continue;
+        }
+      }
+      addContainedPair(s, c);
+    }
   } else {
     addContainedPair(s, colliderOf(other, -1));
   }

@@ -28,13 +28,13 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   bool wants(const btCollisionObject* o) const {
     const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
     if (!proxy || !ConvexResultCallback::needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return false;
-    if (o->getUserIndex2() == bodySerial) return false;
-    // A trigger it was already inside (a play-area volume) needs no sweep: the poses at both
-    // ends of the step say whether it is still inside.
-    if (o->getUserIndex() == phys::kColliderObject &&
-        tracker.touchedLastStep(self, *static_cast<const Collider*>(o->getUserPointer())))
-      return false;
-    return true;
+    return o->getUserIndex2() != bodySerial;
+  }
+  // A trigger it was already inside (a play-area volume) needs no sweep: the poses at both ends
+  // of the step say whether it is still inside.
+  bool insideAlready(const btCollisionObject* o) const {
+    return o->getUserIndex() == phys::kColliderObject &&
+           tracker.touchedLastStep(self, *static_cast<const Collider*>(o->getUserPointer()));
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
     const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -359,7 +359,7 @@ int PhysicsWorld::sweepBody(Rigidbody& rb) {
     btVector3 sweptMin, sweptMax;
     bool posed = false;  // the collider's two poses, worked out for its first candidate
     for (btCollisionObject* o : candidates) {
-      if (!cb.wants(o)) continue;
+      if (!cb.wants(o) || cb.insideAlready(o)) continue;
       if (!posed) {
         cFrom = phys::toBt(phys::compose(rb.m_sweepFrom, c->m_localPose));
         cTo = phys::toBt(phys::compose(rb.m_currPose, c->m_localPose));
