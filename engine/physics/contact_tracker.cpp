@@ -348,6 +348,8 @@ void ContactTracker::finishSteadyStep(PhysicsStats& stats) {
 bool ContactTracker::touchedLastStep(const Collider& a, const Collider& b) const {
   if (a.m_pairCount == 0 || b.m_pairCount == 0) return false;  // most candidates of a sweep touch nothing
   const std::uint64_t key = a.m_serial < b.m_serial ? keyOf(a.m_serial, b.m_serial) : keyOf(b.m_serial, a.m_serial);
+  for (const Collider* c : {&a, &b})
+    if (c->m_pairHint < m_state.size() && m_state[c->m_pairHint].key == key) return true;
   return std::binary_search(m_state.begin(), m_state.end(), key, [](const auto& x, const auto& y) {
     if constexpr (std::is_same_v<std::decay_t<decltype(x)>, Pair>)
       return x.key < y;
