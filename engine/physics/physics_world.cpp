@@ -215,7 +215,7 @@ void PhysicsWorld::fixedStep(float dt) {
       }
       rb->m_syncedPose = pose;
       // Bullet gives the triggers riding it new boxes in this step (they are awake with it).
-      if (rb->m_hasRiders || rb->m_sweepAbove < 0) moveRidingTriggers(*rb, pose, false);
+      if (rb->mayHaveRiders()) moveRidingTriggers(*rb, pose, false);
     }
     rb->m_preStepVelocity = phys::toGlm(b->getLinearVelocity());
     // A turned body's box is refreshed by Bullet in this step if it is awake (it was woken when
@@ -232,6 +232,7 @@ void PhysicsWorld::fixedStep(float dt) {
     if (b->isActive()) {
       b->setUserIndex3(m_stamp);
       for (Collider* c : rb->m_colliders) {
+        if (!rb->mayHaveRiders()) break;
         if (!c->m_object) continue;
         if (!c->m_object->isActive()) c->m_object->forceActivationState(ACTIVE_TAG);
         c->m_object->setUserIndex3(m_stamp);
@@ -424,6 +425,7 @@ void PhysicsWorld::gatherSweepCandidates(const Rigidbody& rb, const btVector3& b
   for (Rigidbody* other : m->bodies) {
     if (other == &rb) continue;
     if (other->m_inWorld && leafMeets(other->m_body, box)) out.push_back(other->m_body);
+    if (!other->mayHaveRiders()) continue;
     for (Collider* c : other->m_colliders)
       if (c->m_object && leafMeets(c->m_object, box)) out.push_back(c->m_object);
   }
