@@ -171,7 +171,7 @@ void ContactTracker::addContainedPairs(const btCollisionObject* sensor, const bt
       if (!c || !c->m_shape || c->m_shape->getShapeType() == EMPTY_SHAPE_PROXYTYPE) continue;
       // Found where it was last step, the usual case (a car inside the play area), it is marked
       // here; anything else takes addContainedPair's way.
-      if (s->m_trigger && (!s->m_body || s->m_body != c->m_body) && c->m_pairHint < m_state.size()) {
+      if (m_shortcuts && s->m_trigger && (!s->m_body || s->m_body != c->m_body) && c->m_pairHint < m_state.size()) {
         Pair& p = m_state[c->m_pairHint];
         if (p.trigger && ((p.a == s && p.b == c) || (p.a == c && p.b == s))) {
           if (p.seen != m_stamp) {
@@ -228,8 +228,24 @@ void ContactTracker::finishStep(PhysicsStats& stats) {
       ++m_found;
     }
 
-  if (m_raw.empty()) {
-    if (m_found == static_cast<int>(m_state.size()) && m_staysBuilt) {
+  // Raw entries of pairs that touched last step as well (a car resting on another, a sensor
+  // overlapping a wall step after step) change nothing: they are marked found again, and only a
+  // step with a new pair needs the full diff.
+  bool nothingNew = m_shortcuts || m_raw.empty();
+  for (const Raw& r : m_raw) {
+    if (!nothingNew) break;
+    Pair* p = findPair(r.key, *r.b);
+    if (!p || p->trigger != r.trigger) {
+      nothingNew = false;
+      break;
+    }
+    if (p->seen != m_stamp) {
+      p->seen = m_stamp;
+      ++m_found;
+    }
+  }
+  if (nothingNew) {
+    if (m_shortcuts && m_found == static_cast<int>(m_state.size()) && m_staysBuilt) {
       // Every pair found again and none new: the same stays as last step, nothing begins or ends.
       m_exits.clear();
       m_enters.clear();
@@ -315,8 +331,8 @@ void ContactTracker::finishStep(PhysicsStats& stats) {
 }
 
 void ContactTracker::finishSteadyStep(PhysicsStats& stats) {
-  // No manifold point or sweep hit this step: every pair is one of last step's, found again
-  // (contained, or both sides asleep) or gone. The same events as the full diff, in the same
+  // No new pair this step: every pair is one of last step's, found again (by a manifold point,
+  // contained, or both sides asleep) or gone. The same events as the full diff, in the same
   // key order, with last step's list thinned where it stands instead of merged into a new one.
   clearEvents();
   int triggers = 0;
@@ -349,7 +365,7 @@ bool ContactTracker::touchedLastStep(const Collider& a, const Collider& b) const
   if (a.m_pairCount == 0 || b.m_pairCount == 0) return false;  // most candidates of a sweep touch nothing
   const std::uint64_t key = a.m_serial < b.m_serial ? keyOf(a.m_serial, b.m_serial) : keyOf(b.m_serial, a.m_serial);
   for (const Collider* c : {&a, &b})
-    if (c->m_pairHint < m_state.size() && m_state[c->m_pairHint].key == key) return true;
+    if (m_shortcuts && c->m_pairHint < m_state.size() && m_state[c->m_pairHint].key == key) return true;
   return std::binary_search(m_state.begin(), m_state.end(), key, [](const auto& x, const auto& y) {
     if constexpr (std::is_same_v<std::decay_t<decltype(x)>, Pair>)
       return x.key < y;
@@ -367,7 +383,8 @@ ContactTracker::Pair* ContactTracker::findPair(std::uint64_t key) {
 ContactTracker::Pair* ContactTracker::findPair(std::uint64_t key, Collider& hinted) {
   // The list keeps its order while no pair begins or ends, so a pair found once is mostly found
   // at the same place again.
-  if (hinted.m_pairHint < m_state.size() && m_state[hinted.m_pairHint].key == key) return &m_state[hinted.m_pairHint];
+  if (m_shortcuts && hinted.m_pairHint < m_state.size() && m_state[hinted.m_pairHint].key == key)
+    return &m_state[hinted.m_pairHint];
   Pair* p = findPair(key);
   if (p) hinted.m_pairHint = static_cast<std::uint32_t>(p - m_state.data());
   return p;

@@ -160,6 +160,7 @@ PhysicsWorld::~PhysicsWorld() {
 btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return m->world; }
 void PhysicsWorld::setContainmentShortcut(bool on) { m->dispatcher.containmentShortcut = on; }
 void PhysicsWorld::setSweepShortcut(bool on) { m->sweepShortcut = on; }
+void PhysicsWorld::setContactShortcuts(bool on) { m->tracker.setShortcuts(on); }
 
 void PhysicsDispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                      const btDispatcherInfo& info) {

@@ -131,6 +131,9 @@ class PhysicsWorld : public Subsystem {
   // A sweep is not cast against a box, sphere or height grid that a cheap test shows its path
   // cannot reach (on by default; tests compare with it off: the events are the same).
   void setSweepShortcut(bool on);
+  // Steady contact pairs are found again and kept without the full diff of every step (on by
+  // default; tests compare with it off: the events are the same).
+  void setContactShortcuts(bool on);
 
   // Subsystem.
   void fixedStep(float dt) override;
