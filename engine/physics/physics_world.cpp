@@ -232,11 +232,12 @@ void PhysicsWorld::fixedStep(float dt) {
     // Mark what Bullet will test this step; a woken body wakes the triggers riding it.
     if (b->isActive()) {
       b->setUserIndex3(m_stamp);
-      for (Collider* c : rb->m_colliders) {
-        if (!rb->mayHaveRiders()) break;
-        if (!c->m_object) continue;
-        if (!c->m_object->isActive()) c->m_object->forceActivationState(ACTIVE_TAG);
-        c->m_object->setUserIndex3(m_stamp);
+      if (rb->mayHaveRiders()) {
+        for (Collider* c : rb->m_colliders) {
+          if (!c->m_object) continue;
+          if (!c->m_object->isActive()) c->m_object->forceActivationState(ACTIVE_TAG);
+          c->m_object->setUserIndex3(m_stamp);
+        }
       }
     }
   }
