@@ -83,6 +83,7 @@ struct PhysicsWorld::Impl {
     std::vector<btCollisionObject*> scenery;
   } sweepScenery;
   int sceneryVersion = 0;
+  bool sweepShortcut = true;
 };
 
 namespace phys {
