@@ -128,6 +128,9 @@ class PhysicsWorld : public Subsystem {
   // known to overlap without Bullet's narrow phase (on by default; tests compare with it off:
   // the events are the same).
   void setContainmentShortcut(bool on);
+  // Rays meet the scenery through columns kept over the static solids instead of Bullet's whole
+  // broadphase walk (on by default; tests compare with it off: the hits are the same, bit for bit).
+  void setFastRays(bool on);
 
   // Subsystem.
   void fixedStep(float dt) override;
