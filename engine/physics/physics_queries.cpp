@@ -196,7 +196,9 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& dir, float maxDistanc
     // A nearest hit shared by two objects goes to the one Bullet's walk meets first.
     done = !cb.tied;
   }
+  ++m_stats.rays;
   if (!done) {
+    ++m_stats.raysWalked;
     cb = RayCallback(layerMask, includeTriggers, from, to);
     m->world.rayTest(from, to, cb);
   }
