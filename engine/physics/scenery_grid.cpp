@@ -8,7 +8,10 @@
 namespace eng::phys {
 namespace {
 
-constexpr float kPad = 0.5f;         // metres added round each box before its columns are found
+constexpr float kPad = 0.5f;  // metres added round each box before its columns are found
+// Columns 128 m across: a house or two each, a terrain chunk over a few dozen (laying out costs
+// a step per column an object covers; a ray, a box test per object of the columns it crosses).
+constexpr float kColumnSize = 128.0f;
 constexpr int kMostColumns = 65536;  // the grid's columns, at most (cells grow to keep within)
 constexpr int kWideColumns = 4096;   // an object over more columns than this is handed to every ray
 
@@ -113,7 +116,7 @@ void SceneryGrid::build() {
   m_query = 0;
   if (m_objects.empty()) return;
 
-  // Columns over the objects' extent, 64 m across unless that makes too many.
+  // Columns over the objects' extent, kColumnSize across unless that makes too many.
   float minX = 1e30f, minZ = 1e30f, maxX = -1e30f, maxZ = -1e30f;
   for (const btDbvtVolume& v : m_laidOutBy) {
     minX = std::min(minX, v.Mins().x());
@@ -124,7 +127,7 @@ void SceneryGrid::build() {
   m_minX = minX - kPad;
   m_minZ = minZ - kPad;
   const float spanX = maxX + kPad - m_minX, spanZ = maxZ + kPad - m_minZ;
-  m_cell = 64.0f;
+  m_cell = kColumnSize;
   while ((spanX / m_cell + 1.0f) * (spanZ / m_cell + 1.0f) > static_cast<float>(kMostColumns)) m_cell *= 2.0f;
   m_columns = static_cast<int>(spanX / m_cell) + 1;
   m_rows = static_cast<int>(spanZ / m_cell) + 1;

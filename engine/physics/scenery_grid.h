@@ -79,7 +79,7 @@ class SceneryGrid {
   std::vector<int> m_start;  // per column, into m_entries; one more at the end
   std::vector<int> m_entries;
   std::vector<int> m_fill;  // scratch of build()
-  float m_minX = 0, m_minZ = 0, m_cell = 64.0f;
+  float m_minX = 0, m_minZ = 0, m_cell = 128.0f;
   int m_columns = 0, m_rows = 0;
 };
 
