@@ -90,15 +90,16 @@ struct PhysicsStats {
   int manifolds = 0;
   int triggerPairs = 0;  // overlapping after this step
   int collisionPairs = 0;
-  int containedPairs = 0;       // trigger pairs found inside a box or sphere trigger without Bullet's narrow phase
-  int sweeps = 0;               // bodies swept this step (one broadphase query each)
-  int events = 0;               // callbacks' worth of events delivered this step
-  std::int64_t rays = 0;        // rays cast, all told
-  std::int64_t raysWalked = 0;  // of them, answered by Bullet's broadphase walk (see setFastRays)
-  double syncMicros = 0;        // changes and sync in
-  double bulletMicros = 0;      // Bullet's stepSimulation
-  double deriveMicros = 0;      // sync out, sweeps, reading manifolds, diffing
-  double deliverMicros = 0;     // game callbacks
+  int containedPairs = 0;    // trigger pairs found inside a box or sphere trigger without Bullet's narrow phase
+  int sweeps = 0;            // bodies swept this step (one broadphase query each)
+  int events = 0;            // callbacks' worth of events delivered this step
+  double syncMicros = 0;     // changes and sync in
+  double bulletMicros = 0;   // Bullet's stepSimulation
+  double deriveMicros = 0;   // sync out, sweeps, reading manifolds, diffing
+  double deliverMicros = 0;  // game callbacks
+
+  // Rays cast, all told, and of them those answered by Bullet's broadphase walk (see setFastRays).
+  std::int64_t rays = 0, raysWalked = 0;
 };
 
 class PhysicsWorld : public Subsystem {
