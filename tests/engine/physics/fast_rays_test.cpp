@@ -3,11 +3,13 @@
 // roofs, bridge decks, gaps between buildings, column and grid edges, bodies and movable
 // colliders, objects sharing a surface (a nearest hit two objects give), and after each way the
 // static scenery can change.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <ostream>
 
+#include "engine/physics/scenery_grid.h"
 #include "physics_fixture.h"
 
 namespace physics_test {
@@ -151,6 +153,60 @@ TEST_F(FastRaysTest, EveryRayMeetsWhatBulletsWalkMeetsAsBodiesMove) {
     sign->transform().setPosition(sign->transform().position() + Vec3(9, 0, 4));
     steps(7);  // the car drives, the crate falls onto the ground, the sign is followed
     expectSame();
+  }
+}
+
+// Every object Bullet's broadphase walk hands a ray (it asks whether each is wanted) is one the
+// columns' box test lets through, and no other: bodies included, whose shapes move on after
+// their boxes were worked out in a step.
+struct Visited : btCollisionWorld::RayResultCallback {
+  mutable std::vector<const btBroadphaseProxy*> proxies;
+  bool needsCollision(btBroadphaseProxy* p) const override {
+    proxies.push_back(p);
+    return false;
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult&, bool) override { return 1; }
+};
+struct AllProxies : btBroadphaseAabbCallback {
+  std::vector<const btBroadphaseProxy*> proxies;
+  bool process(const btBroadphaseProxy* p) override {
+    proxies.push_back(p);
+    return true;
+  }
+};
+
+TEST_F(FastRaysTest, TheBoxTestPassesWhatBulletsWalkVisits) {
+  AllProxies all;
+  physics().bullet().getBroadphase()->aabbTest(btVector3(-1e9f, -1e9f, -1e9f), btVector3(1e9f, 1e9f, 1e9f), all);
+  ASSERT_GT(all.proxies.size(), 30u);
+  for (int round = 0; round < 3; ++round) {
+    int visits = 0;
+    // Down past the moving bodies' boxes, inside and just outside the room their tree boxes keep
+    // ahead of them.
+    std::vector<Ray> table = rays();
+    for (const btBroadphaseProxy* p : all.proxies) {
+      if (static_cast<const btCollisionObject*>(p->m_clientObject)->isStaticObject()) continue;
+      for (float d : {-1.5f, -0.6f, -0.1f, 0.1f, 0.6f, 1.5f}) {
+        const Vec3 lo = eng::phys::toGlm(p->m_aabbMin) - Vec3(d), hi = eng::phys::toGlm(p->m_aabbMax) + Vec3(d);
+        for (const Vec3& at : {Vec3(lo.x, 0, lo.z), Vec3(hi.x, 0, hi.z), Vec3(lo.x, 0, hi.z), Vec3(hi.x, 0, lo.z)})
+          table.push_back({{at.x, hi.y + 5, at.z}, {0, -1, 0}, 50});
+        table.push_back({{lo.x - 20, hi.y, (lo.z + hi.z) / 2}, {1, 0, 0}, 50});
+      }
+    }
+    for (const Ray& r : table) {
+      const btVector3 from = eng::phys::toBt(r.origin);
+      const btVector3 to = eng::phys::toBt(r.origin + glm::normalize(r.direction) * std::min(r.length, 1e6f));
+      Visited bullet;
+      physics().bullet().rayTest(from, to, bullet);
+      const eng::phys::RayBoxTest test(from, to);
+      for (const btBroadphaseProxy* p : all.proxies) {
+        const bool visited = std::find(bullet.proxies.begin(), bullet.proxies.end(), p) != bullet.proxies.end();
+        ASSERT_EQ(test.meets(p), visited) << "ray from " << r.origin.x << "," << r.origin.y << "," << r.origin.z;
+        visits += visited;
+      }
+    }
+    EXPECT_GT(visits, 3000);
+    steps(5);  // bodies on the move
   }
 }
 
