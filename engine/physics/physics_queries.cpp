@@ -58,8 +58,9 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     // A height grid is walked here (see grid_shape.h); Bullet is told to skip it.
     if (o->getCollisionShape()->getShapeType() != TERRAIN_SHAPE_PROXYTYPE) return true;
     const btTransform toLocal = o->getWorldTransform().inverse();
-    GridRay walk(toLocal * from, toLocal * to, *const_cast<RayCallback*>(this), *o);
-    static_cast<const phys::GridShape*>(o->getCollisionShape())->walkCells(walk, toLocal * from, toLocal * to);
+    const btVector3 a = toLocal * from, b = toLocal * to;
+    GridRay walk(a, b, *const_cast<RayCallback*>(this), *o);
+    static_cast<const phys::GridShape*>(o->getCollisionShape())->walkCells(walk, a, b);
     return false;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
