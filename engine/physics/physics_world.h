@@ -100,6 +100,9 @@ struct PhysicsStats {
   double bulletMicros = 0;   // Bullet's stepSimulation
   double deriveMicros = 0;   // sync out, sweeps, reading manifolds, diffing
   double deliverMicros = 0;  // game callbacks
+
+  // Rays cast, all told, and of them those answered by Bullet's broadphase walk (see setFastRays).
+  std::int64_t rays = 0, raysWalked = 0;
 };
 
 class PhysicsWorld : public Subsystem {
@@ -137,6 +140,9 @@ class PhysicsWorld : public Subsystem {
   // Steady contact pairs are found again and kept without the full diff of every step (on by
   // default; tests compare with it off: the events are the same).
   void setContactShortcuts(bool on);
+  // Rays meet the scenery through columns kept over the static solids instead of Bullet's whole
+  // broadphase walk (on by default; tests compare with it off: the hits are the same, bit for bit).
+  void setFastRays(bool on);
 
   // Subsystem.
   void fixedStep(float dt) override;

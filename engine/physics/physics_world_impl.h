@@ -7,6 +7,7 @@
 #include "engine/physics/bullet_util.h"
 #include "engine/physics/contact_tracker.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/scenery_grid.h"
 
 namespace eng {
 
@@ -84,6 +85,8 @@ struct PhysicsWorld::Impl {
   } sweepScenery;
   int sceneryVersion = 0;
   bool sweepShortcut = true;
+  phys::SceneryGrid rayScenery;  // the static solids rays walk, rebuilt when sceneryVersion moves
+  bool fastRays = true;
 };
 
 namespace phys {
