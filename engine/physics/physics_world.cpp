@@ -76,6 +76,9 @@ struct BoxQuery : btBroadphaseAabbCallback {
   std::vector<btCollisionObject*>& out;
 };
 
+// How many steps' worth of a swept body's last step its kept scenery reaches ahead of it.
+constexpr btScalar kSweepStepsAhead = 8.0f;
+
 // Whether an object's box in the broadphase tree meets a box: the test Bullet's box query makes.
 bool leafMeets(const btCollisionObject* o, const btDbvtVolume& box) {
   const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
@@ -398,14 +401,24 @@ void PhysicsWorld::gatherSweepCandidates(const Rigidbody& rb, const btVector3& b
   // triggers they carry, movable colliders) looked at one by one. The body's own parts are
   // never swept against.
   std::vector<btCollisionObject*>& out = m->sweepCandidates;
+  if (!m->sweepShortcut) {
+    // The plain way, for comparison: the broadphase asked for this step's box.
+    BoxQuery all(out);
+    m->broadphase.aabbTest(boxMin, boxMax, all);
+    return;
+  }
   auto& kept = m->sweepScenery;
   const bool inside = kept.body == &rb && kept.version == m->sceneryVersion && kept.min.x() <= boxMin.x() &&
                       kept.min.y() <= boxMin.y() && kept.min.z() <= boxMin.z() && kept.max.x() >= boxMax.x() &&
                       kept.max.y() >= boxMax.y() && kept.max.z() >= boxMax.z();
   if (!inside) {
-    const btScalar grow = std::max(8.0f, 4.0f * moved);
+    // Larger all round than a step needs, and further still ahead along the way the body went,
+    // so that a body flying straight keeps the list for several steps.
+    const btScalar grow = std::max(8.0f, 2.0f * moved);
+    const btVector3 ahead = phys::toBt(rb.m_currPose.position - rb.m_sweepFrom.position) * kSweepStepsAhead;
     kept.min = boxMin - btVector3(grow, grow, grow);
     kept.max = boxMax + btVector3(grow, grow, grow);
+    for (int i = 0; i < 3; ++i) (ahead[i] < 0 ? kept.min[i] : kept.max[i]) += ahead[i];
     kept.scenery.clear();
     SceneryQuery query(kept.scenery);
     m->broadphase.aabbTest(kept.min, kept.max, query);

@@ -135,7 +135,9 @@ class PhysicsWorld : public Subsystem {
   // the events are the same).
   void setContainmentShortcut(bool on);
   // A sweep is not cast against a box, sphere or height grid that a cheap test shows its path
-  // cannot reach (on by default; tests compare with it off: the events are the same).
+  // cannot reach, and takes its scenery from the list kept around the swept body's way instead
+  // of a broadphase query per step (on by default; tests compare with it off: the events are
+  // the same).
   void setSweepShortcut(bool on);
   // Steady contact pairs are found again and kept without the full diff of every step (on by
   // default; tests compare with it off: the events are the same).

@@ -13,7 +13,8 @@ namespace {
 struct Flight {
   float kmh;
   bool turn;
-  float offset;  // of the whole field across the path, metres
+  float offset;       // of the whole field across the path, metres
+  bool back = false;  // at the far end, flown back through the field on a slant
 };
 
 class SweepShortcutTest : public ::testing::TestWithParam<Flight> {};
@@ -84,6 +85,11 @@ std::vector<std::string> fly(const Flight& f, bool shortcut) {
   drive->turn = f.turn;
   const int steps = static_cast<int>(340.0f / (speed * eng::Time::kFixedDeltaTime));
   for (int i = 0; i < steps; ++i) world.tick(eng::Time::kFixedDeltaTime);
+  if (f.back) {
+    // The way back leaves the scenery gathered ahead of the way out behind at once.
+    drive->velocity = {0.03f * speed, 0.01f * speed, -speed};
+    for (int i = 0; i < steps; ++i) world.tick(eng::Time::kFixedDeltaTime);
+  }
   for (Recorder* r : logs) {
     out.push_back(r->gameObject().name() + ":");
     out.insert(out.end(), r->log.begin(), r->log.end());
@@ -112,12 +118,13 @@ INSTANTIATE_TEST_SUITE_P(Flights, SweepShortcutTest,
                                            Flight{1400, false, -2.1f}, Flight{300, false, 3.7f},
                                            Flight{700, false, 0.45f}, Flight{700, true, 2.9f},
                                            Flight{900, false, -4.6f}, Flight{1100, true, 5.2f},
-                                           Flight{600, false, -1.15f}, Flight{800, true, 6.3f}),
+                                           Flight{600, false, -1.15f}, Flight{800, true, 6.3f},
+                                           Flight{1000, false, 0.6f, true}, Flight{400, true, -2.4f, true}),
                          [](const auto& info) {
                            return std::to_string(static_cast<int>(info.param.kmh)) + "kmh" +
                                   (info.param.turn ? "Turning" : "") + (info.param.offset < 0 ? "Left" : "Right") +
                                   std::to_string(static_cast<int>(std::lround(100 * std::fabs(info.param.offset)))) +
-                                  "cm";
+                                  "cm" + (info.param.back ? "AndBack" : "");
                          });
 
 }  // namespace
