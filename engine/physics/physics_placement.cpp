@@ -374,6 +374,7 @@ void PhysicsWorld::teleported(Rigidbody& rb, bool turnOnly) {
   rb.m_body->setInterpolationWorldTransform(x);
   rb.m_body->activate();
   rb.m_syncedPose = pose;
+  rb.m_basisKept = false;
   rb.m_teleported = true;
   if (turnOnly && rb.m_inWorld) {
     // Awake now, so the step's own box refresh covers the body and its riders (the same boxes
@@ -471,6 +472,7 @@ void PhysicsWorld::rebuildBody(Rigidbody& rb) {
   b->setWorldTransform(x);
   b->setInterpolationWorldTransform(x);
   rb.m_syncedPose = pose;
+  rb.m_basisKept = false;
   if (fresh || !wasInWorld) {
     rb.m_prevPose = pose;
     rb.m_currPose = pose;

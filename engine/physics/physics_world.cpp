@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -164,6 +165,7 @@ btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return m->world; }
 void PhysicsWorld::setContainmentShortcut(bool on) { m->dispatcher.containmentShortcut = on; }
 void PhysicsWorld::setSweepShortcut(bool on) { m->sweepShortcut = on; }
 void PhysicsWorld::setContactShortcuts(bool on) { m->tracker.setShortcuts(on); }
+void PhysicsWorld::setSyncShortcut(bool on) { m->syncShortcut = on; }
 
 void PhysicsDispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                      const btDispatcherInfo& info) {
@@ -210,8 +212,14 @@ void PhysicsWorld::fixedStep(float dt) {
       rb->m_sweepFrom = pose;
       rb->m_teleported = false;
     } else if (pose != rb->m_syncedPose) {
-      const btTransform x = phys::toBt(pose);
+      // A kinematic body moved without turning (a car on a straight) keeps the basis it was
+      // given from the same rotation last time: only its origin changes.
+      const bool sameTurn = m->syncShortcut && rb->m_kinematic && rb->m_basisKept &&
+                            std::memcmp(&pose.rotation, &rb->m_syncedPose.rotation, sizeof(Quat)) == 0;
+      const btTransform x =
+          sameTurn ? btTransform(b->getWorldTransform().getBasis(), phys::toBt(pose.position)) : phys::toBt(pose);
       b->setWorldTransform(x);
+      rb->m_basisKept = rb->m_kinematic;
       if (!rb->m_kinematic) {
         b->setInterpolationWorldTransform(x);
         b->activate();
@@ -276,6 +284,7 @@ void PhysicsWorld::fixedStep(float dt) {
       t.setPosition(p.position);
       t.setRotation(p.rotation);
       rb->m_syncedPose = phys::worldPose(t);  // as the transform holds it, rounding included
+      rb->m_basisKept = false;                // Bullet's basis, not one made from that rotation
       rb->m_currPose = p;
       moveRidingTriggers(*rb, p, false);
       ++awake;

@@ -142,6 +142,10 @@ class PhysicsWorld : public Subsystem {
   // Steady contact pairs are found again and kept without the full diff of every step (on by
   // default; tests compare with it off: the events are the same).
   void setContactShortcuts(bool on);
+  // A kinematic body moved without a turn keeps the basis Bullet was given for the same rotation
+  // in the last step instead of having it built again (on by default; tests compare with it off:
+  // the poses and events are the same, bit for bit).
+  void setSyncShortcut(bool on);
   // Rays meet the scenery through columns kept over the static solids instead of Bullet's whole
   // broadphase walk (on by default; tests compare with it off: the hits are the same, bit for bit).
   void setFastRays(bool on);

@@ -85,6 +85,7 @@ struct PhysicsWorld::Impl {
   } sweepScenery;
   int sceneryVersion = 0;
   bool sweepShortcut = true;
+  bool syncShortcut = true;
   phys::SceneryGrid rayScenery;  // the static solids rays walk, rebuilt when sceneryVersion moves
   bool fastRays = true;
 };

@@ -152,6 +152,7 @@ class Rigidbody : public Component {
   float m_sweepAbove = -1;       // a step shorter than this sweeps nothing; < 0: to be worked out
   bool m_hasRiders = true;       // carries triggers of its own (worked out with m_sweepAbove)
   Pose m_syncedPose;             // the Transform pose last exchanged with Bullet
+  bool m_basisKept = false;      // Bullet's basis was made from m_syncedPose.rotation in a step's sync
   Vec3 m_preStepVelocity{0.0f};  // for Collision::relativeVelocity
 };
 
