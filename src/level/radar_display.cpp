@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/core/game_object.h"
+#include "engine/core/lanes.h"
 #include "engine/core/world.h"
 #include "engine/ui/rect_transform.h"
 #include "src/level/checkpoint_manager.h"
@@ -30,13 +31,65 @@ Vec2 RadarDisplay::toRadar(const Vec3& plane, const Vec3& forward, const Vec3& p
   return Frame(plane, forward, range, radius).place(point, pin, inRange);
 }
 
+void RadarDisplay::Spots::add(const Vec3& p) {
+  if (count % 4 == 0) {  // a new block of four, padded until it fills
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (std::vector<float>* row : {&x, &y, &z}) row->insert(row->end(), 4, nan);
+  }
+  x[count] = p.x;
+  y[count] = p.y;
+  z[count] = p.z;
+  ++count;
+}
+
+namespace {
+using eng::lanes::Lanes;
+using eng::lanes::splat;
+
+Lanes sqrt4(Lanes v) {
+#if defined(__SSE__)
+  return _mm_sqrt_ps(v);
+#else
+  return Lanes{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
+#endif
+}
+}  // namespace
+
+unsigned RadarDisplay::placeFour(const Frame& frame, const Spots& spots, size_t first, float x[4], float y[4]) {
+  // Lane by lane what Frame::place works out: the offset, glm's dot products summed in its order
+  // ((x + y) + z, the y terms kept: they decide the sign of a zero), the length through one
+  // rounded square root, then the scale.
+  const Lanes dx = eng::lanes::load(&spots.x[first]) - splat(frame.plane.x);
+  const Lanes dy = eng::lanes::load(&spots.y[first]) - splat(frame.plane.y);
+  const Lanes dz = eng::lanes::load(&spots.z[first]) - splat(frame.plane.z);
+  const Lanes px = (dx * splat(frame.right.x) + dy * splat(frame.right.y)) + dz * splat(frame.right.z);
+  const Lanes py = (dx * splat(frame.f.x) + dy * splat(frame.f.y)) + dz * splat(frame.f.z);
+  const Lanes dist = sqrt4(px * px + py * py);
+  const unsigned within = eng::lanes::bits(dist <= splat(frame.range));
+  if (within) {
+    eng::lanes::store(x, px * splat(frame.scale));
+    eng::lanes::store(y, py * splat(frame.scale));
+  }
+  return within;
+}
+
 void RadarDisplay::onEnable() {
   if (m_minesFound) return;
   m_minesFound = true;
   for (eng::GameObject* m : world().findAllWithTag("Landmine")) {
-    const Vec3 at = m->transform().position();
-    m_mines.push_back({m, at});
-    m_mineSpots.push_back({at.x, at.z});
+    m_mines.emplace_back(m);
+    m_mineSpots.add(m->transform().position());
+  }
+}
+
+void RadarDisplay::showAt(eng::ui::RectTransform& mark, Vec2& written, Vec2 p) {
+  eng::GameObject& go = mark.gameObject();
+  if (!go.activeSelf()) go.setActive(true);
+  // A mark already where it belongs is left alone (a still plane, a pinned gate dead ahead). The
+  // bits are compared, so a -0 after a 0 is still written.
+  if (std::bit_cast<std::uint64_t>(p) != std::bit_cast<std::uint64_t>(written)) {
+    mark.setAnchoredPosition(p);
+    written = p;
   }
 }
 
@@ -47,13 +100,10 @@ bool RadarDisplay::placeMark(eng::ui::RectTransform* mark, Vec2& written, const 
   Vec2 p{0.0f};
   if (point) p = frame.place(*point, pin, &inRange);
   const bool visible = point && (pin || inRange);
-  eng::GameObject& go = mark->gameObject();
-  if (go.activeSelf() != visible) go.setActive(visible);
-  // A mark already where it belongs is left alone (a still plane, a pinned gate dead ahead). The
-  // bits are compared, so a -0 after a 0 is still written, as before.
-  if (visible && std::bit_cast<std::uint64_t>(p) != std::bit_cast<std::uint64_t>(written)) {
-    mark->setAnchoredPosition(p);
-    written = p;
+  if (visible) {
+    showAt(*mark, written, p);
+  } else if (mark->gameObject().activeSelf()) {
+    mark->gameObject().setActive(false);
   }
   return visible;
 }
@@ -64,6 +114,53 @@ void RadarDisplay::hideFrom(const std::vector<eng::Ref<eng::ui::RectTransform>>&
     if (eng::ui::RectTransform* mark = pool[i].get())
       if (mark->gameObject().activeSelf()) mark->gameObject().setActive(false);
   shown = used;
+}
+
+size_t RadarDisplay::placeMines(const Frame& frame, Vec2* written) {
+  // Every mine is turned onto the radar, four at a time (as cheap as a range test on the ground
+  // first); the active ones in range take the pool's marks in the scene's order.
+  size_t used = 0;
+  const size_t pool = mineMarks.size();
+  float x[4], y[4];
+  for (size_t first = 0; first < m_mineSpots.count && used < pool; first += 4) {
+    for (unsigned within = placeFour(frame, m_mineSpots, first, x, y); within; within &= within - 1) {
+      const int k = std::countr_zero(within);
+      const eng::GameObject* mine = m_mines[first + static_cast<size_t>(k)].get();
+      if (!mine || !mine->activeInHierarchy()) continue;
+      eng::ui::RectTransform* mark = mineMarks[used].get();
+      if (!mark) return used;  // a pool with a hole shows nothing past it
+      showAt(*mark, written[used], {x[k], y[k]});
+      if (++used == pool) break;
+    }
+  }
+  return used;
+}
+
+size_t RadarDisplay::placeTraffic(const Frame& frame, Vec2* written) {
+  const SpawnManager* sm = SpawnManager::instance.get();
+  if (!sm) return 0;
+  const float reach = reach2();
+  size_t used = 0;
+  const size_t pool = trafficMarks.size();
+  for (const eng::Ref<AISpawner>& s : sm->spawners) {
+    const AISpawner* spawner = s.get();
+    if (!spawner) continue;
+    for (const eng::Ref<eng::GameObject>& v : spawner->liveVehicles()) {
+      if (used >= pool) return used;
+      const eng::GameObject* car = v.get();
+      if (!car || !car->activeInHierarchy()) continue;
+      const Vec3 at = car->transform().position();
+      if (!maybeInRange(frame.plane.x, frame.plane.z, at.x, at.z, reach)) continue;  // most cars are far
+      bool inRange = false;
+      const Vec2 p = frame.place(at, false, &inRange);
+      if (!inRange) continue;
+      eng::ui::RectTransform* mark = trafficMarks[used].get();
+      if (!mark) return used;
+      showAt(*mark, written[used], p);
+      ++used;
+    }
+  }
+  return used;
 }
 
 void RadarDisplay::lateUpdate() {
@@ -86,34 +183,6 @@ void RadarDisplay::lateUpdate() {
   if (next) at = next->transform().position();
   placeMark(nextGate.get(), written[1], frame, next ? &at : nullptr, true);
 
-  const float reach = reach2();
-  size_t used = 0;
-  const Spot* spots = m_mineSpots.data();
-  const size_t minePool = mineMarks.size(), trafficPool = trafficMarks.size();
-  for (size_t i = 0, n = m_mineSpots.size(); i < n; ++i) {
-    if (!maybeInRange(plane.x, plane.z, spots[i].x, spots[i].z, reach)) continue;  // most mines are far
-    if (used >= minePool) break;
-    const Mine& m = m_mines[i];
-    const eng::GameObject* mine = m.object.get();
-    if (!mine || !mine->activeInHierarchy()) continue;
-    if (placeMark(mineMarks[used].get(), written[2 + used], frame, &m.position, false)) ++used;
-  }
-  hideFrom(mineMarks, used, m_minesShown);
-
-  used = 0;
-  Vec2* traffic = written + 2 + minePool;
-  if (const SpawnManager* sm = SpawnManager::instance.get())
-    for (const eng::Ref<AISpawner>& s : sm->spawners) {
-      const AISpawner* spawner = s.get();
-      if (!spawner) continue;
-      for (const eng::Ref<eng::GameObject>& v : spawner->liveVehicles()) {
-        if (used >= trafficPool) break;
-        const eng::GameObject* car = v.get();
-        if (!car || !car->activeInHierarchy()) continue;
-        at = car->transform().position();
-        if (!maybeInRange(plane.x, plane.z, at.x, at.z, reach)) continue;
-        if (placeMark(trafficMarks[used].get(), traffic[used], frame, &at, false)) ++used;
-      }
-    }
-  hideFrom(trafficMarks, used, m_trafficShown);
+  hideFrom(mineMarks, placeMines(frame, written + 2), m_minesShown);
+  hideFrom(trafficMarks, placeTraffic(frame, written + 2 + mineMarks.size()), m_trafficShown);
 }
