@@ -116,6 +116,19 @@ void RadarDisplay::hideFrom(const std::vector<eng::Ref<eng::ui::RectTransform>>&
   shown = used;
 }
 
+void RadarDisplay::resolve() {
+  if (m_resolvedAt == eng::handles::deaths() && m_mineMarks.size() == mineMarks.size() &&
+      m_trafficMarks.size() == trafficMarks.size())
+    return;
+  m_resolvedAt = eng::handles::deaths();
+  m_mineObjects.resize(m_mines.size());
+  for (size_t i = 0; i < m_mines.size(); ++i) m_mineObjects[i] = m_mines[i].get();
+  m_mineMarks.resize(mineMarks.size());
+  for (size_t i = 0; i < mineMarks.size(); ++i) m_mineMarks[i] = mineMarks[i].get();
+  m_trafficMarks.resize(trafficMarks.size());
+  for (size_t i = 0; i < trafficMarks.size(); ++i) m_trafficMarks[i] = trafficMarks[i].get();
+}
+
 size_t RadarDisplay::placeMines(const Frame& frame, Vec2* written) {
   // Every mine is turned onto the radar, four at a time (as cheap as a range test on the ground
   // first); the active ones in range take the pool's marks in the scene's order.
@@ -125,9 +138,9 @@ size_t RadarDisplay::placeMines(const Frame& frame, Vec2* written) {
   for (size_t first = 0; first < m_mineSpots.count && used < pool; first += 4) {
     for (unsigned within = placeFour(frame, m_mineSpots, first, x, y); within; within &= within - 1) {
       const int k = std::countr_zero(within);
-      const eng::GameObject* mine = m_mines[first + static_cast<size_t>(k)].get();
+      const eng::GameObject* mine = m_mineObjects[first + static_cast<size_t>(k)];
       if (!mine || !mine->activeInHierarchy()) continue;
-      eng::ui::RectTransform* mark = mineMarks[used].get();
+      eng::ui::RectTransform* mark = m_mineMarks[used];
       if (!mark) return used;  // a pool with a hole shows nothing past it
       showAt(*mark, written[used], {x[k], y[k]});
       if (++used == pool) break;
@@ -154,7 +167,7 @@ size_t RadarDisplay::placeTraffic(const Frame& frame, Vec2* written) {
       bool inRange = false;
       const Vec2 p = frame.place(at, false, &inRange);
       if (!inRange) continue;
-      eng::ui::RectTransform* mark = trafficMarks[used].get();
+      eng::ui::RectTransform* mark = m_trafficMarks[used];
       if (!mark) return used;
       showAt(*mark, written[used], p);
       ++used;
@@ -183,6 +196,7 @@ void RadarDisplay::lateUpdate() {
   if (next) at = next->transform().position();
   placeMark(nextGate.get(), written[1], frame, next ? &at : nullptr, true);
 
+  resolve();
   hideFrom(mineMarks, placeMines(frame, written + 2), m_minesShown);
   hideFrom(trafficMarks, placeTraffic(frame, written + 2 + mineMarks.size()), m_trafficShown);
 }

@@ -93,8 +93,14 @@ class RadarDisplay : public eng::Component {
     const float r = std::max(range, 1.0f);
     return r * r * 1.01f + 1.0f;
   }
+  // The mines and the pools' marks as plain pointers (nullptr for one gone), resolved from their
+  // handles again whenever any object died or a pool changed size: a frame reads no handle.
+  void resolve();
   std::vector<eng::Ref<eng::GameObject>> m_mines;  // the scene's mines, found once
   Spots m_mineSpots;                               // their places, for the range test
+  std::vector<const eng::GameObject*> m_mineObjects;
+  std::vector<eng::ui::RectTransform*> m_mineMarks, m_trafficMarks;
+  std::uint64_t m_resolvedAt = ~0ull;  // eng::handles::deaths() when they were resolved
   bool m_minesFound = false;
   // Where each mark was last put: the current gate, the next gate, the mine pool, the traffic
   // pool. Nothing else moves the marks, so a mark whose place is unchanged is not written.
