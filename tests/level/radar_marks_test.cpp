@@ -194,6 +194,18 @@ TEST_F(RadarMinesTest, MarksFollowTheMinesAsTheyComeAndGo) {
   for (int i = 0; i < 30; ++i) g_mines[17 + i]->setActive(true);
   lr.advance(0.05);
   EXPECT_EQ(expectMinesAsPlain("all shown again"), pool);
+  // A mark destroyed: the marks before it go on as before, none past it shows.
+  eng::world().destroy(&display().mineMarks[5]->gameObject());
+  lr.advance(0.05);
+  const RadarDisplay& d = display();
+  for (size_t i = 0; i < d.mineMarks.size(); ++i) {
+    const eng::ui::RectTransform* mark = d.mineMarks[i].get();
+    if (i == 5) {
+      EXPECT_EQ(mark, nullptr);
+      continue;
+    }
+    EXPECT_EQ(mark->gameObject().activeSelf(), i < 5) << "mark " << i;
+  }
 }
 
 }  // namespace
