@@ -1,6 +1,7 @@
 #include "engine/ui/canvas.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/game_object.h"
 #include "engine/core/json_util.h"
@@ -68,12 +69,48 @@ Camera* Canvas::camera() const {
 
 Vec2 Canvas::size() const { return m_pixelSize / m_scaleFactor; }
 
+Canvas::LayoutKey Canvas::layoutKey(Vec2 screenSize, const Camera* cam, const RectTransform& rt) const {
+  LayoutKey k;
+  k.screen = screenSize;
+  k.camera = cam;
+  if (cam) {
+    k.cameraRect = cam->pixelRect();
+    k.cameraVersion = cam->transform().worldVersion();
+    k.fieldOfView = cam->fieldOfView;
+    k.planeDistance = planeDistance;
+  }
+  k.reference = referenceResolution;
+  k.match = matchWidthOrHeight;
+  k.mode = screenMatchMode;
+  k.scaleWithScreenSize = scaleWithScreenSize ? 1 : 0;
+  const Transform& t = transform();
+  k.parent = t.parent();
+  if (k.parent) k.parentVersion = k.parent->worldVersion();
+  k.localPosition = t.localPosition();
+  k.localRotation = t.localRotation();
+  k.localScale = t.localScale();
+  k.sizeDelta = rt.sizeDelta();
+  k.pivot = rt.pivot();
+  return k;
+}
+
+bool Canvas::sameKey(const LayoutKey& a, const LayoutKey& b) {
+  // Bit for bit: a -0 written over a 0 is a change, as is a NaN.
+  return std::memcmp(&a, &b, sizeof(LayoutKey)) == 0;
+}
+
 int Canvas::layout(Vec2 screenSize) {
   RectTransform* rt = rectTransform();
   if (!rt) {
     rt = gameObject().addComponent<RectTransform>();
   }
   Camera* cam = camera();
+  if (m_layoutKnown && sameKey(layoutKey(screenSize, cam, *rt), m_layoutKey)) {
+    if (!rt->layoutDirty() && !rt->layoutDirtyBelow()) return 0;  // nothing changed
+    const bool all = rt->layoutDirty();
+    rt->clearLayoutDirty();
+    return layoutBelow(gameObject(), all);
+  }
   if (cam) {
     const ViewRect r = cam->pixelRect();
     m_pixelOrigin = {r.x, r.y};
@@ -130,6 +167,8 @@ int Canvas::layout(Vec2 screenSize) {
   const Vec3 scale{safeDiv(worldScale, parentScale.x), safeDiv(worldScale, parentScale.y),
                    safeDiv(worldScale, parentScale.z)};
   if (t.localScale() != scale) t.setLocalScale(scale);
+  m_layoutKey = layoutKey(screenSize, cam, *rt);
+  m_layoutKnown = true;
 
   if (!rt->layoutDirty() && !rt->layoutDirtyBelow()) return 0;  // nothing changed
   const bool all = rt->layoutDirty();
