@@ -8,6 +8,8 @@
 #include <cstring>
 #include <functional>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
@@ -193,6 +195,44 @@ TEST_F(CanvasKeyTest, AStillCameraLeavesTheCanvasPoseAlone) {
   Canvas* fresh = twin(*c);
   frame();
   expectSame(*c, *fresh, "after the camera moved");
+}
+
+// The drawing order is kept between frames and sorted again only when the canvases change: it
+// follows each kind of change (a sort order, a canvas switched off and on, its object hidden, a
+// canvas destroyed, one made, one put below another).
+TEST_F(CanvasKeyTest, DrawOrderFollowsEveryChange) {
+  UiSystem& ui = world.subsystem<UiSystem>();
+  GameObject* a = eng::ui::canvas(world, "A", 0);
+  GameObject* b = eng::ui::canvas(world, "B", 5);
+  GameObject* c = eng::ui::canvas(world, "C", 5);
+  GameObject* d = eng::ui::canvas(world, "D", -1);
+  auto order = [&] {
+    frame();
+    std::vector<std::string> out;
+    for (const Canvas* k : ui.drawOrder()) out.push_back(k->gameObject().name());
+    return out;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(order(), (Names{"D", "Screen", "A", "B", "C"}));
+  EXPECT_EQ(order(), (Names{"D", "Screen", "A", "B", "C"}));  // nothing changed
+  b->getComponent<Canvas>()->sortOrder = -3;
+  EXPECT_EQ(order(), (Names{"B", "D", "Screen", "A", "C"}));
+  c->getComponent<Canvas>()->sortOrder = -1;  // a tie: the one enabled first goes first
+  EXPECT_EQ(order(), (Names{"B", "C", "D", "Screen", "A"}));
+  c->getComponent<Canvas>()->setEnabled(false);
+  EXPECT_EQ(order(), (Names{"B", "D", "Screen", "A"}));
+  c->getComponent<Canvas>()->setEnabled(true);
+  EXPECT_EQ(order(), (Names{"B", "C", "D", "Screen", "A"}));
+  d->setActive(false);
+  EXPECT_EQ(order(), (Names{"B", "C", "Screen", "A"}));
+  world.destroy(a);
+  EXPECT_EQ(order(), (Names{"B", "C", "Screen"}));
+  GameObject* e = eng::ui::canvas(world, "E", 0);
+  EXPECT_EQ(order(), (Names{"B", "C", "Screen", "E"}));
+  e->transform().setParent(&b->transform(), false);
+  EXPECT_EQ(order(), (Names{"B", "C", "Screen"}));
+  d->setActive(true);
+  EXPECT_EQ(order(), (Names{"B", "C", "D", "Screen"}));
 }
 
 }  // namespace
