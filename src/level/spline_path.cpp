@@ -27,18 +27,20 @@ inline Vec3 pointAt(const Vec3* points, const float* distance, int last, float s
   const float t = seg > 0 ? (s - distance[i - 1]) / seg : 0.0f;
   return points[i - 1] + (points[i] - points[i - 1]) * t;
 }
-}  // namespace
 
 // The yaw about y, then the pitch about the turned x axis, as euler(pitch, yaw, 0) gives them,
 // built from the half-angle terms. The half angles come from the direction's own cosines and
 // sines by the half-angle identities (each branch keeps its division well away from zero), so a
 // heading costs a few square roots instead of an arc tangent, an arc sine and two sine-cosine
 // pairs per car and physics step; a direction straight up or down, with no yaw to read, takes
-// the angles themselves.
-eng::Quat headingRotation(const Vec3& d) {
+// the angles themselves. `right` is the level unit vector to the right of the direction, as
+// math::normalize of its level part turned a quarter gives it (zero for a direction straight up
+// or down): the same length and quotients as the yaw's, so both come from one square root.
+inline eng::Quat headingAndRight(const Vec3& d, Vec3& right) {
   const float dy = std::clamp(d.y, -1.0f, 1.0f);
   const float h = std::sqrt(d.x * d.x + d.z * d.z);
   if (!(h > 1e-6f)) {
+    right = Vec3{0.0f, 0.0f, -0.0f};
     const float yaw = std::atan2(d.x, d.z), pitch = -std::asin(dy);
     const float cy = std::cos(yaw * 0.5f), sy = std::sin(yaw * 0.5f), cp = std::cos(pitch * 0.5f),
                 sp = std::sin(pitch * 0.5f);
@@ -46,6 +48,7 @@ eng::Quat headingRotation(const Vec3& d) {
   }
   // Yaw: cos = z / h, sin = x / h; yaw in (-180, 180], so its half has a cosine >= 0.
   const float c = d.z / h, sn = d.x / h;
+  right = h > 1e-5f ? Vec3{c, 0.0f, -sn} : Vec3{0.0f, 0.0f, -0.0f};
   float cy, sy;
   if (c >= 0) {
     cy = std::sqrt((1.0f + c) * 0.5f);
@@ -60,6 +63,12 @@ eng::Quat headingRotation(const Vec3& d) {
   const float cp = std::sqrt((1.0f + cosPitch) * 0.5f);
   const float sp = -dy / (2.0f * cp);
   return eng::Quat(cy * cp, cy * sp, sy * cp, -sy * sp);
+}
+}  // namespace
+
+eng::Quat headingRotation(const Vec3& d) {
+  Vec3 right;
+  return headingAndRight(d, right);
 }
 
 void SplineComputer::setPoints(std::vector<Vec3> points) {
@@ -89,30 +98,61 @@ Vec3 SplineComputer::atDistance(float s) const {
   return m_points[i - 1] + (m_points[i] - m_points[i - 1]) * t;
 }
 
-int SplineComputer::evaluate(double percent, int& segment, Vec3& position, Vec3& direction) const {
+// The search runs from the span's segment, as it was left (within the path's points).
+void SplineComputer::findSpan(float s, Span& span) const {
+  const int last = static_cast<int>(m_points.size()) - 1;
+  int i = std::clamp(span.segment, 1, last);
+  pointAt(m_points.data(), m_distance.data(), last, s, i);
+  span.path = m_revision;
+  span.segment = i;
+  span.from = m_distance[static_cast<size_t>(i) - 1];
+  span.to = m_distance[static_cast<size_t>(i)];
+  span.run = span.to - span.from;
+  span.start = m_points[static_cast<size_t>(i) - 1];
+  span.delta = m_points[static_cast<size_t>(i)] - span.start;
+}
+
+namespace {
+// The point at distance `s` on the span (from <= s <= to): pointAt's numbers.
+inline Vec3 onSpan(const SplineComputer::Span& span, float s) {
+  const float t = span.run > 0 ? (s - span.from) / span.run : 0.0f;
+  return span.start + span.delta * t;
+}
+}  // namespace
+
+// A window end at distance `s`, found as a search from the position's segment finds it. Inside
+// its kept span that is the span itself whichever side the search came from; on a span's end
+// (a point of the path) the side decides, so there the search is run.
+Vec3 SplineComputer::windowPoint(float s, int segment, Span& span) const {
+  if (span.path != m_revision || !(span.from < s && s < span.to)) {
+    span.segment = segment;
+    findSpan(s, span);
+  }
+  return onSpan(span, s);
+}
+
+int SplineComputer::evaluate(double percent, Cursor& cursor, Vec3& position, Vec3& direction) const {
   if (m_points.size() < 2 || m_length <= 0) {
     position = m_points.empty() ? Vec3(0.0f) : m_points.front();
     direction = eng::math::forward();
     return 0;
   }
-  const Vec3* points = m_points.data();
-  const float* distance = m_distance.data();
-  const int last = static_cast<int>(m_points.size()) - 1;
-  segment = std::clamp(segment, 1, last);
+  Span& span = cursor.at;
   const float s = static_cast<float>(std::clamp(percent, 0.0, 1.0)) * m_length;
-  position = pointAt(points, distance, last, std::clamp(s, 0.0f, m_length), segment);
+  const float at = std::clamp(s, 0.0f, m_length);
+  // A search from the span's segment ends there when the position lies within it.
+  if (span.path != m_revision || !(span.from <= at && at <= span.to)) findSpan(at, span);
+  position = onSpan(span, at);
   // The heading across the window around the position. A window within the position's own
   // segment (most of a straight stretch) is along that segment, worked out once.
   const float w = std::min(kHeadingWindow, m_length * 0.5f);
   const float a = std::clamp(std::clamp(s - w, 0.0f, m_length - 2 * w), 0.0f, m_length);
   const float b = std::clamp(a + 2 * w, 0.0f, m_length);
-  const size_t k = static_cast<size_t>(segment);
-  if (distance[k - 1] <= a && b <= distance[k] && distance[k] > distance[k - 1]) {
-    direction = m_segmentDirection[k];
-    return segment;
+  if (span.from <= a && b <= span.to && span.to > span.from) {
+    direction = m_segmentDirection[static_cast<size_t>(span.segment)];
+    return span.segment;
   }
-  int ia = segment, ib = segment;
-  const Vec3 d = pointAt(points, distance, last, b, ib) - pointAt(points, distance, last, a, ia);
+  const Vec3 d = windowPoint(b, span.segment, cursor.windowEnd) - windowPoint(a, span.segment, cursor.windowStart);
   const float len = glm::length(d);
   direction = len > 0 ? d / len : eng::math::forward();
   return 0;
@@ -177,16 +217,14 @@ void SplineFollower::place() {
   place(*s);
 }
 
-void SplineFollower::place(const SplineComputer& s) {
+inline void SplineFollower::place(const SplineComputer& s) {
   Vec3 onPath, dir;
-  const int along = s.evaluate(m_percent, m_segment, onPath, dir);
+  const int along = s.evaluate(m_percent, m_cursor, onPath, dir);
   // Along one segment the heading and the lane's side stay the same from step to step: they are
   // worked out again only on a new segment, a turn of direction or another path.
   if (!along || along != m_headingSegment || m_direction != m_headingDirection || s.revision() != m_headingPath) {
     dir *= static_cast<float>(m_direction);
-    const Vec3 flat = eng::math::normalize(Vec3(dir.x, 0, dir.z));
-    m_right = Vec3{flat.z, 0, -flat.x};
-    m_heading = headingRotation(dir);
+    m_heading = headingAndRight(dir, m_right);
     m_headingSegment = along;
     m_headingDirection = m_direction;
     m_headingPath = s.revision();
@@ -206,8 +244,13 @@ void SplineFollower::fixedUpdate() {
   eng::Rigidbody* rb = m_body.get();
   if (!rb) rb = body();
   if (rb && !rb->isKinematic()) rb->setKinematic(true);
-  const double step = static_cast<double>(followSpeed) * eng::Time::kFixedDeltaTime / s->length();
-  double p = m_percent + step * m_direction;
+  // The share of the path a step covers, kept while the speed and the path stay the same.
+  if (followSpeed != m_stepSpeed || s->revision() != m_stepPath) {
+    m_step = static_cast<double>(followSpeed) * eng::Time::kFixedDeltaTime / s->length();
+    m_stepSpeed = followSpeed;
+    m_stepPath = s->revision();
+  }
+  double p = m_percent + m_step * m_direction;
   if (wrapMode == SplineWrap::Loop) {
     if (p > 1.0) p -= 1.0;
     if (p < 0.0) p += 1.0;

@@ -41,14 +41,30 @@ class SplineComputer : public eng::Component {
 
   eng::Vec3 evaluatePosition(double percent) const;   // percent clamped to 0..1
   eng::Vec3 evaluateDirection(double percent) const;  // unit tangent, forward along the path
-  // Both at once for a follower: `segment` is where the last search ended (any value is safe),
-  // so moving along the path costs a step or two instead of a search. Returns the segment when
-  // the heading is that segment's own direction (the window around the position lies within
-  // it), 0 when the window spans a corner.
-  int evaluate(double percent, int& segment, eng::Vec3& position, eng::Vec3& direction) const;
+  // The segment a follower stands on, kept from one call to the next: while the position stays
+  // within it, a position costs a division and a few products, with no search and no look-up.
+  struct Span {
+    std::uint64_t path = 0;              // the revision it was taken from; 0: none yet
+    int segment = 1;                     // 1..last: from point segment - 1 to point segment
+    float from = 0, to = 0;              // the distances at its ends
+    float run = 0;                       // to - from
+    eng::Vec3 start{0.0f}, delta{0.0f};  // its first point, and from there to its last
+  };
+  // What a follower keeps from one call to the next: the segments its position and the two
+  // ends of its heading window stood on.
+  struct Cursor {
+    Span at, windowStart, windowEnd;
+  };
+  // Both at once for a follower: `cursor` is where the last call ended (any value is safe), so
+  // moving along the path costs a step or two of search at most. Returns the segment when the
+  // heading is that segment's own direction (the window around the position lies within it),
+  // 0 when the window spans a corner.
+  int evaluate(double percent, Cursor& cursor, eng::Vec3& position, eng::Vec3& direction) const;
 
  private:
   eng::Vec3 atDistance(float s) const;
+  void findSpan(float s, Span& span) const;
+  eng::Vec3 windowPoint(float s, int segment, Span& span) const;
   std::vector<eng::Vec3> m_points;
   std::vector<float> m_distance;              // from the start to each point
   std::vector<eng::Vec3> m_segmentDirection;  // [i]: unit direction from point i - 1 to point i
@@ -89,7 +105,7 @@ class SplineFollower : public eng::Component {
 
   eng::Ref<SplineComputer> m_spline;
   eng::Ref<eng::Rigidbody> m_body;
-  int m_segment = 1;
+  SplineComputer::Cursor m_cursor;
   int m_direction = 1;
   double m_percent = 0;
   bool m_follow = true;
@@ -100,4 +116,8 @@ class SplineFollower : public eng::Component {
   int m_headingSegment = 0;
   int m_headingDirection = 0;
   std::uint64_t m_headingPath = 0;  // the path's revision
+  // The share of the path one physics step covers, for this speed along that path (a revision).
+  double m_step = 0;
+  float m_stepSpeed = 0;
+  std::uint64_t m_stepPath = 0;
 };
