@@ -94,9 +94,26 @@ Canvas::LayoutKey Canvas::layoutKey(Vec2 screenSize, const Camera* cam, const Re
   return k;
 }
 
-bool Canvas::sameKey(const LayoutKey& a, const LayoutKey& b) {
-  // Bit for bit: a -0 written over a 0 is a change, as is a NaN.
-  return std::memcmp(&a, &b, sizeof(LayoutKey)) == 0;
+namespace {
+template <class T>
+bool same(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+bool Canvas::keyHolds(Vec2 screenSize, const Camera* cam, const RectTransform& rt) const {
+  const LayoutKey& k = m_layoutKey;
+  if (!m_layoutKnown || !same(k.screen, screenSize) || k.camera != cam) return false;
+  if (cam && !(same(k.cameraRect, cam->pixelRect()) && k.cameraVersion == cam->transform().worldVersion() &&
+               same(k.fieldOfView, cam->fieldOfView) && same(k.planeDistance, planeDistance)))
+    return false;
+  if (!same(k.reference, referenceResolution) || !same(k.match, matchWidthOrHeight) || k.mode != screenMatchMode ||
+      k.scaleWithScreenSize != (scaleWithScreenSize ? 1 : 0))
+    return false;
+  const Transform& t = transform();
+  if (k.parent != t.parent() || (k.parent && k.parentVersion != k.parent->worldVersion())) return false;
+  return same(k.localPosition, t.localPosition()) && same(k.localRotation, t.localRotation()) &&
+         same(k.localScale, t.localScale()) && same(k.sizeDelta, rt.sizeDelta()) && same(k.pivot, rt.pivot());
 }
 
 int Canvas::layout(Vec2 screenSize) {
@@ -105,7 +122,7 @@ int Canvas::layout(Vec2 screenSize) {
     rt = gameObject().addComponent<RectTransform>();
   }
   Camera* cam = camera();
-  if (m_layoutKnown && sameKey(layoutKey(screenSize, cam, *rt), m_layoutKey)) {
+  if (keyHolds(screenSize, cam, *rt)) {
     if (!rt->layoutDirty() && !rt->layoutDirtyBelow()) return 0;  // nothing changed
     const bool all = rt->layoutDirty();
     rt->clearLayoutDirty();

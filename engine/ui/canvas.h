@@ -78,9 +78,9 @@ class Canvas : public Component {
   static float scaleFor(const ScaleKey& k);
 
   // Everything a layout reads, and the canvas root's pose and rectangle it left behind: while
-  // they stay the same (compared bit for bit), a layout would write nothing, so only the dirty
-  // rectangles below are placed. The camera's and the parent's world versions stand for their
-  // poses (and the parent's scale).
+  // they stay the same (compared bit for bit: a -0 written over a 0 is a change, as is a NaN), a
+  // layout would write nothing, so only the dirty rectangles below are placed. The camera's and
+  // the parent's world versions stand for their poses (and the parent's scale).
   struct LayoutKey {
     Vec2 screen{-1.0f};
     const Camera* camera = nullptr;
@@ -96,14 +96,9 @@ class Canvas : public Component {
     Vec3 localPosition{0.0f}, localScale{0.0f};
     Quat localRotation{0, 0, 0, 0};
     Vec2 sizeDelta{0.0f}, pivot{0.0f};
-    std::uint32_t unused = 0;  // fills the last eight bytes: the key has no padding to compare
   };
-  static_assert(sizeof(LayoutKey) == 2 * sizeof(void*) + sizeof(ViewRect) + 3 * sizeof(std::uint32_t) +
-                                         3 * sizeof(float) + 4 * sizeof(Vec2) + sizeof(ScreenMatchMode) + sizeof(int) +
-                                         2 * sizeof(Vec3) + sizeof(Quat),
-                "every byte of the key is a field");
   LayoutKey layoutKey(Vec2 screenSize, const Camera* cam, const RectTransform& rt) const;
-  static bool sameKey(const LayoutKey& a, const LayoutKey& b);
+  bool keyHolds(Vec2 screenSize, const Camera* cam, const RectTransform& rt) const;  // bit for bit
   LayoutKey m_layoutKey;
   bool m_layoutKnown = false;
 

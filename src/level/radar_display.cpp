@@ -82,7 +82,8 @@ void RadarDisplay::onEnable() {
   }
 }
 
-void RadarDisplay::showAt(eng::ui::RectTransform& mark, Vec2& written, Vec2 p) {
+// Inlined where it is called: it runs for every mark of every frame.
+[[gnu::always_inline]] inline void RadarDisplay::showAt(eng::ui::RectTransform& mark, Vec2& written, Vec2 p) {
   eng::GameObject& go = mark.gameObject();
   if (!go.activeSelf()) go.setActive(true);
   // A mark already where it belongs is left alone (a still plane, a pinned gate dead ahead). The
