@@ -42,6 +42,13 @@ void RadarDisplay::Spots::add(const Vec3& p) {
   ++count;
 }
 
+void RadarDisplay::Spots::clear() {
+  x.clear();
+  y.clear();
+  z.clear();
+  count = 0;
+}
+
 namespace {
 using eng::lanes::Lanes;
 using eng::lanes::splat;
@@ -80,6 +87,25 @@ void RadarDisplay::onEnable() {
     m_mines.emplace_back(m);
     m_mineSpots.add(m->transform().position());
   }
+  // Room for every mine, so picking the near ones again never allocates mid-flight.
+  for (std::vector<float>* row : {&m_nearSpots.x, &m_nearSpots.y, &m_nearSpots.z}) row->reserve(m_mineSpots.x.size());
+  m_nearMines.reserve(m_mines.size());
+}
+
+void RadarDisplay::pickNearMines(const Frame& frame) {
+  const float mx = frame.plane.x - m_nearX, mz = frame.plane.z - m_nearZ;
+  if (frame.range == m_nearRange && mx * mx + mz * mz <= kNearSlack * kNearSlack) return;
+  m_nearX = frame.plane.x;
+  m_nearZ = frame.plane.z;
+  m_nearRange = frame.range;
+  const float reach = (frame.range + kNearReach) * (frame.range + kNearReach);
+  m_nearSpots.clear();
+  m_nearMines.clear();
+  for (size_t i = 0; i < m_mineSpots.count; ++i)
+    if (maybeInRange(m_nearX, m_nearZ, m_mineSpots.x[i], m_mineSpots.z[i], reach)) {
+      m_nearSpots.add({m_mineSpots.x[i], m_mineSpots.y[i], m_mineSpots.z[i]});
+      m_nearMines.push_back(static_cast<std::uint32_t>(i));
+    }
 }
 
 // Inlined where it is called: it runs for every mark of every frame.
@@ -131,15 +157,16 @@ void RadarDisplay::resolve() {
 }
 
 size_t RadarDisplay::placeMines(const Frame& frame, Vec2* written) {
-  // Every mine is turned onto the radar, four at a time (as cheap as a range test on the ground
-  // first); the active ones in range take the pool's marks in the scene's order.
+  // The mines near the plane are turned onto the radar four at a time (as cheap as a range test
+  // on the ground first); the active ones in range take the pool's marks in the scene's order.
   size_t used = 0;
   const size_t pool = mineMarks.size();
   float x[4], y[4];
-  for (size_t first = 0; first < m_mineSpots.count && used < pool; first += 4) {
-    for (unsigned within = placeFour(frame, m_mineSpots, first, x, y); within; within &= within - 1) {
+  pickNearMines(frame);
+  for (size_t first = 0; first < m_nearSpots.count && used < pool; first += 4) {
+    for (unsigned within = placeFour(frame, m_nearSpots, first, x, y); within; within &= within - 1) {
       const int k = std::countr_zero(within);
-      const eng::GameObject* mine = m_mineObjects[first + static_cast<size_t>(k)];
+      const eng::GameObject* mine = m_mineObjects[m_nearMines[first + static_cast<size_t>(k)]];
       if (!mine || !mine->activeInHierarchy()) continue;
       eng::ui::RectTransform* mark = m_mineMarks[used];
       if (!mark) return used;  // a pool with a hole shows nothing past it

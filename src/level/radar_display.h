@@ -66,6 +66,7 @@ class RadarDisplay : public eng::Component {
     std::vector<float> x, y, z;
     size_t count = 0;
     void add(const eng::Vec3& p);
+    void clear();
   };
   // Points `first` to `first + 3` of `spots` on the radar, four at once, unpinned: their places
   // into `x` and `y`, and bit k of the answer set when point first + k is in range. The same
@@ -99,6 +100,14 @@ class RadarDisplay : public eng::Component {
   std::vector<eng::Ref<eng::GameObject>> m_mines;  // the scene's mines, found once
   Spots m_mineSpots;                               // their places, for the range test
   std::vector<const eng::GameObject*> m_mineObjects;
+  // The mines within the range and a reach of where the plane was when they were picked, in the
+  // scene's order: until the plane has gone a slack's distance from there, no other mine can
+  // come into range (the reach is more than the slack), so only these are turned each frame.
+  static constexpr float kNearReach = 400.0f, kNearSlack = 300.0f;  // metres
+  void pickNearMines(const Frame& frame);
+  Spots m_nearSpots;
+  std::vector<std::uint32_t> m_nearMines;            // index into m_mines of each near spot
+  float m_nearX = 0, m_nearZ = 0, m_nearRange = -1;  // where and for which range they were picked
   std::vector<eng::ui::RectTransform*> m_mineMarks, m_trafficMarks;
   std::uint64_t m_resolvedAt = ~0ull;  // eng::handles::deaths() when they were resolved
   bool m_minesFound = false;

@@ -208,4 +208,21 @@ TEST_F(RadarMinesTest, MarksFollowTheMinesAsTheyComeAndGo) {
   }
 }
 
+// The plane flies across the field in steps shorter and longer than the distance after which
+// the display picks its near mines again, turning as it goes, and the range changes on the way.
+TEST_F(RadarMinesTest, MarksStayTrueAllAlongAFlightAcrossTheField) {
+  lr.play(testLevel(2, "Mine Field"));
+  lr.untilUncovered();
+  float z = -6000;
+  for (int i = 0; z < 6000; ++i) {
+    z += (i % 3 == 0) ? 450.0f : 130.0f;
+    moveTo(&plane(), {std::sin(z * 0.001f) * 900.0f, 100, z});
+    plane().transform().setRotation(eng::math::euler(0, static_cast<float>(i) * 17.0f, 0));
+    if (i == 20) display().range = 1800;
+    if (i == 40) display().range = 3000;
+    lr.advance(kFrame);
+    expectMinesAsPlain(i < 20 || i >= 40 ? "flying" : "flying, shorter range");
+  }
+}
+
 }  // namespace
