@@ -104,7 +104,8 @@ class Collider : public Component {
   float m_sweepSize = 0;              // smallest extent of the shape: sweeps start above half of it
   float m_sweepReach = 0;             // how far the shape reaches from its origin
   int m_movableIndex = -1;
-  int m_pairCount = 0;  // contact pairs it is in: skips the search on removal
+  int m_pairCount = 0;                   // contact pairs it is in: skips the search on removal
+  mutable std::uint32_t m_pairHint = 0;  // where the tracker last found a pair of it in its list (checked before use)
 };
 
 class BoxCollider : public Collider {

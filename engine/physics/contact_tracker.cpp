@@ -64,6 +64,7 @@ void ContactTracker::beginStep(int stamp) {
   m_points.clear();
   m_seq = 0;
   m_stamp = stamp;
+  m_found = 0;
 }
 
 ContactTracker::Raw& ContactTracker::addRaw(Collider* a, Collider* b, bool trigger) {
@@ -166,8 +167,22 @@ void ContactTracker::addContainedPairs(const btCollisionObject* sensor, const bt
   if (other->getUserIndex() == kBodyObject) {
     // Inside as a whole, so every part of the body's compound touches the sensor.
     const auto* rb = static_cast<const Rigidbody*>(other->getUserPointer());
-    for (Collider* c : rb->m_compoundChildren)
-      if (c && c->m_shape && c->m_shape->getShapeType() != EMPTY_SHAPE_PROXYTYPE) addContainedPair(s, c);
+    for (Collider* c : rb->m_compoundChildren) {
+      if (!c || !c->m_shape || c->m_shape->getShapeType() == EMPTY_SHAPE_PROXYTYPE) continue;
+      // Found where it was last step, the usual case (a car inside the play area), it is marked
+      // here; anything else takes addContainedPair's way.
+      if (m_shortcuts && s->m_trigger && (!s->m_body || s->m_body != c->m_body) && c->m_pairHint < m_state.size()) {
+        Pair& p = m_state[c->m_pairHint];
+        if (p.trigger && ((p.a == s && p.b == c) || (p.a == c && p.b == s))) {
+          if (p.seen != m_stamp) {
+            p.seen = m_stamp;
+            ++m_found;
+          }
+          continue;
+        }
+      }
+      addContainedPair(s, c);
+    }
   } else {
     addContainedPair(s, colliderOf(other, -1));
   }
@@ -180,8 +195,11 @@ void ContactTracker::addContainedPair(Collider* sensor, Collider* other) {
   // last step's pairs: no entry to sort and merge (a car inside the play area, step after step).
   const std::uint64_t key = sensor->m_serial < other->m_serial ? keyOf(sensor->m_serial, other->m_serial)
                                                                : keyOf(other->m_serial, sensor->m_serial);
-  if (Pair* p = findPair(key); p && p->trigger) {
-    p->seen = m_stamp;
+  if (Pair* p = findPair(key, *other); p && p->trigger) {
+    if (p->seen != m_stamp) {
+      p->seen = m_stamp;
+      ++m_found;
+    }
     return;
   }
   addRaw(sensor, other, true);
@@ -205,9 +223,40 @@ void ContactTracker::finishStep(PhysicsStats& stats) {
   // Pairs whose two sides both slept through the step were not tested by Bullet (a trigger's
   // manifold was even cleared last step): they still touch.
   for (Pair& p : m_state)
-    if (!tested(*p.a) && !tested(*p.b)) p.seen = m_stamp;
+    if (p.seen != m_stamp && !tested(*p.a) && !tested(*p.b)) {
+      p.seen = m_stamp;
+      ++m_found;
+    }
 
-  if (m_raw.empty()) {
+  // Raw entries of pairs that touched last step as well (a car resting on another, a sensor
+  // overlapping a wall step after step) change nothing: they are marked found again, and only a
+  // step with a new pair needs the full diff.
+  bool nothingNew = m_shortcuts || m_raw.empty();
+  for (const Raw& r : m_raw) {
+    if (!nothingNew) break;
+    Pair* p = findPair(r.key, *r.b);
+    if (!p || p->trigger != r.trigger) {
+      nothingNew = false;
+      break;
+    }
+    if (p->seen != m_stamp) {
+      p->seen = m_stamp;
+      ++m_found;
+    }
+  }
+  if (nothingNew) {
+    if (m_shortcuts && m_found == static_cast<int>(m_state.size()) && m_staysBuilt) {
+      // Every pair found again and none new: the same stays as last step, nothing begins or ends.
+      m_exits.clear();
+      m_enters.clear();
+      m_collisionExits.clear();
+      m_collisionEnters.clear();
+      m_contacts.clear();
+      stats.triggerPairs = m_triggerPairs;
+      stats.containedPairs = m_containedPairs;
+      stats.collisionPairs = static_cast<int>(m_state.size()) - m_triggerPairs;
+      return;
+    }
     finishSteadyStep(stats);
     return;
   }
@@ -274,14 +323,16 @@ void ContactTracker::finishStep(PhysicsStats& stats) {
     }
   }
   m_state.swap(m_next);
+  m_staysBuilt = true;
+  m_triggerPairs = triggers;
   stats.triggerPairs = triggers;
   stats.containedPairs = m_containedPairs;
   stats.collisionPairs = static_cast<int>(m_state.size()) - triggers;
 }
 
 void ContactTracker::finishSteadyStep(PhysicsStats& stats) {
-  // No manifold point or sweep hit this step: every pair is one of last step's, found again
-  // (contained, or both sides asleep) or gone. The same events as the full diff, in the same
+  // No new pair this step: every pair is one of last step's, found again (by a manifold point,
+  // contained, or both sides asleep) or gone. The same events as the full diff, in the same
   // key order, with last step's list thinned where it stands instead of merged into a new one.
   clearEvents();
   int triggers = 0;
@@ -303,13 +354,18 @@ void ContactTracker::finishSteadyStep(PhysicsStats& stats) {
     ++kept;
   }
   m_state.resize(kept);
+  m_staysBuilt = true;
+  m_triggerPairs = triggers;
   stats.triggerPairs = triggers;
   stats.containedPairs = m_containedPairs;
   stats.collisionPairs = static_cast<int>(m_state.size()) - triggers;
 }
 
 bool ContactTracker::touchedLastStep(const Collider& a, const Collider& b) const {
+  if (a.m_pairCount == 0 || b.m_pairCount == 0) return false;  // most candidates of a sweep touch nothing
   const std::uint64_t key = a.m_serial < b.m_serial ? keyOf(a.m_serial, b.m_serial) : keyOf(b.m_serial, a.m_serial);
+  for (const Collider* c : {&a, &b})
+    if (m_shortcuts && c->m_pairHint < m_state.size() && m_state[c->m_pairHint].key == key) return true;
   return std::binary_search(m_state.begin(), m_state.end(), key, [](const auto& x, const auto& y) {
     if constexpr (std::is_same_v<std::decay_t<decltype(x)>, Pair>)
       return x.key < y;
@@ -322,6 +378,16 @@ ContactTracker::Pair* ContactTracker::findPair(std::uint64_t key) {
   auto it =
       std::lower_bound(m_state.begin(), m_state.end(), key, [](const Pair& p, std::uint64_t k) { return p.key < k; });
   return it != m_state.end() && it->key == key ? &*it : nullptr;
+}
+
+ContactTracker::Pair* ContactTracker::findPair(std::uint64_t key, Collider& hinted) {
+  // The list keeps its order while no pair begins or ends, so a pair found once is mostly found
+  // at the same place again.
+  if (m_shortcuts && hinted.m_pairHint < m_state.size() && m_state[hinted.m_pairHint].key == key)
+    return &m_state[hinted.m_pairHint];
+  Pair* p = findPair(key);
+  if (p) hinted.m_pairHint = static_cast<std::uint32_t>(p - m_state.data());
+  return p;
 }
 
 bool ContactTracker::listens(const Collider& c, const Rigidbody* body, unsigned bit) {
@@ -433,6 +499,7 @@ void ContactTracker::sendTo(Kind kind, Collider& self, Rigidbody* selfBody, Coll
 
 void ContactTracker::forget(Collider& c, bool owedExits) {
   if (c.m_pairCount > 0) {
+    stateChanged();
     std::erase_if(m_state, [&](const Pair& p) {
       if (p.a != &c && p.b != &c) return false;
       if (owedExits && p.delivered)

@@ -41,6 +41,11 @@ class ContactTracker {
   void deliver(PhysicsStats& stats);     // runs game callbacks
   void deliverPendingExits();            // exits of colliders taken out since the last delivery
 
+  // The steady-step shortcuts (pairs looked up where they were last found, a step with no new
+  // pair skipping the full diff): on by default; off, every step takes the full way (tests
+  // compare the two).
+  void setShortcuts(bool on) { m_shortcuts = on; }
+
   void colliderRemoved(Collider& c);    // taken out of the world: its pairs end with exits
   void colliderDestroyed(Collider& c);  // about to be freed: forget every mention
   int pairCount() const { return static_cast<int>(m_state.size()); }
@@ -89,7 +94,7 @@ class ContactTracker {
   };
   enum class Kind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit };
 
-  void finishSteadyStep(PhysicsStats& stats);  // finishStep when nothing new was found
+  void finishSteadyStep(PhysicsStats& stats);  // finishStep when no new pair was found
   void clearEvents();                          // empties last step's event lists before a step's diff fills them
   Raw& addRaw(Collider* a, Collider* b, bool trigger);
   void addContainedPair(Collider* sensor, Collider* other);
@@ -98,6 +103,8 @@ class ContactTracker {
   // Whether a component on the collider's object or its body's object overrides the callback.
   static bool listens(const Collider& c, const Rigidbody* body, unsigned bit);
   Pair* findPair(std::uint64_t key);
+  Pair* findPair(std::uint64_t key, Collider& hinted);  // tries where the collider's last pair was found first
+  void stateChanged() { m_staysBuilt = false; }         // m_state gained or lost pairs
   void sendPair(Kind kind, Collider& a, Collider& b, Rigidbody* bodyA, Rigidbody* bodyB,
                 std::span<const ContactPoint> contacts);
   void sendTo(Kind kind, Collider& self, Rigidbody* selfBody, Collider& other, Rigidbody* otherBody,
@@ -122,6 +129,12 @@ class ContactTracker {
   int m_stamp = 0;
   int m_events = 0;
   int m_containedPairs = 0;
+  // Whether m_stays still lists every trigger pair of m_state, in order: a steady step (no pair
+  // began or ended) leaves it as the last step built it.
+  bool m_staysBuilt = false;
+  bool m_shortcuts = true;
+  int m_found = 0;  // pairs of m_state marked found again this step
+  int m_triggerPairs = 0;
 };
 
 }  // namespace eng::phys

@@ -101,4 +101,27 @@ void GridShape::walkCells(btTriangleRaycastCallback& callback, const btVector3& 
   }
 }
 
+btScalar GridShape::highestIn(const btVector3& boxMin, const btVector3& boxMax) const {
+  const int w = columns(), l = rows();
+  const btVector3& s = getLocalScaling();
+  constexpr btScalar kNone = -std::numeric_limits<btScalar>::infinity();
+  if (s.x() <= 0 || s.y() <= 0 || s.z() <= 0) return std::numeric_limits<btScalar>::infinity();  // no shortcut
+  // In cells, from the grid's corner (as vertex() places the grid points).
+  const btScalar x0 = boxMin.x() / s.x() + 0.5f * static_cast<btScalar>(w),
+                 x1 = boxMax.x() / s.x() + 0.5f * static_cast<btScalar>(w);
+  const btScalar z0 = boxMin.z() / s.z() + 0.5f * static_cast<btScalar>(l),
+                 z1 = boxMax.z() / s.z() + 0.5f * static_cast<btScalar>(l);
+  if (x1 < 0 || z1 < 0 || x0 > static_cast<btScalar>(w) || z0 > static_cast<btScalar>(l)) return kNone;
+  // The grid points of the cells met: from the cell holding the low edge to the one holding the
+  // high edge, each with its far corners.
+  const int i0 = std::clamp(static_cast<int>(std::floor(x0)), 0, w - 1);
+  const int i1 = std::clamp(static_cast<int>(std::floor(x1)), 0, w - 1) + 1;
+  const int j0 = std::clamp(static_cast<int>(std::floor(z0)), 0, l - 1);
+  const int j1 = std::clamp(static_cast<int>(std::floor(z1)), 0, l - 1) + 1;
+  btScalar top = kNone;
+  for (int j = j0; j <= j1; ++j)
+    for (int i = i0; i <= i1; ++i) top = std::max(top, m_heightfieldDataFloat[j * m_heightStickWidth + i]);
+  return (top - m_localOrigin.getY()) * s.y();
+}
+
 }  // namespace eng::phys

@@ -23,6 +23,10 @@ class GridShape : public btHeightfieldTerrainShape {
   // segment leaves after the callback's nearest hit (m_hitFraction, along the same segment), as
   // no later cell can hold a nearer one.
   void walkCells(btTriangleRaycastCallback& callback, const btVector3& from, const btVector3& to) const;
+  // The highest grid point of the cells whose squares meet the box's x-z range (in the shape's
+  // frame): every triangle that can reach into the box lies in those cells, within its corners'
+  // heights. Minus infinity when the range misses the grid.
+  btScalar highestIn(const btVector3& boxMin, const btVector3& boxMax) const;
 
  private:
   void cellTriangles(btTriangleCallback& callback, int x, int z) const;

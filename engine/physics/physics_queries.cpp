@@ -58,25 +58,37 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     // A height grid is walked here (see grid_shape.h); Bullet is told to skip it.
     if (o->getCollisionShape()->getShapeType() != TERRAIN_SHAPE_PROXYTYPE) return true;
     const btTransform toLocal = o->getWorldTransform().inverse();
-    GridRay walk(toLocal * from, toLocal * to, *const_cast<RayCallback*>(this), *o);
-    static_cast<const phys::GridShape*>(o->getCollisionShape())->walkCells(walk, toLocal * from, toLocal * to);
+    const btVector3 a = toLocal * from, b = toLocal * to;
+    GridRay walk(a, b, *const_cast<RayCallback*>(this), *o);
+    static_cast<const phys::GridShape*>(o->getCollisionShape())->walkCells(walk, a, b);
     return false;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     Collider* c = phys::ContactTracker::colliderOf(r.m_collisionObject, childOf(r.m_localShapeInfo));
     if (!colliderWanted(c, mask, triggers) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-    m_closestHitFraction = r.m_hitFraction;
+    if (notingTies && collider && r.m_hitFraction == fraction) {
+      // Another object just as near: which one Bullet's walk meets first decides.
+      if (r.m_collisionObject != m_collisionObject) tied = true;
+      return m_closestHitFraction;
+    }
+    fraction = r.m_hitFraction;
+    tied = false;
+    // Noting ties, hits as near as this one are still handed in (they are below the next float).
+    m_closestHitFraction = notingTies ? std::nextafter(fraction, btScalar(2)) : fraction;
     m_collisionObject = r.m_collisionObject;
     collider = c;
     normal = normalInWorldSpace ? r.m_hitNormalLocal
                                 : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    return r.m_hitFraction;
+    return m_closestHitFraction;
   }
   LayerMask mask;
   bool triggers;
   btVector3 from, to;
   Collider* collider = nullptr;
+  btScalar fraction = 1;  // of the nearest hit
   btVector3 normal{0, 0, 0};
+  bool notingTies = false;  // the columns' walk, whose order is not Bullet's
+  bool tied = false;        // the nearest hit is shared with another object
 };
 
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
@@ -128,6 +140,8 @@ bool direction(const Vec3& d, float maxDistance, Vec3& unit, float& length) {
 
 }  // namespace
 
+void PhysicsWorld::setFastRays(bool on) { m->fastRays = on; }
+
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& dir, float maxDistance, RaycastHit& hit, LayerMask layerMask,
                            bool includeTriggers) {
   Vec3 unit;
@@ -138,9 +152,59 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& dir, float maxDistanc
   const btVector3 from = phys::toBt(origin);
   const btVector3 to = phys::toBt(origin + unit * length);
   RayCallback cb(layerMask, includeTriggers, from, to);
-  m->world.rayTest(from, to, cb);
+  // Triggers are left to Bullet's walk (no game ray asks for them).
+  bool done = false;
+  if (m->fastRays && !includeTriggers) {
+    // Every object Bullet's broadphase walk would hand the ray, tested as that walk tests it: the
+    // scenery column by column from the ray's start, then what is not laid out in columns (bodies
+    // and the triggers they carry, movable colliders). Once a hit lies before the end of a column
+    // (with room for rounding), scenery in later columns can only be further away.
+    constexpr btScalar kLeaveSlack = 1e-4f;  // of the ray's length
+    phys::SceneryGrid& grid = m->rayScenery;
+    if (grid.version != m->sceneryVersion) {
+      grid.refresh(m->broadphase);
+      grid.version = m->sceneryVersion;
+    }
+    cb.notingTies = true;
+    const phys::RayBoxTest box(from, to);
+    // Boxes further than this from the segment's own box fail the box test for certain (it is
+    // worked to a float's rounding): passed over with six comparisons.
+    const btScalar reach = 0.05f + 1e-5f * length;
+    btVector3 near = from, far = from;
+    near.setMin(to);
+    far.setMax(to);
+    near -= btVector3(reach, reach, reach);
+    far += btVector3(reach, reach, reach);
+    const btDbvtVolume segment = btDbvtVolume::FromMM(near, far);
+    btTransform fromT, toT;
+    fromT.setIdentity();
+    fromT.setOrigin(from);
+    toT.setIdentity();
+    toT.setOrigin(to);
+    auto test = [&](btCollisionObject* o) {
+      btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+      if (!proxy || !proxyWanted(proxy, false) ||
+          !Intersect(static_cast<const btDbvtProxy*>(proxy)->leaf->volume, segment) || !box.meets(proxy) ||
+          !cb.needsCollision(proxy))
+        return;
+      btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+    };
+    grid.walk(from, to, test, [&](btScalar tOut) { return cb.collider && cb.fraction < tOut - kLeaveSlack; });
+    const btCollisionObjectArray& others = m->world.getCollisionObjectArray();
+    for (int i = 0, n = others.size(); i < n; ++i) test(others[i]);
+    for (Collider* c : m->movable)
+      if (!c->m_body && c->m_object) test(c->m_object);
+    // A nearest hit shared by two objects goes to the one Bullet's walk meets first.
+    done = !cb.tied;
+  }
+  ++m_stats.rays;
+  if (!done) {
+    ++m_stats.raysWalked;
+    cb = RayCallback(layerMask, includeTriggers, from, to);
+    m->world.rayTest(from, to, cb);
+  }
   if (!cb.collider) return false;
-  hit.distance = cb.m_closestHitFraction * length;
+  hit.distance = cb.fraction * length;
   hit.point = origin + unit * hit.distance;
   hit.normal = math::normalize(phys::toGlm(cb.normal));
   hit.collider = cb.collider;

@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/bullet_memory.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/grid_shape.h"
 #include "engine/physics/physics_world_impl.h"
 #include "engine/physics/rigidbody.h"
 
@@ -27,13 +28,13 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   bool wants(const btCollisionObject* o) const {
     const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
     if (!proxy || !ConvexResultCallback::needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return false;
-    if (o->getUserIndex2() == bodySerial) return false;
-    // A trigger it was already inside (a play-area volume) needs no sweep: the poses at both
-    // ends of the step say whether it is still inside.
-    if (o->getUserIndex() == phys::kColliderObject &&
-        tracker.touchedLastStep(self, *static_cast<const Collider*>(o->getUserPointer())))
-      return false;
-    return true;
+    return o->getUserIndex2() != bodySerial;
+  }
+  // A trigger it was already inside (a play-area volume) needs no sweep: the poses at both ends
+  // of the step say whether it is still inside.
+  bool insideAlready(const btCollisionObject* o) const {
+    return o->getUserIndex() == phys::kColliderObject &&
+           tracker.touchedLastStep(self, *static_cast<const Collider*>(o->getUserPointer()));
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
     const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -81,6 +82,47 @@ bool leafMeets(const btCollisionObject* o, const btDbvtVolume& box) {
   return proxy && Intersect(proxy->leaf->volume, box);
 }
 
+// Whether a collider lying within `reach` of its origin, while that origin moves straight from
+// `from` to `to` (as Bullet's cast moves it), cannot meet an object of the world, by a cheap test
+// that never says so wrongly: then the cast is not made.
+//  - a box: the box the path sweeps through, in the box's own frame, misses the box (a tilted
+//    gate's world box is much larger than the gate);
+//  - a sphere: the path never comes within the sphere's radius plus `reach` of its centre;
+//  - a height grid: every grid point of the cells under the swept box lies lower than that box.
+//    Bullet's cast meets only the triangles of those cells, each within its corners' heights
+//    (a plane flying over the ground).
+// Each keeps a clearance beyond both shapes' margins.
+bool outOfReach(const btCollisionObject& o, const btVector3& from, const btVector3& to, btScalar reach) {
+  constexpr btScalar kClearance = 0.1f;  // metres
+  const btCollisionShape* shape = o.getCollisionShape();
+  const int type = shape->getShapeType();
+  if (type == SPHERE_SHAPE_PROXYTYPE) {
+    const btVector3& c = o.getWorldTransform().getOrigin();
+    const btVector3 d = to - from;
+    const btScalar len2 = d.length2();
+    const btScalar t = len2 > 0 ? btClamped((c - from).dot(d) / len2, btScalar(0), btScalar(1)) : btScalar(0);
+    const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius() + reach + kClearance;
+    return (from + d * t - c).length2() > r * r;
+  }
+  if (type != BOX_SHAPE_PROXYTYPE && type != TERRAIN_SHAPE_PROXYTYPE) return false;
+  const btTransform toLocal = o.getWorldTransform().inverse();
+  const btVector3 a = toLocal * from, b = toLocal * to;
+  btVector3 lo = a, hi = a;
+  lo.setMin(b);
+  hi.setMax(b);
+  const btVector3 r(reach + kClearance, reach + kClearance, reach + kClearance);
+  lo -= r;
+  hi += r;
+  if (type == BOX_SHAPE_PROXYTYPE) {
+    const btVector3 e = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    for (int i = 0; i < 3; ++i)
+      if (lo[i] > e[i] || hi[i] < -e[i]) return true;
+    return false;
+  }
+  const auto* grid = static_cast<const phys::GridShape*>(shape);
+  return grid->highestIn(lo, hi) + grid->getMargin() < lo.y();
+}
+
 }  // namespace
 
 Pose phys::worldPose(const Transform& t) { return {t.position(), t.rotation()}; }
@@ -117,6 +159,8 @@ PhysicsWorld::~PhysicsWorld() {
 
 btDiscreteDynamicsWorld& PhysicsWorld::bullet() { return m->world; }
 void PhysicsWorld::setContainmentShortcut(bool on) { m->dispatcher.containmentShortcut = on; }
+void PhysicsWorld::setSweepShortcut(bool on) { m->sweepShortcut = on; }
+void PhysicsWorld::setContactShortcuts(bool on) { m->tracker.setShortcuts(on); }
 
 void PhysicsDispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                      const btDispatcherInfo& info) {
@@ -172,7 +216,7 @@ void PhysicsWorld::fixedStep(float dt) {
       }
       rb->m_syncedPose = pose;
       // Bullet gives the triggers riding it new boxes in this step (they are awake with it).
-      moveRidingTriggers(*rb, pose, false);
+      if (rb->mayHaveRiders()) moveRidingTriggers(*rb, pose, false);
     }
     rb->m_preStepVelocity = phys::toGlm(b->getLinearVelocity());
     // A turned body's box is refreshed by Bullet in this step if it is awake (it was woken when
@@ -188,10 +232,12 @@ void PhysicsWorld::fixedStep(float dt) {
     // Mark what Bullet will test this step; a woken body wakes the triggers riding it.
     if (b->isActive()) {
       b->setUserIndex3(m_stamp);
-      for (Collider* c : rb->m_colliders) {
-        if (!c->m_object) continue;
-        if (!c->m_object->isActive()) c->m_object->forceActivationState(ACTIVE_TAG);
-        c->m_object->setUserIndex3(m_stamp);
+      if (rb->mayHaveRiders()) {
+        for (Collider* c : rb->m_colliders) {
+          if (!c->m_object) continue;
+          if (!c->m_object->isActive()) c->m_object->forceActivationState(ACTIVE_TAG);
+          c->m_object->setUserIndex3(m_stamp);
+        }
       }
     }
   }
@@ -246,8 +292,15 @@ void PhysicsWorld::fixedStep(float dt) {
   // Contacts.
   m->tracker.beginStep(m_stamp);
   int sweeps = 0;
-  for (Rigidbody* rb : m->bodies)
-    if (rb->m_ccd == CollisionDetection::Continuous) sweeps += sweepBody(*rb);
+  for (Rigidbody* rb : m->bodies) {
+    if (rb->m_ccd != CollisionDetection::Continuous) continue;
+    // A body that moved clearly less than its least swept half size (a car) sweeps nothing; the
+    // rest let sweepBody decide.
+    const float below = 0.999f * rb->m_sweepAbove;
+    const Vec3 d = rb->m_currPose.position - rb->m_sweepFrom.position;
+    if (below > 0 && glm::dot(d, d) < below * below) continue;
+    sweeps += sweepBody(*rb);
+  }
   m->tracker.readManifolds(m->dispatcher);
   m->tracker.finishStep(m_stats);
   const auto t3 = Clock::now();
@@ -309,7 +362,7 @@ int PhysicsWorld::sweepBody(Rigidbody& rb) {
     btVector3 sweptMin, sweptMax;
     bool posed = false;  // the collider's two poses, worked out for its first candidate
     for (btCollisionObject* o : candidates) {
-      if (!cb.wants(o)) continue;
+      if (!cb.wants(o) || cb.insideAlready(o)) continue;
       if (!posed) {
         cFrom = phys::toBt(phys::compose(rb.m_sweepFrom, c->m_localPose));
         cTo = phys::toBt(phys::compose(rb.m_currPose, c->m_localPose));
@@ -329,6 +382,7 @@ int PhysicsWorld::sweepBody(Rigidbody& rb) {
       const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
       if (o->isStaticObject() && !TestAabbAgainstAabb2(sweptMin, sweptMax, proxy->m_aabbMin, proxy->m_aabbMax))
         continue;
+      if (m->sweepShortcut && outOfReach(*o, cFrom.getOrigin(), cTo.getOrigin(), c->m_sweepReach + 0.05f)) continue;
       btCollisionWorld::objectQuerySingle(shape, cFrom, cTo, o, o->getCollisionShape(), o->getWorldTransform(), cb,
                                           0.0f);
     }
@@ -373,6 +427,7 @@ void PhysicsWorld::gatherSweepCandidates(const Rigidbody& rb, const btVector3& b
   for (Rigidbody* other : m->bodies) {
     if (other == &rb) continue;
     if (other->m_inWorld && leafMeets(other->m_body, box)) out.push_back(other->m_body);
+    if (!other->mayHaveRiders()) continue;
     for (Collider* c : other->m_colliders)
       if (c->m_object && leafMeets(c->m_object, box)) out.push_back(c->m_object);
   }

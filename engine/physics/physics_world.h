@@ -16,8 +16,9 @@
 //                  triggers (and, for riding triggers, everything) that it was not inside
 //                  already, so a plane at 1000 km/h (5.6 m a step) cannot cross a thin gate
 //                  between two steps: one broadphase query per body for the box its colliders
-//                  sweep through, then each collider cast against what that query found.
-//                  A teleport cuts the sweep: the step starts where it landed
+//                  sweep through, then each collider cast against what that query found,
+//                  except boxes, spheres and height grids that a cheap test shows its path
+//                  cannot reach. A teleport cuts the sweep: the step starts where it landed
 //   6. derive      contact pairs are read from Bullet's manifolds per collider (a compound's
 //                  children each count on their own), merged with the sweeps, de-duplicated,
 //                  diffed with the last step
@@ -49,8 +50,10 @@
 // re-testing them.
 //
 // Costs: static colliders are never visited per step (unless `movable`, or in the one step
-// after they were placed); per-step work grows with awake bodies and touching pairs. No heap
-// allocation per step in steady state.
+// after they were placed); per-step work grows with awake bodies and touching pairs. A step in
+// which no pair begins or ends costs each pair only its being found again (where it was found
+// last step), and its stays go out from last step's list. No heap allocation per step in steady
+// state.
 #pragma once
 
 #include <cstdint>
@@ -97,6 +100,9 @@ struct PhysicsStats {
   double bulletMicros = 0;   // Bullet's stepSimulation
   double deriveMicros = 0;   // sync out, sweeps, reading manifolds, diffing
   double deliverMicros = 0;  // game callbacks
+
+  // Rays cast, all told, and of them those answered by Bullet's broadphase walk (see setFastRays).
+  std::int64_t rays = 0, raysWalked = 0;
 };
 
 class PhysicsWorld : public Subsystem {
@@ -128,6 +134,15 @@ class PhysicsWorld : public Subsystem {
   // known to overlap without Bullet's narrow phase (on by default; tests compare with it off:
   // the events are the same).
   void setContainmentShortcut(bool on);
+  // A sweep is not cast against a box, sphere or height grid that a cheap test shows its path
+  // cannot reach (on by default; tests compare with it off: the events are the same).
+  void setSweepShortcut(bool on);
+  // Steady contact pairs are found again and kept without the full diff of every step (on by
+  // default; tests compare with it off: the events are the same).
+  void setContactShortcuts(bool on);
+  // Rays meet the scenery through columns kept over the static solids instead of Bullet's whole
+  // broadphase walk (on by default; tests compare with it off: the hits are the same, bit for bit).
+  void setFastRays(bool on);
 
   // Subsystem.
   void fixedStep(float dt) override;

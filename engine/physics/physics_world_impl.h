@@ -7,6 +7,7 @@
 #include "engine/physics/bullet_util.h"
 #include "engine/physics/contact_tracker.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/scenery_grid.h"
 
 namespace eng {
 
@@ -83,6 +84,9 @@ struct PhysicsWorld::Impl {
     std::vector<btCollisionObject*> scenery;
   } sweepScenery;
   int sceneryVersion = 0;
+  bool sweepShortcut = true;
+  phys::SceneryGrid rayScenery;  // the static solids rays walk, rebuilt when sceneryVersion moves
+  bool fastRays = true;
 };
 
 namespace phys {

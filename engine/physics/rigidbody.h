@@ -114,6 +114,8 @@ class Rigidbody : public Component {
   bool ensureBuilt();    // in Bullet now (pending changes applied); false when kinematic or off
   void refreshDamping();
   bool simulated() const { return m_body != nullptr && m_inWorld; }
+  // False only once worked out that no collider of it has a Bullet object of its own (a trigger).
+  bool mayHaveRiders() const { return m_sweepAbove < 0 || m_hasRiders; }
 
   PhysicsWorld* m_physics = nullptr;
   float m_mass = 1.0f;

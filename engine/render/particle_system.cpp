@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <type_traits>
 
 #include "engine/core/json_util.h"
 #include "engine/core/lanes.h"
@@ -70,64 +71,92 @@ void ParticleSystem::play() {
 void ParticleSystem::stop(bool clearParticles) {
   m_playing = false;
   m_cycleEmitting = false;
-  if (clearParticles) m_count = 0;
+  if (clearParticles) clear();
 }
 
-void ParticleSystem::clear() { m_count = 0; }
+void ParticleSystem::clear() {
+  m_count = 0;
+  keepBoundsMode();
+}
 
 Mat4 ParticleSystem::simulationToWorld() const {
   return m_main.simulationSpace == SimulationSpace::Local ? transform().localToWorldMatrix() : Mat4(1.0f);
 }
 
 void ParticleSystem::emit(int count) {
+  emitInto(count);
+  keepBoundsMode();
+}
+
+void ParticleSystem::emitInto(int count) {
   ensurePool();
   // Nothing is drawn from the random sequence for a particle that does not fit.
   count = std::min(count, m_capacity - m_count);
   if (count <= 0 || m_main.startLifetime <= 0) return;
   const SpawnFrame f = spawnFrame();
-  // What every particle of the call is made from, read once.
-  const bool cone = m_shape.shape == ParticleShape::Cone;
-  const bool inWorld = m_main.simulationSpace == SimulationSpace::World;
+  // What every particle of the call is made from, read once; the shape and the space are decided
+  // once per call, not per particle.
   const float radius = m_shape.radius, spread = f.coneSpread;
   const float startSpeed = m_main.startSpeed, speedSpread = m_main.speedSpread;
   const float lifetime = m_main.startLifetime, size = m_main.startSize;
   const Color color = m_main.startColor;
-  const Transform* t = inWorld ? &transform() : nullptr;
+  const Transform& t = transform();
   std::uint32_t seed = m_seed;
-  for (int n = 0; n < count; ++n) {
-    Vec3 pos(0.0f), dir(0, 0, 1);
-    if (cone) {
-      // A point on the base disc, heading out through the matching point of the cone's spread.
-      const float a = random01(seed) * kTau, rr = std::sqrt(random01(seed));
-      const Vec2 disc(std::cos(a) * rr, std::sin(a) * rr);
-      pos = Vec3(disc.x * radius, disc.y * radius, 0);
-      dir = glm::normalize(Vec3(disc.x * spread, disc.y * spread, 1.0f));
-    } else {
-      const float z = random01(seed) * 2.0f - 1.0f, a = random01(seed) * kTau,
-                  s = std::sqrt(std::max(0.0f, 1.0f - z * z));
-      dir = Vec3(s * std::cos(a), s * std::sin(a), z);
-      pos = dir * (radius * std::cbrt(random01(seed)));
+  Block* b = m_blocks.data() + (m_count >> 2);
+  Color* c = m_colors.data() + m_count;
+  int l = m_count & 3;
+  auto run = [&](auto cone, auto inWorld) {
+    for (int n = 0; n < count; ++n) {
+      Vec3 pos, dir;
+      if constexpr (decltype(cone)::value) {
+        // A point on the base disc, heading out through the matching point of the cone's spread.
+        const float a = random01(seed) * kTau, rr = std::sqrt(random01(seed));
+        const Vec2 disc(std::cos(a) * rr, std::sin(a) * rr);
+        pos = Vec3(disc.x * radius, disc.y * radius, 0);
+        dir = glm::normalize(Vec3(disc.x * spread, disc.y * spread, 1.0f));
+      } else {
+        const float z = random01(seed) * 2.0f - 1.0f, a = random01(seed) * kTau,
+                    s = std::sqrt(std::max(0.0f, 1.0f - z * z));
+        dir = Vec3(s * std::cos(a), s * std::sin(a), z);
+        pos = dir * (radius * std::cbrt(random01(seed)));
+      }
+      const float speed = startSpeed * (1.0f - speedSpread * random01(seed));
+      Vec3 v;
+      if constexpr (decltype(inWorld)::value) {
+        pos = t.transformPoint(pos);
+        v = f.rotation * dir * speed;
+      } else {
+        v = dir * speed;
+      }
+      b->row[kPx][l] = pos.x;
+      b->row[kPy][l] = pos.y;
+      b->row[kPz][l] = pos.z;
+      b->row[kVx][l] = v.x;
+      b->row[kVy][l] = v.y;
+      b->row[kVz][l] = v.z;
+      b->row[kAge][l] = 0;
+      b->row[kLifetime][l] = lifetime;
+      b->row[kSize][l] = size;
+      *c++ = color;
+      if (++l == 4) {
+        l = 0;
+        ++b;
+      }
     }
-    const float speed = startSpeed * (1.0f - speedSpread * random01(seed));
-    Vec3 v = dir * speed;
-    if (inWorld) {
-      pos = t->transformPoint(pos);
-      v = f.rotation * dir * speed;
-    }
-    const int i = m_count++;
-    Block& b = m_blocks[static_cast<size_t>(i >> 2)];
-    const int l = i & 3;
-    b.row[kPx][l] = pos.x;
-    b.row[kPy][l] = pos.y;
-    b.row[kPz][l] = pos.z;
-    b.row[kVx][l] = v.x;
-    b.row[kVy][l] = v.y;
-    b.row[kVz][l] = v.z;
-    b.row[kAge][l] = 0;
-    b.row[kLifetime][l] = lifetime;
-    b.row[kSize][l] = size;
-    m_colors[static_cast<size_t>(i)] = color;
+  };
+  const bool cone = m_shape.shape == ParticleShape::Cone;
+  if (m_main.simulationSpace == SimulationSpace::World) {
+    if (cone)
+      run(std::true_type{}, std::true_type{});
+    else
+      run(std::false_type{}, std::true_type{});
+  } else {
+    if (cone)
+      run(std::true_type{}, std::false_type{});
+    else
+      run(std::false_type{}, std::false_type{});
   }
+  m_count += count;
   m_seed = seed;
 }
 
@@ -146,6 +175,14 @@ ParticleSystem::SpawnFrame ParticleSystem::spawnFrame() {
 
 void ParticleSystem::simulate(float dt) {
   if (dt < 0) dt = 0;
+  if (m_count > 0) move(dt);
+  emitFor(dt);
+  if (m_playing && !m_cycleEmitting && m_count == 0) m_playing = false;
+  refreshBounds();
+  keepBoundsMode();
+}
+
+void ParticleSystem::move(float dt) {
   Vec3 g(0, -kGravity * m_main.gravityModifier, 0);
   if (m_main.simulationSpace == SimulationSpace::Local && g.y != 0) {
     const Transform& t = transform();
@@ -194,14 +231,15 @@ void ParticleSystem::simulate(float dt) {
     }
   }
   removeDead(flagged);
+}
 
-  // Emit.
+void ParticleSystem::emitFor(float dt) {
   if (m_playing && m_cycleEmitting) {
     const float duration = std::max(m_main.duration, 1e-3f);
     float remaining = dt;
     while (remaining >= 0) {
       if (m_burstDue) {
-        if (m_emission.enabled) emit(m_emission.burstCount);
+        if (m_emission.enabled) emitInto(m_emission.burstCount);
         m_burstDue = false;
       }
       const float step = std::min(remaining, duration - m_time);
@@ -209,7 +247,7 @@ void ParticleSystem::simulate(float dt) {
         m_emitDebt += m_emission.rateOverTime * step;
         const int n = static_cast<int>(m_emitDebt);
         m_emitDebt -= static_cast<float>(n);
-        emit(n);
+        emitInto(n);
       }
       m_time += step;
       remaining -= step;
@@ -223,22 +261,35 @@ void ParticleSystem::simulate(float dt) {
       if (remaining <= 0) break;
     }
   }
-  if (m_playing && !m_cycleEmitting && m_count == 0) m_playing = false;
-  refreshBounds();
+}
+
+void ParticleSystem::keepBoundsMode() {
+  // With no particles there is nothing to draw nor to test against a camera: the system is then
+  // a renderer without geometry whose box is worked out once, and the scene leaves it out of
+  // its per-pass lists until particles come again.
+  const bool empty = m_count == 0;
+  if (empty == hasStaticBounds()) return;
+  if (empty) invalidateBounds();
+  setStaticBounds(empty);
 }
 
 void ParticleSystem::removeDead(int flaggedBlocks) {
   // The order one pass front to back leaves, the last particle taking each dead one's place
   // (and itself checked there): positions outside the noted blocks held no dead particle.
   Block* pool = m_blocks.data();
+  Color* colors = m_colors.data();
+  int count = m_count;
   for (int f = 0; f < flaggedBlocks; ++f) {
     const int first = m_flagged[static_cast<size_t>(f)] * 4;
     Block& b = pool[first >> 2];
-    for (int l = 0; l < 4 && first + l < m_count; ++l) {
+    for (int l = 0; l < 4 && first + l < count; ++l) {
       while (b.row[kAge][l] >= b.row[kLifetime][l]) {
-        const int last = --m_count;
+        const int last = --count;
         const int i = first + l;
-        if (i == last) return;  // the dead one was the last: nothing after it to look at
+        if (i == last) {  // the dead one was the last: nothing after it to look at
+          m_count = count;
+          return;
+        }
         const Block& from = pool[last >> 2];
         const int k = last & 3;
         b.row[kPx][l] = from.row[kPx][k];
@@ -250,10 +301,11 @@ void ParticleSystem::removeDead(int flaggedBlocks) {
         b.row[kAge][l] = from.row[kAge][k];
         b.row[kLifetime][l] = from.row[kLifetime][k];
         b.row[kSize][l] = from.row[kSize][k];
-        m_colors[static_cast<size_t>(i)] = m_colors[static_cast<size_t>(last)];
+        colors[i] = colors[last];
       }
     }
   }
+  m_count = count;
 }
 
 void ParticleSystem::refreshBounds() {
@@ -295,7 +347,8 @@ void ParticleSystem::refreshBounds() {
 
 Bounds ParticleSystem::worldBounds() const {
   if (m_count == 0) return {transform().position(), Vec3(0.0f)};
-  return m_bounds.transformed(simulationToWorld());
+  if (m_main.simulationSpace == SimulationSpace::World) return m_bounds.transformed(Mat4(1.0f));
+  return m_bounds.transformed(transform().localToWorldMatrix());
 }
 
 void ParticleSystem::onEnable() {

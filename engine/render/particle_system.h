@@ -6,7 +6,8 @@
 // update with the scaled frame time, so a time scale of 0 freezes the effect.
 //
 // Live particles are kept in blocks of four, each field of a block one four-wide vector, so the
-// per-frame pass ages, moves and bounds four at a time without a branch per particle.
+// per-frame pass ages, moves and bounds four at a time without a branch per particle. A system
+// with no particles is left out of the scene's per-pass work until it has some again.
 //
 // play() starts (or restarts after stop) emitting; stop() ends emission and lets live
 // particles die out (stop(true) also clears them); isPlaying() is true from play() until stop()
@@ -82,9 +83,10 @@ class ParticleSystem : public Renderer {
   bool isEmitting() const { return m_playing && m_emission.enabled; }
   bool isAlive() const { return m_playing || m_count > 0; }
   int particleCount() const { return m_count; }
-  Particle particle(int i) const;        // 0 <= i < particleCount()
-  float time() const { return m_time; }  // seconds into the current cycle
-  Mat4 simulationToWorld() const;        // identity in world space
+  Particle particle(int i) const;                       // 0 <= i < particleCount()
+  float time() const { return m_time; }                 // seconds into the current cycle
+  std::uint32_t randomState() const { return m_seed; }  // where the system's random sequence is
+  Mat4 simulationToWorld() const;                       // identity in world space
 
   Bounds worldBounds() const override;
   bool hasGeometry() const override { return m_count > 0; }
@@ -106,8 +108,12 @@ class ParticleSystem : public Renderer {
     Quat rotation{1, 0, 0, 0};  // the object's world rotation (world-space systems)
   };
   SpawnFrame spawnFrame();
+  void emitInto(int count);  // emit without the scene hearing of it (simulate tells it once)
+  void move(float dt);       // ages and moves the live particles, then takes out the dead
+  void emitFor(float dt);    // what the emission settings make over dt
   void removeDead(int flaggedBlocks);
   void refreshBounds();
+  void keepBoundsMode();  // a system with no particles is a renderer without geometry
   void ensurePool();
 
   MainModule m_main;

@@ -88,10 +88,16 @@ void TrailRenderer::lateUpdate() {
   const float t = now();
   // Age out old points, oldest first.
   while (m_count > 0 && t - m_ring[static_cast<size_t>(m_head)].birth >= time) dropOldest();
+  if (m_count == 0 && !emitting) return;  // nothing drawn and nothing to lay down
   const Vec3 p = headPosition();
   if (emitting && !m_ring.empty()) {
     const float minD2 = minVertexDistance * minVertexDistance;
-    if (m_count == 0 || glm::dot(p - point(m_count - 1).position, p - point(m_count - 1).position) >= minD2) push(p, t);
+    if (m_count == 0) {
+      push(p, t);
+    } else {
+      const Vec3 d = p - point(m_count - 1).position;
+      if (glm::dot(d, d) >= minD2) push(p, t);
+    }
   }
   if (m_count > 0) {
     // The box of the points and the object itself.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/core/math.h"
+#include "engine/core/math_quat.h"
 #include "engine/core/world.h"
 
 namespace Korvane::FighterGame {
@@ -41,9 +42,9 @@ void FighterAnimationSystem::turnPart(int k, eng::Transform* t, int axis, float 
       sameBits(prev->authored, part.authored)) {
     q = prev->set;
   } else if (axis == 0) {
-    q = part.before * axisTurn(0, angle) * part.after;
+    q = eng::math::product(eng::math::product(part.before, axisTurn(0, angle)), part.after);
   } else if (axis == 2) {
-    q = part.before * axisTurn(2, angle);
+    q = eng::math::product(part.before, axisTurn(2, angle));
   } else {
     eng::Vec3 e = part.authored;
     e[axis] = angle;
@@ -81,33 +82,34 @@ void FighterAnimationSystem::AnimationSystemInterface(float engineInput, float y
 }
 
 void FighterAnimationSystem::WingAnimationControl(float e, float y, float p, float r) {
-  const float k = world().time().deltaTime * wingAnimationDamping;
+  // approach(a, b, t) is a + (b - a) * clamp01(t): the factor is clamped once for every part.
+  const float k = eng::math::clamp01(world().time().deltaTime * wingAnimationDamping);
+  auto approach = [k](float a, float b) { return a + (b - a) * k; };
   // Braking (e < 0) splays the rudders and drops the flaps; e == 0 counts as not braking.
   const bool braking = e < 0;
   m_LeftRudderCurrentAngle =
-      lerp(m_LeftRudderCurrentAngle, braking ? rudderMaxAngle * (-y - e) : -rudderMaxAngle * y, k);
+      approach(m_LeftRudderCurrentAngle, braking ? rudderMaxAngle * (-y - e) : -rudderMaxAngle * y);
   m_RightRudderCurrentAngle =
-      lerp(m_RightRudderCurrentAngle, braking ? rudderMaxAngle * (e - y) : -rudderMaxAngle * y, k);
+      approach(m_RightRudderCurrentAngle, braking ? rudderMaxAngle * (e - y) : -rudderMaxAngle * y);
   const float flapTarget = braking ? -flapMaxAngle * e : 0.0f;
-  m_LeftFlapCurrentAngle = lerp(m_LeftFlapCurrentAngle, flapTarget, k);
-  m_RightFlapCurrentAngle = lerp(m_RightFlapCurrentAngle, flapTarget, k);
+  m_LeftFlapCurrentAngle = approach(m_LeftFlapCurrentAngle, flapTarget);
+  m_RightFlapCurrentAngle = approach(m_RightFlapCurrentAngle, flapTarget);
   // With positive throttle the petals open apart by half the throttle on top of the pitch.
-  m_EngineUpExhaustCurrentAngle = lerp(
-      m_EngineUpExhaustCurrentAngle, braking ? -engineExhaustMaxAngle * p : -engineExhaustMaxAngle * (p - 0.5f * e), k);
-  m_EngineDownExhaustCurrentAngle =
-      lerp(m_EngineDownExhaustCurrentAngle,
-           braking ? -engineExhaustMaxAngle * p : -engineExhaustMaxAngle * (p + 0.5f * e), k);
-  m_TailFlameCurrentAngle = lerp(m_TailFlameCurrentAngle, tailFlameMaxAngle * p, k);
+  m_EngineUpExhaustCurrentAngle = approach(
+      m_EngineUpExhaustCurrentAngle, braking ? -engineExhaustMaxAngle * p : -engineExhaustMaxAngle * (p - 0.5f * e));
+  m_EngineDownExhaustCurrentAngle = approach(
+      m_EngineDownExhaustCurrentAngle, braking ? -engineExhaustMaxAngle * p : -engineExhaustMaxAngle * (p + 0.5f * e));
+  m_TailFlameCurrentAngle = approach(m_TailFlameCurrentAngle, tailFlameMaxAngle * p);
   // Slats only droop: for nose-up commands and for braking, never above 0.
   const float slatTarget =
       slatMaxAngle * std::clamp(std::clamp(p, -1.0f, 0.0f) + std::clamp(e, -1.0f, 0.0f), -1.0f, 0.0f);
-  m_FrontSlatCurrentAngle = lerp(m_FrontSlatCurrentAngle, slatTarget, k);
-  m_RightSlatCurrentAngle = lerp(m_RightSlatCurrentAngle, slatTarget, k);
-  m_LeftAileronCurrentAngle = lerp(m_LeftAileronCurrentAngle, -aileronMaxAngle * r, k);
-  m_RightAileronCurrentAngle = lerp(m_RightAileronCurrentAngle, aileronMaxAngle * r, k);
+  m_FrontSlatCurrentAngle = approach(m_FrontSlatCurrentAngle, slatTarget);
+  m_RightSlatCurrentAngle = approach(m_RightSlatCurrentAngle, slatTarget);
+  m_LeftAileronCurrentAngle = approach(m_LeftAileronCurrentAngle, -aileronMaxAngle * r);
+  m_RightAileronCurrentAngle = approach(m_RightAileronCurrentAngle, aileronMaxAngle * r);
   // Elevators mix pitch and roll without a clamp: full pitch and roll reach twice the maximum.
-  m_LeftElevatorCurrentAngle = lerp(m_LeftElevatorCurrentAngle, elevatorMaxAngle * (p - r), k);
-  m_RightElevatorCurrentAngle = lerp(m_RightElevatorCurrentAngle, elevatorMaxAngle * (p + r), k);
+  m_LeftElevatorCurrentAngle = approach(m_LeftElevatorCurrentAngle, elevatorMaxAngle * (p - r));
+  m_RightElevatorCurrentAngle = approach(m_RightElevatorCurrentAngle, elevatorMaxAngle * (p + r));
 
   turnPart(0, leftSlat, 0, m_FrontSlatCurrentAngle);
   turnPart(1, rightSlat, 0, m_RightSlatCurrentAngle);

@@ -77,10 +77,12 @@ void PlanarShadow::lateUpdate() {
   if (!m_target)
     if (auto* container = VehicleContainer::instance.get()) follow(container->getCurrentGameobject());
   eng::GameObject* plane = m_target.get();
-  auto* physics = world().findSubsystem<eng::PhysicsWorld>();
+  if (!m_physics) m_physics = world().findSubsystem<eng::PhysicsWorld>();
+  eng::PhysicsWorld* physics = m_physics;
   bool shown = false;
   if (plane && plane->activeInHierarchy() && physics) {
-    const eng::Light* sun = eng::RenderScene::of(world()).sun();
+    if (!m_scene) m_scene = &eng::RenderScene::of(world());
+    const eng::Light* sun = m_scene->sun();
     eng::Vec3 ray = sun ? sun->direction() : eng::Vec3(0, -1, 0);
     if (ray.y > -0.2f) ray = eng::Vec3(0, -1, 0);  // a low sun would throw the shadow miles away
     ray = glm::normalize(ray);

@@ -13,6 +13,8 @@
 
 namespace eng {
 class MeshRenderer;
+class PhysicsWorld;
+class RenderScene;
 }  // namespace eng
 
 class PlanarShadow : public eng::Component {
@@ -30,5 +32,8 @@ class PlanarShadow : public eng::Component {
  private:
   eng::Ref<eng::GameObject> m_target;
   eng::MeshRenderer* m_renderer = nullptr;
+  // The world's subsystems, kept for its life once found (looked up by type otherwise, every frame).
+  eng::PhysicsWorld* m_physics = nullptr;
+  eng::RenderScene* m_scene = nullptr;
   eng::Vec2 m_size{14.0f, 16.0f};  // span (x) and length (z) of the outline, metres
 };

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
+
+#include "engine/core/math_quat.h"
 
 namespace {
 using eng::Vec3;
@@ -84,6 +87,27 @@ TEST(MathTest, EulerGivesThePlainAxisAngleProductToTheBit) {
         const eng::Quat a = m::euler(x, y, z), b = plain(x, y, z);
         ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << x << " " << y << " " << z;
       }
+}
+
+// The four-at-once product against glm's, over unit turns and components that are zeros of
+// both signs, tiny, huge or cancel out: the same bits in every component.
+TEST(MathTest, ProductIsGlmsToTheBit) {
+  const float values[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, -0.70710678f, 1e-30f, -3e-39f, 1e30f, 0.3f, 0.30000001f};
+  std::vector<eng::Quat> qs;
+  for (float a : values)
+    for (float b : values) {
+      qs.emplace_back(a, b, -b, 0.25f);
+      qs.emplace_back(b, 0.0f, a, -a);
+    }
+  qs.push_back(m::euler(10, 40, -25));
+  qs.push_back(m::axisTurn(0, 33.0f));
+  qs.push_back(m::axisTurn(2, -0.0f));
+  for (const eng::Quat& p : qs)
+    for (const eng::Quat& q : qs) {
+      const eng::Quat want = p * q, got = m::product(p, q);
+      ASSERT_EQ(std::memcmp(&want, &got, sizeof want), 0)
+          << p.w << " " << p.x << " " << p.y << " " << p.z << " * " << q.w << " " << q.x << " " << q.y << " " << q.z;
+    }
 }
 
 }  // namespace

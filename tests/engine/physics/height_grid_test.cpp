@@ -187,6 +187,62 @@ TEST(HeightGridTest, BodiesTouchDownOnItAndSensorsMeetItInTheSameStep) {
   EXPECT_EQ(grid.sensed, mesh.sensed);
 }
 
+// A plane's riding sensor swept over a ridge: one row of grid points standing kRidge above flat
+// ground. Paths of several heights and speeds, each flown with the sweep's grid shortcut (paths
+// wholly above the cells under them are not cast) and without: the sensor hears the same.
+constexpr float kRidge = 10.0f;
+struct RidgePath {
+  float height;  // of the sensor's centre above the flat ground
+  float speed;   // m/s, along +x across the ridge (and a little along z)
+};
+class RidgeSweepTest : public ::testing::TestWithParam<RidgePath> {};
+
+std::vector<std::string> flyOverRidge(const RidgePath& path, bool shortcut) {
+  eng::World world;
+  world.subsystem<eng::PhysicsWorld>().setSweepShortcut(shortcut);
+  auto g = std::make_shared<eng::HeightGrid>();
+  g->columns = 8;
+  g->rows = 4;
+  g->cell = kCell;
+  g->corner = {-40, 0, -20};
+  for (int j = 0; j <= g->rows; ++j)
+    for (int i = 0; i <= g->columns; ++i) g->heights.push_back(i == 4 ? kRidge : 0.0f);
+  auto* ground = world.createObject("Ground");
+  ground->addComponent<eng::MeshCollider>()->setHeightGrid(g);
+  auto* plane = world.createObject("Plane");
+  plane->transform().setPosition({-35, path.height, -3});
+  auto* rb = plane->addComponent<eng::Rigidbody>();
+  rb->setUseGravity(false);
+  rb->setCollisionDetection(eng::CollisionDetection::Continuous);
+  auto* hull = world.createObject("Hull", &plane->transform());
+  hull->addComponent<eng::BoxCollider>()->setSize({2, 0.5f, 2});
+  auto* sensor = world.createObject("Sensor", &plane->transform());
+  auto* box = sensor->addComponent<eng::BoxCollider>();
+  box->setSize({1, 1, 1});
+  box->setTrigger(true);
+  auto* log = plane->addComponent<Recorder>();
+  auto* drive = plane->addComponent<VelocityDriver>();
+  drive->velocity = {path.speed, 0, 0.05f * path.speed};
+  const int steps = static_cast<int>(70.0f / (path.speed * eng::Time::kFixedDeltaTime));
+  for (int i = 0; i < steps; ++i) world.tick(eng::Time::kFixedDeltaTime);
+  return log->log;
+}
+
+TEST_P(RidgeSweepTest, TheShortcutHearsWhatTheFullSweepHears) {
+  const std::vector<std::string> plain = flyOverRidge(GetParam(), false);
+  const std::vector<std::string> fast = flyOverRidge(GetParam(), true);
+  EXPECT_EQ(fast, plain);
+  // Above the crest by more than the sensor's half height nothing is met; lower, the crest is
+  // met even when no step ends over it.
+  const bool meets = GetParam().height < kRidge + 0.5f;
+  EXPECT_EQ(!plain.empty(), meets) << ::testing::PrintToString(plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, RidgeSweepTest,
+                         ::testing::Values(RidgePath{30.0f, 139.0f}, RidgePath{11.5f, 139.0f}, RidgePath{10.6f, 278.0f},
+                                           RidgePath{10.2f, 139.0f}, RidgePath{10.2f, 278.0f}, RidgePath{9.0f, 278.0f},
+                                           RidgePath{4.0f, 139.0f}, RidgePath{0.8f, 60.0f}));
+
 TEST(HeightGridTest, AGridWhoseHeightsDoNotFillItIsIgnored) {
   eng::World world;
   auto* c = world.createObject("Ground")->addComponent<eng::MeshCollider>();

@@ -3,7 +3,11 @@
 // particles in the same order with the same numbers to the bit, and the box around them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "engine/core/transform.h"
@@ -169,6 +173,119 @@ TEST_P(ParticleSimulationTest, TheBoxIsThatOfEveryLiveParticleWhileEmitting) {
     }
   }
 }
+
+// The plain emitter, one particle after another from the system's random sequence (xorshift32,
+// the top 24 bits of each draw).
+float plainRandom(std::uint32_t& seed) {
+  seed ^= seed << 13;
+  seed ^= seed >> 17;
+  seed ^= seed << 5;
+  return static_cast<float>(seed >> 8) * (1.0f / 16777216.0f);
+}
+
+Particle plainSpawn(const eng::ParticleSystem& ps, std::uint32_t& seed) {
+  const auto& m = ps.main();
+  const auto& shape = ps.shape();
+  constexpr float kTau = 6.28318530718f;
+  Vec3 pos(0.0f), dir(0, 0, 1);
+  if (shape.shape == eng::ParticleShape::Cone) {
+    const float spread = std::tan(std::clamp(shape.angle, 0.0f, 89.0f) * eng::math::kDeg2Rad);
+    const float a = plainRandom(seed) * kTau, rr = std::sqrt(plainRandom(seed));
+    const eng::Vec2 disc(std::cos(a) * rr, std::sin(a) * rr);
+    pos = Vec3(disc.x * shape.radius, disc.y * shape.radius, 0);
+    dir = glm::normalize(Vec3(disc.x * spread, disc.y * spread, 1.0f));
+  } else {
+    const float z = plainRandom(seed) * 2.0f - 1.0f, a = plainRandom(seed) * kTau,
+                s = std::sqrt(std::max(0.0f, 1.0f - z * z));
+    dir = Vec3(s * std::cos(a), s * std::sin(a), z);
+    pos = dir * (shape.radius * std::cbrt(plainRandom(seed)));
+  }
+  const float speed = m.startSpeed * (1.0f - m.speedSpread * plainRandom(seed));
+  Particle p;
+  p.position = pos;
+  p.velocity = dir * speed;
+  if (m.simulationSpace == eng::SimulationSpace::World) {
+    p.position = ps.transform().transformPoint(pos);
+    p.velocity = ps.transform().rotation() * dir * speed;
+  }
+  p.lifetime = m.startLifetime;
+  p.size = m.startSize;
+  p.color = m.startColor;
+  return p;
+}
+
+struct EmitCase {
+  const char* name;
+  eng::ParticleShape shape;
+  eng::SimulationSpace space;
+  int maxParticles;
+  std::vector<int> calls;  // particles asked for by each emit call, in turn
+};
+
+void PrintTo(const EmitCase& c, std::ostream* os) { *os << c.name; }
+
+class ParticleEmissionTest : public ::testing::TestWithParam<EmitCase> {};
+
+// Each call emits what the plain emitter makes from the same place in the sequence, to the bit,
+// after the particles already there, and leaves the sequence where the plain emitter leaves it:
+// through calls starting at every lane of a block, calls of more than a chunk, a full pool (only
+// what fits is drawn) and the shape, the space, the speeds and the start values changing.
+TEST_P(ParticleEmissionTest, EachCallMakesWhatThePlainEmitterMakes) {
+  const EmitCase& c = GetParam();
+  eng::World world;
+  const Case setup{c.name, c.space, 0.0f, 0, 1.0f / 60, 0};
+  auto* ps = emitter(world, setup, c.maxParticles, 1.0f);
+  auto* parent = world.createObject("Carrier");
+  parent->transform().setPosition({40, 5, -12});
+  parent->transform().setRotation(eng::math::euler(0, 70, 5));
+  ps->transform().setParent(&parent->transform(), false);
+  ps->transform().setLocalPosition({1, 2, 3});
+  ps->transform().setLocalRotation(eng::math::euler(-20, 180, 10));
+  ps->transform().setLocalScale({1.0f, 2.0f, 0.5f});
+  ps->shape().shape = c.shape;
+  ps->shape().radius = 1.5f;
+  ps->emission().enabled = false;
+  ps->gameObject().setActive(true);
+  ps->play();
+  std::vector<Particle> plain;
+  for (size_t call = 0; call < c.calls.size(); ++call) {
+    auto& m = ps->main();
+    m.startSpeed = 10.0f + 7.0f * static_cast<float>(call);
+    m.speedSpread = call % 2 == 0 ? 0.7f : 0.0f;
+    m.startLifetime = 1.0f + static_cast<float>(call);
+    m.startSize = 0.25f * static_cast<float>(call + 1);
+    m.startColor = eng::Color(0.1f * static_cast<float>(call), 0.5f, 1.0f, 0.75f);
+    ps->shape().angle = 5.0f + 20.0f * static_cast<float>(call % 3);
+    std::uint32_t seed = ps->randomState();
+    const int fits = std::min(c.calls[call], c.maxParticles - static_cast<int>(plain.size()));
+    for (int i = 0; i < fits; ++i) plain.push_back(plainSpawn(*ps, seed));
+    ps->emit(c.calls[call]);
+    ASSERT_EQ(ps->particleCount(), static_cast<int>(plain.size())) << "call " << call;
+    EXPECT_EQ(ps->randomState(), seed) << "call " << call;
+    for (size_t i = 0; i < plain.size(); ++i) {
+      const Particle p = ps->particle(static_cast<int>(i));
+      const Particle& q = plain[i];
+      for (int k = 0; k < 3; ++k) {
+        ASSERT_TRUE(sameBits(p.position[k], q.position[k])) << "call " << call << " particle " << i;
+        ASSERT_TRUE(sameBits(p.velocity[k], q.velocity[k])) << "call " << call << " particle " << i;
+      }
+      ASSERT_TRUE(sameBits(p.age, 0.0f));
+      ASSERT_TRUE(sameBits(p.lifetime, q.lifetime));
+      ASSERT_TRUE(sameBits(p.size, q.size));
+      ASSERT_EQ(p.color, q.color);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParticleEmissionTest,
+    ::testing::Values(
+        EmitCase{"ConeLocal", eng::ParticleShape::Cone, eng::SimulationSpace::Local, 200, {1, 3, 4, 2, 7, 5, 6, 13}},
+        EmitCase{"ConeWorld", eng::ParticleShape::Cone, eng::SimulationSpace::World, 200, {2, 5, 1, 4, 9}},
+        EmitCase{"SphereLocal", eng::ParticleShape::Sphere, eng::SimulationSpace::Local, 200, {3, 1, 8, 140}},
+        EmitCase{"SphereWorld", eng::ParticleShape::Sphere, eng::SimulationSpace::World, 160, {140, 3}},
+        EmitCase{"ConeFillsThePool", eng::ParticleShape::Cone, eng::SimulationSpace::Local, 10, {3, 6, 4, 5}}),
+    [](const ::testing::TestParamInfo<EmitCase>& i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParticleSimulationTest,

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 
 namespace {
@@ -193,6 +194,46 @@ TEST_F(ParticleTest, BoundsHoldTheLiveParticlesFrameByFrameAndTheConeFollowsItsA
   }
   EXPECT_GT(widest, std::tan(glm::radians(15.0f)));  // wider than the old 10 degrees allow
   EXPECT_LE(widest, std::tan(glm::radians(60.0f)) + 1e-4f);
+}
+
+// With no particles a system has nothing to draw: no camera sees it and the scene leaves it out
+// of the boxes it tests each pass; in the frame particles come again it is seen, with the box of
+// what lives, whether they come from its emission or from a call.
+TEST_F(ParticleTest, AnEmptySystemIsUnseenUntilTheFrameItsParticlesCome) {
+  world.createObject("Cam")->addComponent<eng::Camera>();
+  auto* ps = make(false);
+  ps->transform().setPosition({0, 0, 30});
+  ps->main().startLifetime = 0.1f;
+  ps->emission().rateOverTime = 0;
+  ps->play();
+  run(0.02);
+  EXPECT_FALSE(ps->isVisible());
+  EXPECT_TRUE(ps->hasStaticBounds());
+  auto seenWithItsBox = [&](const char* when) {
+    EXPECT_TRUE(ps->isVisible()) << when;
+    EXPECT_FALSE(ps->hasStaticBounds()) << when;
+    EXPECT_EQ(ps->lastBounds().center, ps->worldBounds().center) << when;
+    EXPECT_EQ(ps->lastBounds().extents, ps->worldBounds().extents) << when;
+  };
+  ps->emit(5);
+  run(0.02);
+  seenWithItsBox("after a call");
+  run(0.2);  // they die
+  EXPECT_EQ(ps->particleCount(), 0);
+  EXPECT_FALSE(ps->isVisible());
+  EXPECT_TRUE(ps->hasStaticBounds());
+  ps->transform().setPosition({0, 0, -30});  // moved while empty, behind the camera
+  ps->emission().rateOverTime = 500;
+  run(0.02);
+  ASSERT_GT(ps->particleCount(), 0);
+  EXPECT_FALSE(ps->isVisible());  // its box is where it is now
+  ps->transform().setPosition({0, 0, 30});
+  run(0.02);
+  seenWithItsBox("from its emission");
+  ps->stop(true);
+  run(0.02);
+  EXPECT_FALSE(ps->isVisible());
+  EXPECT_TRUE(ps->hasStaticBounds());
 }
 
 }  // namespace

@@ -1,0 +1,148 @@
+// Steady contact pairs are found again without the full diff of every step: a scene of crates
+// resting on the ground and on each other inside a zone, a sensor wall overlapping one of them, a
+// kinematic mover and a fast swept body crossing it all, disturbed in one of several ways half
+// way, hears the same events and ends every step at the same poses with the shortcuts as without.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "physics_fixture.h"
+
+namespace physics_test {
+namespace {
+
+enum class Change {
+  None,
+  Teleport,        // a crate set down outside the zone, and back
+  DisableBody,     // a crate's body switched off and on
+  DestroyCrate,    // a crate destroyed while it touches the ground, the zone and another crate
+  HideZone,        // the zone's object hidden and shown
+  WallTurnsSolid,  // the sensor wall made solid
+  MoverTurnsDynamic,
+  DisableCollider,  // a crate's collider switched off and on
+};
+
+struct Played {
+  std::vector<std::string> events;
+  std::vector<float> poses;  // every body's position and rotation after every step
+};
+
+Played play(Change change, bool shortcuts) {
+  eng::World world;
+  world.subsystem<eng::PhysicsWorld>().setContactShortcuts(shortcuts);
+  std::vector<Recorder*> logs;
+  std::vector<eng::Rigidbody*> bodies;
+  auto box = [&](const std::string& name, const Vec3& at, const Vec3& size, bool trigger) {
+    auto* go = world.createObject(name);
+    go->transform().setPosition(at);
+    auto* c = go->addComponent<eng::BoxCollider>();
+    c->setSize(size);
+    c->setTrigger(trigger);
+    logs.push_back(go->addComponent<Recorder>());
+    return go;
+  };
+  auto body = [&](eng::GameObject* go, bool kinematic) {
+    auto* rb = go->addComponent<eng::Rigidbody>();
+    rb->setKinematic(kinematic);
+    bodies.push_back(rb);
+    return rb;
+  };
+  box("Ground", {0, -0.5f, 0}, {80, 1, 80}, false);
+  auto* zone = box("Zone", {0, 3, 0}, {20, 6, 20}, true);
+  auto* wall = box("Wall", {4.6f, 1, 0}, {0.4f, 2, 6}, true);
+  auto* crateA = box("CrateA", {-3, 0.5f, 0}, {1, 1, 1}, false);
+  auto* crateB = box("CrateB", {-3, 1.5f, 0.2f}, {1, 1, 1}, false);
+  auto* crateC = box("CrateC", {4.5f, 0.5f, 0}, {1, 1, 1}, false);
+  for (auto* c : {crateA, crateB, crateC}) body(c, false)->setMass(5);
+  auto* mover = box("Mover", {-20, 0.75f, 0.3f}, {1.5f, 1.5f, 1.5f}, false);
+  body(mover, true);
+  mover->addComponent<Mover>()->step = {0.25f, 0, 0};
+  auto* dart = box("Dart", {-40, 4, -4}, {0.5f, 0.5f, 1}, false);
+  auto* rb = body(dart, false);
+  rb->setUseGravity(false);
+  rb->setCollisionDetection(eng::CollisionDetection::Continuous);
+  dart->addComponent<VelocityDriver>()->velocity = {140, 0, 0};
+  box("Gate", {15, 4, -4}, {0.2f, 4, 4}, true);
+
+  Played run;
+  std::vector<std::string> savedA;
+  for (int step = 0; step < 120; ++step) {
+    if (step == 40 || step == 70) {
+      const bool undo = step == 70;
+      switch (change) {
+        case Change::None:
+          break;
+        case Change::Teleport:
+          crateA->transform().setPosition(undo ? Vec3(-3, 0.5f, 0) : Vec3(-30, 0.5f, -20));
+          break;
+        case Change::DisableBody:
+          crateB->getComponent<eng::Rigidbody>()->setEnabled(undo);
+          break;
+        case Change::DestroyCrate:
+          if (undo) break;
+          savedA = logs[3]->log;  // its recorder goes with it
+          logs[3] = nullptr;
+          bodies.erase(bodies.begin());
+          world.destroy(crateA);
+          break;
+        case Change::HideZone:
+          zone->setActive(undo);
+          break;
+        case Change::WallTurnsSolid:
+          if (!undo) wall->getComponent<eng::BoxCollider>()->setTrigger(false);
+          break;
+        case Change::MoverTurnsDynamic:
+          if (!undo) mover->getComponent<eng::Rigidbody>()->setKinematic(false);
+          break;
+        case Change::DisableCollider:
+          crateC->getComponent<eng::BoxCollider>()->setEnabled(undo);
+          break;
+      }
+    }
+    world.tick(eng::Time::kFixedDeltaTime);
+    for (eng::Rigidbody* b : bodies) {
+      if (!b->gameObject().activeInHierarchy()) continue;
+      const Vec3 p = b->position();
+      const eng::Quat q = b->rotation();
+      run.poses.insert(run.poses.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+    }
+  }
+  for (Recorder* r : logs) {
+    const std::vector<std::string>& log = r ? r->log : savedA;
+    run.events.insert(run.events.end(), log.begin(), log.end());
+  }
+  return run;
+}
+
+class ContactShortcutTest : public ::testing::TestWithParam<Change> {};
+
+TEST_P(ContactShortcutTest, SameEventsAndPosesAsTheFullDiff) {
+  const Played plain = play(GetParam(), false);
+  const Played fast = play(GetParam(), true);
+  EXPECT_EQ(fast.events, plain.events);
+  ASSERT_EQ(fast.poses.size(), plain.poses.size());
+  EXPECT_EQ(std::memcmp(fast.poses.data(), plain.poses.data(), plain.poses.size() * sizeof(float)), 0);
+  // The scene has steady pairs of each kind and pairs that begin and end.
+  auto has = [&](const std::string& what) {
+    for (const std::string& e : plain.events)
+      if (e.rfind(what, 0) == 0) return true;
+    return false;
+  };
+  for (const char* what : {"stay:CrateA", "hit:Ground", "enter:Dart", "exit:Dart", "enter:Mover", "hit:Mover"})
+    EXPECT_TRUE(has(what)) << what;
+}
+
+std::string changeName(const ::testing::TestParamInfo<Change>& info) {
+  static const char* const kNames[] = {"None",     "Teleport",       "DisableBody",       "DestroyCrate",
+                                       "HideZone", "WallTurnsSolid", "MoverTurnsDynamic", "DisableCollider"};
+  return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ContactShortcutTest,
+                         ::testing::Values(Change::None, Change::Teleport, Change::DisableBody, Change::DestroyCrate,
+                                           Change::HideZone, Change::WallTurnsSolid, Change::MoverTurnsDynamic,
+                                           Change::DisableCollider),
+                         changeName);
+
+}  // namespace
+}  // namespace physics_test
