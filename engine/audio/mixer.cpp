@@ -22,7 +22,9 @@ void Mixer::run(float* out, int frames) {
   retryFinished();
   applyCommands();
   int active = 0;
-  for (Voice& v : m_voices) {
+  const int top = walked();
+  for (int i = 0; i < top; ++i) {
+    Voice& v = m_voices[i];
     if (!v.clip || v.finished) continue;
     ++active;
     if (!v.paused) mixVoice(v, out, frames);
@@ -41,9 +43,12 @@ void Mixer::apply(const AudioCommand& c) {
     return;
   }
   if (c.source >= kMaxSources) return;
+  const int top = walked();
   auto mainVoice = [&]() -> Voice* {
-    for (Voice& v : m_voices)
+    for (int i = 0; i < top; ++i) {
+      Voice& v = m_voices[i];
       if (v.clip && !v.finished && v.main && v.source == c.source) return &v;
+    }
     return nullptr;
   };
   switch (c.type) {
@@ -63,11 +68,13 @@ void Mixer::apply(const AudioCommand& c) {
       int i = freeVoice();
       if (i < 0 && main) {
         // The music matters more than one more overlapping effect: take an effect's voice.
-        for (Voice& v : m_voices)
+        for (int k = 0; k < walked(); ++k) {
+          Voice& v = m_voices[k];
           if (v.clip && !v.finished && !v.main) {
             endVoice(v);
             break;
           }
+        }
         i = freeVoice();
       }
       if (i < 0 || !c.clip) {
@@ -81,6 +88,7 @@ void Mixer::apply(const AudioCommand& c) {
       v.main = main;
       v.loop = main && c.loop;
       v.scale = main ? 1.0f : c.gain;
+      m_top = std::max(m_top, i + 1);
       break;
     }
     case AudioCommand::Type::Stop:
@@ -93,8 +101,10 @@ void Mixer::apply(const AudioCommand& c) {
       if (Voice* v = mainVoice()) v->paused = false;
       break;
     case AudioCommand::Type::ReleaseSource:
-      for (Voice& v : m_voices)
+      for (int i = 0; i < top; ++i) {
+        Voice& v = m_voices[i];
         if (v.clip && !v.finished && v.source == c.source) endVoice(v);
+      }
       m_sources[c.source] = SourceSlot{};
       break;
     case AudioCommand::Type::Master:
@@ -103,21 +113,40 @@ void Mixer::apply(const AudioCommand& c) {
 }
 
 int Mixer::freeVoice() {
-  for (int i = 0; i < kMaxVoices; ++i)
+  const int top = walked();
+  for (int i = 0; i < top; ++i)
     if (!m_voices[i].clip) return i;
-  return -1;
+  return top < kMaxVoices ? top : -1;
+}
+
+void Mixer::vacate(Voice& v) {
+  if (v.finished) --m_finished;
+  v = Voice{};
+  while (m_top > 0 && !m_voices[static_cast<size_t>(m_top) - 1].clip) --m_top;
 }
 
 void Mixer::endVoice(Voice& v) {
-  if (m_released.push(v.clip))
-    v = Voice{};
-  else
+  if (m_released.push(v.clip)) {
+    vacate(v);
+  } else if (!v.finished) {
     v.finished = true;  // the game has not taken back the last releases yet; try next time
+    ++m_finished;
+  }
 }
 
 void Mixer::retryFinished() {
-  for (Voice& v : m_voices)
-    if (v.clip && v.finished && m_released.push(v.clip)) v = Voice{};
+  if (m_finished == 0 && !plain) return;
+  const int top = walked();
+  for (int i = 0; i < top; ++i) {
+    Voice& v = m_voices[i];
+    if (v.clip && v.finished && m_released.push(v.clip)) vacate(v);
+  }
+}
+
+void Mixer::wrap(Voice& v, int n) const {
+  // fmod leaves a position already within the clip exactly as it is: only one past its end
+  // (or before its start, or not a number) needs it.
+  if (plain || !(v.position >= 0 && v.position < n)) v.position = std::fmod(v.position, static_cast<double>(n));
 }
 
 void Mixer::mixVoice(Voice& v, float* out, int frames) {
@@ -134,7 +163,7 @@ void Mixer::mixVoice(Voice& v, float* out, int frames) {
   if (!out || !clip.ready()) {
     v.position += step * frames;
     if (v.loop)
-      v.position = std::fmod(v.position, static_cast<double>(n));
+      wrap(v, n);
     else if (v.position >= n)
       endVoice(v);
     return;
@@ -151,7 +180,7 @@ void Mixer::mixVoice(Voice& v, float* out, int frames) {
         endVoice(v);
         return;
       }
-      v.position = std::fmod(v.position, static_cast<double>(n));
+      wrap(v, n);
     }
     const int i0 = static_cast<int>(v.position);
     const float t = static_cast<float>(v.position - i0);

@@ -49,10 +49,11 @@ class Mixer {
 
   int activeVoices() const { return m_activeVoices.load(std::memory_order_relaxed); }  // for tests and stats
 
- private:
-  struct SourceSlot {
-    float gain = 0, pan = 0, pitch = 1;
-  };
+  // Every voice slot walked and every looping position wrapped through fmod, with no count or
+  // bound kept from one call to the next: the slow way, the same voices, for checking the
+  // fast one against. Set before the first command.
+  bool plain = false;
+
   struct Voice {
     const AudioClip* clip = nullptr;  // nullptr: free slot
     double position = 0;              // frames into the clip
@@ -63,11 +64,20 @@ class Mixer {
     bool paused = false;
     bool finished = false;  // silent, waiting to hand its clip back
   };
+  const std::array<Voice, kMaxVoices>& voices() const { return m_voices; }  // consumer side, for tests
+
+ private:
+  struct SourceSlot {
+    float gain = 0, pan = 0, pitch = 1;
+  };
 
   void applyCommands();
   void apply(const AudioCommand& c);
   int freeVoice();
-  void endVoice(Voice& v);  // hands the clip back (or marks it finished when full)
+  void endVoice(Voice& v);                                   // hands the clip back (or marks it finished when full)
+  void vacate(Voice& v);                                     // the slot free again
+  int walked() const { return plain ? kMaxVoices : m_top; }  // slots that may hold a voice
+  void wrap(Voice& v, int n) const;                          // a looping voice's position into 0..n
   void retryFinished();
   void mixVoice(Voice& v, float* out, int frames);  // out nullptr: advance only
   void run(float* out, int frames);
@@ -78,6 +88,10 @@ class Mixer {
   std::array<Voice, kMaxVoices> m_voices{};
   float m_master = 1.0f;
   std::atomic<int> m_activeVoices{0};
+  // Every slot from m_top on is free (slots are taken lowest first, so voices gather at the
+  // bottom); m_finished voices wait to hand their clips back.
+  int m_top = 0;
+  int m_finished = 0;
 };
 
 }  // namespace eng

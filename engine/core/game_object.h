@@ -17,8 +17,9 @@
 namespace eng {
 
 namespace detail {
-// Which per-frame phases, and which contact callbacks, a component class overrides: a class
-// that does not is never called for them.
+// Which per-frame phases, contact callbacks and visibility callbacks a component class
+// overrides: a class that does not is never called for them (an object none of whose components
+// overrides onBecameVisible or onBecameInvisible is left out of the visibility pass).
 enum Tick : unsigned {
   kUpdate = 1,
   kFixed = 2,
@@ -28,6 +29,7 @@ enum Tick : unsigned {
   kTriggerExit = 32,
   kCollisionEnter = 64,
   kCollisionExit = 128,
+  kVisibility = 256,  // onBecameVisible or onBecameInvisible
 };
 
 template <class T>
@@ -60,8 +62,22 @@ constexpr unsigned contactsOf() {
 }
 
 template <class T>
+constexpr unsigned visibilityOf() {
+  using OnEdge = void (Component::*)();
+  if constexpr (requires {
+                  &T::onBecameVisible;
+                  &T::onBecameInvisible;
+                }) {
+    if (std::is_same_v<decltype(&T::onBecameVisible), OnEdge> &&
+        std::is_same_v<decltype(&T::onBecameInvisible), OnEdge>)
+      return 0;
+  }
+  return kVisibility;  // overridden, overloaded or hidden in another way
+}
+
+template <class T>
 constexpr unsigned ticksOf() {
-  unsigned t = contactsOf<T>();
+  unsigned t = contactsOf<T>() | visibilityOf<T>();
   if constexpr (requires { &T::update; }) {
     if (!std::is_same_v<decltype(&T::update), void (Component::*)()>) t |= kUpdate;
   } else

@@ -43,6 +43,7 @@ void Object::markDead() {
   if (s.object == this && s.generation == m_generation) {
     s.object = nullptr;
     ++s.generation;
+    ++table().deaths;
     if (s.generation == 0) s.generation = 1;
   }
 }

@@ -41,8 +41,13 @@ struct Slot {
 struct Table {
   std::vector<Slot> slots;
   std::vector<std::uint32_t> freeList;
+  std::uint64_t deaths = 0;  // objects marked dead so far
 };
 extern constinit Table g_table;
+
+// Moves on whenever an object is marked dead: raw pointers resolved from Refs while it stays the
+// same still point at live objects (a cache of them is checked against it).
+inline std::uint64_t deaths() { return g_table.deaths; }
 }  // namespace handles
 
 // Looks a handle up in the table; nullptr when its object is gone. Inline: every Ref read

@@ -192,6 +192,7 @@ GameObject* World::createObject(std::string name, Transform* parent) {
 
 void World::onAttached(Component& c) {
   GameObject& go = c.gameObject();
+  eachSubsystem([&](Subsystem& s) { s.onComponentAttached(c); });
   if (!go.activeInHierarchy() || go.m_destroyed) return;
   if (m_batchDepth > 0) {
     m_batchPending.emplace_back(&c);

@@ -72,6 +72,7 @@ class Subsystem {
   virtual void endOfFrame() {}
   virtual void onObjectActivation(GameObject& /*go*/, bool /*active*/) {}
   virtual void onObjectReparented(GameObject& /*go*/) {}  // its transform has a new parent
+  virtual void onComponentAttached(Component& /*c*/) {}   // added to its object, before its awake
 };
 
 using SceneBuilder = std::function<void(World&)>;

@@ -58,13 +58,18 @@ void RenderScene::addRenderer(Renderer* r) {
   r->m_scene = this;
   r->m_slot = static_cast<int>(m_renderers.size());
   r->m_boundsKnown = false;
+  r->m_addedPass = m_passes;
   m_renderers.push_back(r);
   m_peak = std::max(m_peak, m_renderers.size());
   placeAgain(r);
+  if (m_followAll || listens(r->gameObject())) joinListening(*r, false);
 }
 
 void RenderScene::removeRenderer(Renderer* r) {
   if (r->m_slot < 0) return;
+  // Seen at the last pass: told it no longer is at the next one. Worked out before the renderer
+  // leaves the lists that say how the last pass saw it.
+  const bool wasVisible = visibleAtLastPass(*r);
   const auto slot = static_cast<size_t>(r->m_slot);
   m_renderers[slot] = m_renderers.back();
   m_renderers[slot]->m_slot = static_cast<int>(slot);
@@ -73,15 +78,80 @@ void RenderScene::removeRenderer(Renderer* r) {
   r->m_scene = nullptr;
   leaveTree(*r);
   listRemove(*r);
+  leaveListening(*r);
   if (r->m_queued) {
     m_queue.erase(std::find(m_queue.begin(), m_queue.end(), r));
     r->m_queued = false;
   }
-  if (r->m_visible) {
-    // Disabled or hidden while seen: it is no longer visible, and says so at the next pass.
-    r->m_visible = false;
-    m_pendingInvisible.emplace_back(r);
+  r->m_visible = false;
+  if (wasVisible) m_pendingInvisible.emplace_back(r);
+}
+
+bool RenderScene::listens(const GameObject& go) {
+  if (!(go.componentOverrides() & detail::kVisibility)) return false;  // never had a listener
+  for (const auto& c : go.components())
+    if ((c->overrides() & detail::kVisibility) && c->alive()) return true;
+  return false;
+}
+
+void RenderScene::joinListening(Renderer& r, bool visible) {
+  r.m_visible = visible;
+  r.m_listenVersion = r.gameObject().componentsVersion();
+  if (r.m_listenIndex >= 0) return;
+  r.m_listenIndex = static_cast<int>(m_listening.size());
+  m_listening.push_back(&r);
+}
+
+void RenderScene::leaveListening(Renderer& r) {
+  if (r.m_listenIndex < 0) return;
+  const auto i = static_cast<size_t>(r.m_listenIndex);
+  m_listening[i] = m_listening.back();
+  m_listening[i]->m_listenIndex = static_cast<int>(i);
+  m_listening.pop_back();
+  r.m_listenIndex = -1;
+}
+
+void RenderScene::followEveryRenderer(bool on) {
+  m_followAll = on;
+  if (on)
+    for (Renderer* r : m_renderers)
+      if (r->m_listenIndex < 0) joinListening(*r, visibleAtLastPass(*r));
+}
+
+void RenderScene::onComponentAttached(Component& c) {
+  if (!(c.overrides() & detail::kVisibility)) return;
+  // A listener on an object whose renderers are already on: they are followed from now on,
+  // starting from what the last pass saw of them, so no edge is sent for what has not changed.
+  GameObject& go = c.gameObject();
+  for (const auto& other : go.components())
+    if (auto* r = dynamic_cast<Renderer*>(other.get()); r && r->m_scene == this && r->m_listenIndex < 0)
+      joinListening(*r, visibleAtLastPass(*r));
+}
+
+bool RenderScene::inView(const Renderer& r, const Bounds& box) const {
+  const std::uint32_t layer = layers::mask(r.gameObject().layer() & 31);
+  for (size_t k = 0; k < m_frusta.size(); ++k)
+    if ((m_masks[k] & layer) && m_frusta[k].intersects(box)) return true;
+  return false;
+}
+
+bool RenderScene::seenNow(const Renderer& r, Bounds& box) const {
+  // As the tree walk and the list tests see it: the tree and the waiting list hold static boxes
+  // with geometry; a renderer on neither list has none (or is not placed yet).
+  if (r.m_leaf >= 0 || (r.m_listIndex >= 0 && r.m_waiting)) {
+    box = r.m_bounds;
+    return inView(r, box);
   }
+  if (r.m_listIndex < 0) return false;
+  box = r.m_boundsKnown && r.m_staticBounds ? r.m_bounds : r.worldBounds();
+  return inView(r, box) && r.hasGeometry();
+}
+
+bool RenderScene::visibleAtLastPass(const Renderer& r) const {
+  if (r.m_listenIndex >= 0) return r.m_visible;
+  if (r.m_scene != this || r.m_addedPass == m_passes) return false;  // off, or switched on since
+  Bounds box;
+  return seenNow(r, box);
 }
 
 void RenderScene::placeAgain(Renderer* r) {
@@ -173,11 +243,12 @@ void RenderScene::keepRoom() {
   room(m_queue);
   room(m_edges);
   room(m_pendingInvisible);
+  room(m_listening);
   room(m_treeScratch);
   if (m_movingBlocks.capacity() < want / BoxBlock::kLanes + 1) m_movingBlocks.reserve(want / 2 + 1);
 }
 
-void RenderScene::refreshBounds() {
+void RenderScene::placeQueued() {
   keepRoom();
   for (Renderer* r : m_queue) place(*r);
   m_queue.clear();
@@ -186,6 +257,10 @@ void RenderScene::refreshBounds() {
   const auto live = static_cast<size_t>(m_tree.liveCount());
   if ((!m_waiting.empty() && m_waiting.size() * 8 > live) || static_cast<size_t>(m_tree.removedCount()) > live + 64)
     rebuildTree();
+}
+
+void RenderScene::refreshBounds() {
+  placeQueued();
   // Their boxes go straight into the blocks the frustum tests read.
   m_movingBlocks.resize((m_moving.size() + BoxBlock::kLanes - 1) / BoxBlock::kLanes);
   for (size_t i = 0; i < m_moving.size(); ++i) {
@@ -197,6 +272,7 @@ void RenderScene::refreshBounds() {
     m_movingBlocks[i / BoxBlock::kLanes].set(static_cast<int>(i % BoxBlock::kLanes), r->m_bounds);
   }
   m_movingPacked = true;
+  m_boundsFresh = true;
 }
 
 void RenderScene::packMoving() {
@@ -238,8 +314,9 @@ void RenderScene::markSeen(const Frustum& f, std::uint32_t mask, std::uint64_t r
 }
 
 void RenderScene::cull(const Camera& cam, std::vector<Renderer*>& out) {
-  for (Renderer* r : m_queue) place(*r);
-  m_queue.clear();
+  // The visibility pass leaves the bounds of moving renderers nobody listens to: the first cull
+  // after it works them out (the window does so for all its cameras at the start of a frame).
+  if (!m_boundsFresh || !m_queue.empty()) refreshBounds();
   const std::uint64_t round = ++m_round;
   markSeen(cam.frustum(), cam.cullingMask, round);
   // In the order of the renderer list, as a test of every renderer would give them.
@@ -290,20 +367,40 @@ void RenderScene::afterLateUpdate() {
     m_frusta.push_back(c->frustum());
     m_masks.push_back(c->cullingMask);
   }
-  refreshBounds();
-  const std::uint64_t round = ++m_round;
-  for (size_t k = 0; k < m_frusta.size(); ++k) markSeen(m_frusta[k], m_masks[k], round);
+  placeQueued();
+  ++m_passes;
+  m_boundsFresh = false;
 
-  // Decide every renderer first, then tell them: a callback may enable or disable renderers,
-  // which reorders the list being walked.
+  // Only renderers whose object listens are tested. Decide them all first, then tell them: a
+  // callback may enable or disable renderers, which reorders the lists.
   m_edges.clear();
-  for (Renderer* r : m_renderers) {
-    const bool seen = r->m_seen == round;
-    if (seen != r->m_visible) {
-      r->m_visible = seen;
-      m_edges.push_back({Ref<Renderer>(r), seen});
+  for (size_t i = 0; i < m_listening.size();) {
+    Renderer& r = *m_listening[i];
+    const GameObject& go = r.gameObject();
+    if (go.componentsVersion() != r.m_listenVersion) {
+      r.m_listenVersion = go.componentsVersion();
+      if (!m_followAll && !listens(go)) {
+        leaveListening(r);  // the last one to move into slot i is looked at next
+        continue;
+      }
+    }
+    ++i;
+    m_tests += m_frusta.size();
+    Bounds box;
+    const bool seen = seenNow(r, box);
+    if (r.m_listIndex >= 0 && !r.m_waiting && r.m_leaf < 0) {
+      r.m_bounds = box;  // the same box the draw pass would work out
+      r.m_boundsKnown = true;
+    }
+    if (seen != r.m_visible) {
+      r.m_visible = seen;
+      m_edges.push_back({Ref<Renderer>(&r), r.m_slot, seen});
     }
   }
+  // In the order of the renderer list, as a test of every renderer would send them (an
+  // insertion sort: a handful of edges, nothing allocated).
+  for (size_t i = 1; i < m_edges.size(); ++i)
+    for (size_t j = i; j > 0 && m_edges[j].slot < m_edges[j - 1].slot; --j) std::swap(m_edges[j], m_edges[j - 1]);
   for (size_t i = 0; i < m_edges.size(); ++i)
     if (Renderer* r = m_edges[i].renderer.get()) sendEdge(*r, m_edges[i].visible);
   m_edges.clear();

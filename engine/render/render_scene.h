@@ -1,21 +1,33 @@
 // RenderScene: the world's drawable state (cameras, the sun, renderers, sky and fog) and the
 // visibility of renderers to cameras. One per World: RenderScene::of(world).
 //
-// Visibility runs in the world's afterLateUpdate (frame step 10), headless and windowed alike:
-// every enabled renderer's world bounds are tested against the frustum of every enabled camera
-// whose culling mask holds the renderer's layer. A renderer that starts to be seen sends
-// onBecameVisible to every component of its object; one that stops being seen by all cameras
-// (or is disabled, or its object hidden) sends onBecameInvisible. Each edge is sent once.
+// Visibility runs in the world's afterLateUpdate (frame step 10), headless and windowed alike.
+// Only renderers whose object listens are followed: some live component of the object (enabled
+// or not: each edge goes to every live component) overrides onBecameVisible or
+// onBecameInvisible (detail::kVisibility). For each of them the pass tests its world bounds
+// against the frustum of every enabled camera whose culling mask holds its layer. One that
+// starts to be seen sends onBecameVisible to every component of its object; one that stops
+// being seen by all cameras (or is disabled, or its object hidden) sends onBecameInvisible.
+// Each edge is sent once, and edges are sent in the order of the renderer list: exactly those a
+// test of every renderer would send (followEveryRenderer() makes the pass do that, as the
+// reference the tests check against). A listener attached to an object whose renderer is on
+// takes over from what the last pass saw of it, so what has not changed sends nothing; the
+// pass notices a listener's destruction through the object's componentsVersion().
+//
+// Renderers nobody listens to cost the pass nothing. Their isVisible() is worked out when asked
+// (their box now against the last pass's cameras), and so is whether one switched off was seen,
+// which queues its onBecameInvisible for the next pass as for a listened one.
 //
 // Static renderers (MeshRenderer::setStatic) keep the bounds they had when switched on and go
 // into a tree of static boxes (cull_tree.h), built at the first pass after a level loads and
 // again when enough static renderers have come or gone; until then a new one is tested on its
-// own. The others ask for their bounds every pass (a mesh renderer works its box out again only
-// when its transform's world matrix was, see Transform::worldVersion) and are tested four at a
-// time, skipped when the camera's mask leaves out all four layers. What is seen is
-// exactly what testing every renderer against every camera would give, and edges are sent in
-// the order of the renderer list. The pass allocates nothing once its lists have grown: they
-// keep room for twice the renderers the scene has held.
+// own. The draw path (cull, one camera at a time) walks that tree and tests the others four at
+// a time, skipped when the camera's mask leaves out all four layers; it first works out the
+// bounds of every moving renderer the pass did not (refreshBounds, once after each pass: a mesh
+// renderer works its box out again only when its transform's world matrix was, see
+// Transform::worldVersion). What is drawn is exactly what testing every renderer against the
+// camera would give, in the order of the renderer list. Neither allocates once the lists have
+// grown: they keep room for more renderers than the scene has held.
 #pragma once
 
 #include <cstdint>
@@ -82,17 +94,31 @@ class RenderScene : public Subsystem {
   // Renderers seen by one camera (frustum and culling mask), appended to out.
   void cull(const Camera& cam, std::vector<Renderer*>& out);
   // World bounds of every moving renderer, and static ones placed in the tree or its waiting list.
+  // cull() does it when the bounds are older than the last visibility pass.
   void refreshBounds();
   void placeAgain(Renderer* r);  // its bounds or static flag changed: placed again at the next pass
 
   // Visibility pass (the world calls it; tests may call it to check without a frame).
   void fixedStep(float dt) override;  // records every enabled camera's step poses
   void afterLateUpdate() override;
+  void onComponentAttached(Component& c) override;  // a listener may have come to a renderer's object
+  // What Renderer::isVisible() answers: seen by some camera of the last pass.
+  bool visibleAtLastPass(const Renderer& r) const;
+  // Follows every renderer as if its object listened (what the pass did before it followed only
+  // listeners): the reference the listener-only pass is checked against.
+  void followEveryRenderer(bool on);
+  int listeningRenderers() const { return static_cast<int>(m_listening.size()); }  // followed by the pass
   std::uint64_t visibilityTests() const { return m_tests; }  // box tests made so far (renderers and tree regions)
   int staticTreeSize() const { return m_tree.liveCount(); }  // static renderers culled through the tree
 
  private:
   void sendEdge(Renderer& r, bool visible);
+  static bool listens(const GameObject& go);  // a live component overrides onBecameVisible / onBecameInvisible
+  void joinListening(Renderer& r, bool visible);
+  void leaveListening(Renderer& r);
+  bool inView(const Renderer& r, const Bounds& box) const;  // by some camera of the pass, culling mask permitting
+  bool seenNow(const Renderer& r, Bounds& box) const;       // the box the pass tests, and whether it is seen
+  void placeQueued();
   void place(Renderer& r);
   void listAdd(std::vector<Renderer*>& list, Renderer& r);
   void listRemove(Renderer& r);
@@ -118,8 +144,13 @@ class RenderScene : public Subsystem {
   std::uint64_t m_round = 0;
   size_t m_peak = 0;                              // the most renderers registered at once
   std::vector<Ref<Renderer>> m_pendingInvisible;  // disabled while visible: told at the next pass
+  std::vector<Renderer*> m_listening;             // enabled, and a component of the object listens
+  std::uint64_t m_passes = 0;                     // visibility passes made
+  bool m_boundsFresh = false;                     // refreshBounds ran since the last pass
+  bool m_followAll = false;
   struct Edge {
     Ref<Renderer> renderer;
+    int slot;  // in m_renderers when decided
     bool visible;
   };
   std::vector<Edge> m_edges;

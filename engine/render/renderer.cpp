@@ -42,8 +42,11 @@ void Renderer::invalidateBounds() {
 void Renderer::setStaticBounds(bool s) {
   if (s == m_staticBounds) return;
   m_staticBounds = s;
+  if (s) m_boundsKnown = false;  // its static box is taken where it is when placed
   if (m_scene) m_scene->placeAgain(this);
 }
+
+bool Renderer::isVisible() const { return m_scene && m_scene->visibleAtLastPass(*this); }
 
 void Renderer::onEnable() { RenderScene::of(world()).addRenderer(this); }
 

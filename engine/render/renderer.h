@@ -33,9 +33,15 @@ class Renderer : public Component {
   // switched on or told they moved or changed mesh, and are culled through the scene's tree of
   // static boxes; the others are worked out and tested every pass.
   bool hasStaticBounds() const { return m_staticBounds; }
-  bool isVisible() const { return m_visible; }           // seen by some enabled camera at the last check
-  void markMoved() { invalidateBounds(); }               // a static renderer was moved after all
-  const Bounds& lastBounds() const { return m_bounds; }  // as of the last visibility or draw pass
+  // Seen by some enabled camera at the last visibility pass. Only renderers whose object listens
+  // (a component overrides onBecameVisible / onBecameInvisible) are followed by the pass; for the
+  // others the answer is worked out when asked: where the renderer is now (its static box, or its
+  // bounds now) against the cameras of the last pass, false if it was switched on since.
+  bool isVisible() const;
+  void markMoved() { invalidateBounds(); }  // a static renderer was moved after all
+  // As of the last draw pass (RenderScene::refreshBounds or cull); a renderer whose object
+  // listens also has them as of the last visibility pass.
+  const Bounds& lastBounds() const { return m_bounds; }
 
   void onEnable() override;
   void onDisable() override;
@@ -58,8 +64,11 @@ class Renderer : public Component {
   bool m_staticBounds = false;
   Bounds m_bounds;
   bool m_boundsKnown = false;
-  bool m_visible = false;
-  std::uint64_t m_seen = 0;  // the scene's last test round that found it in view
+  bool m_visible = false;             // while on the listening list: seen at the last pass
+  int m_listenIndex = -1;             // index in the scene's list of renderers whose object listens, or -1
+  std::uint64_t m_listenVersion = 0;  // its object's componentsVersion() when that was decided
+  std::uint64_t m_addedPass = 0;      // the scene's pass count when it was switched on
+  std::uint64_t m_seen = 0;           // the scene's last test round that found it in view
 };
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #include "engine/ui/canvas.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/game_object.h"
 #include "engine/core/json_util.h"
@@ -68,12 +69,65 @@ Camera* Canvas::camera() const {
 
 Vec2 Canvas::size() const { return m_pixelSize / m_scaleFactor; }
 
+Canvas::LayoutKey Canvas::layoutKey(Vec2 screenSize, const Camera* cam, const RectTransform& rt) const {
+  LayoutKey k;
+  k.screen = screenSize;
+  k.camera = cam;
+  if (cam) {
+    k.cameraRect = cam->pixelRect();
+    k.cameraVersion = cam->transform().worldVersion();
+    k.fieldOfView = cam->fieldOfView;
+    k.planeDistance = planeDistance;
+  }
+  k.reference = referenceResolution;
+  k.match = matchWidthOrHeight;
+  k.mode = screenMatchMode;
+  k.scaleWithScreenSize = scaleWithScreenSize ? 1 : 0;
+  const Transform& t = transform();
+  k.parent = t.parent();
+  if (k.parent) k.parentVersion = k.parent->worldVersion();
+  k.localPosition = t.localPosition();
+  k.localRotation = t.localRotation();
+  k.localScale = t.localScale();
+  k.sizeDelta = rt.sizeDelta();
+  k.pivot = rt.pivot();
+  return k;
+}
+
+namespace {
+template <class T>
+bool same(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+bool Canvas::keyHolds(Vec2 screenSize, const Camera* cam, const RectTransform& rt) const {
+  const LayoutKey& k = m_layoutKey;
+  if (!m_layoutKnown || !same(k.screen, screenSize) || k.camera != cam) return false;
+  if (cam && !(same(k.cameraRect, cam->pixelRect()) && k.cameraVersion == cam->transform().worldVersion() &&
+               same(k.fieldOfView, cam->fieldOfView) && same(k.planeDistance, planeDistance)))
+    return false;
+  if (!same(k.reference, referenceResolution) || !same(k.match, matchWidthOrHeight) || k.mode != screenMatchMode ||
+      k.scaleWithScreenSize != (scaleWithScreenSize ? 1 : 0))
+    return false;
+  const Transform& t = transform();
+  if (k.parent != t.parent() || (k.parent && k.parentVersion != k.parent->worldVersion())) return false;
+  return same(k.localPosition, t.localPosition()) && same(k.localRotation, t.localRotation()) &&
+         same(k.localScale, t.localScale()) && same(k.sizeDelta, rt.sizeDelta()) && same(k.pivot, rt.pivot());
+}
+
 int Canvas::layout(Vec2 screenSize) {
   RectTransform* rt = rectTransform();
   if (!rt) {
     rt = gameObject().addComponent<RectTransform>();
   }
   Camera* cam = camera();
+  if (keyHolds(screenSize, cam, *rt)) {
+    if (!rt->layoutDirty() && !rt->layoutDirtyBelow()) return 0;  // nothing changed
+    const bool all = rt->layoutDirty();
+    rt->clearLayoutDirty();
+    return layoutBelow(gameObject(), all);
+  }
   if (cam) {
     const ViewRect r = cam->pixelRect();
     m_pixelOrigin = {r.x, r.y};
@@ -130,6 +184,8 @@ int Canvas::layout(Vec2 screenSize) {
   const Vec3 scale{safeDiv(worldScale, parentScale.x), safeDiv(worldScale, parentScale.y),
                    safeDiv(worldScale, parentScale.z)};
   if (t.localScale() != scale) t.setLocalScale(scale);
+  m_layoutKey = layoutKey(screenSize, cam, *rt);
+  m_layoutKnown = true;
 
   if (!rt->layoutDirty() && !rt->layoutDirtyBelow()) return 0;  // nothing changed
   const bool all = rt->layoutDirty();

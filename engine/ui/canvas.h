@@ -18,6 +18,8 @@
 // later is on top. A canvas below another canvas is part of the outer one.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/render/camera.h"
 #include "engine/ui/rect_transform.h"
@@ -74,6 +76,31 @@ class Canvas : public Component {
     bool operator==(const ScaleKey&) const = default;
   };
   static float scaleFor(const ScaleKey& k);
+
+  // Everything a layout reads, and the canvas root's pose and rectangle it left behind: while
+  // they stay the same (compared bit for bit: a -0 written over a 0 is a change, as is a NaN), a
+  // layout would write nothing, so only the dirty rectangles below are placed. The camera's and
+  // the parent's world versions stand for their poses (and the parent's scale).
+  struct LayoutKey {
+    Vec2 screen{-1.0f};
+    const Camera* camera = nullptr;
+    ViewRect cameraRect;
+    std::uint32_t cameraVersion = 0;
+    float fieldOfView = 0, planeDistance = 0;
+    Vec2 reference{0.0f};
+    float match = 0;
+    ScreenMatchMode mode = ScreenMatchMode::Expand;
+    int scaleWithScreenSize = 0;
+    const Transform* parent = nullptr;
+    std::uint32_t parentVersion = 0;
+    Vec3 localPosition{0.0f}, localScale{0.0f};
+    Quat localRotation{0, 0, 0, 0};
+    Vec2 sizeDelta{0.0f}, pivot{0.0f};
+  };
+  LayoutKey layoutKey(Vec2 screenSize, const Camera* cam, const RectTransform& rt) const;
+  bool keyHolds(Vec2 screenSize, const Camera* cam, const RectTransform& rt) const;  // bit for bit
+  LayoutKey m_layoutKey;
+  bool m_layoutKnown = false;
 
   ScaleKey m_scaleKey;
   float m_heightFov = -1, m_heightDistance = -1, m_worldHeight = 0;  // a camera canvas's world height, kept

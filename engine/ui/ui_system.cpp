@@ -104,6 +104,14 @@ void UiSystem::sortCanvases() const {
       m_roots[i] = c && c->isRootCanvas();
     }
     m_rootsEpoch = RectTransform::layoutEpoch();
+    m_sortedKnown = false;
+  }
+  // The same canvases as last time (every one that is switched off or goes leaves the list, and
+  // one that comes makes the roots be worked out again): only their sort orders can have moved.
+  if (m_sortedKnown) {
+    bool same = true;
+    for (size_t i = 0; i < m_sorted.size() && same; ++i) same = m_sorted[i]->sortOrder == m_sortedOrders[i];
+    if (same) return;
   }
   m_sorted.clear();
   for (size_t i = 0; i < m_canvases.size(); ++i)
@@ -115,6 +123,10 @@ void UiSystem::sortCanvases() const {
   };
   for (size_t i = 1; i < m_sorted.size(); ++i)
     for (size_t j = i; j > 0 && before(m_sorted[j], m_sorted[j - 1]); --j) std::swap(m_sorted[j], m_sorted[j - 1]);
+  m_sortedOrders.resize(m_sorted.size());
+  for (size_t i = 0; i < m_sorted.size(); ++i) m_sortedOrders[i] = m_sorted[i]->sortOrder;
+  m_sortedKnown = true;
+  ++m_sortedStamp;
 }
 
 std::vector<Canvas*> UiSystem::canvases() const {
@@ -263,8 +275,14 @@ void UiSystem::routePointer() {
   // canvases as last frame keeps what it was over (as in a headless run, where it never moves).
   // The hovered widget turning inert still lets go of it.
   const Selectable* hovered = m_hovered.get();
+  // The canvases are compared only after they were sorted again.
+  bool canvasesChanged = false;
+  if (m_sortedStamp != m_lastSortedStamp) {
+    canvasesChanged = m_sorted != m_lastCanvases;
+    m_lastSortedStamp = m_sortedStamp;
+  }
   const bool changed = p != m_lastPointer || in.pointerDown() || in.pointerHeld() || in.pointerUp() ||
-                       m_sorted != m_lastCanvases || (hovered && !hovered->isInteractable());
+                       canvasesChanged || (hovered && !hovered->isInteractable());
   if (!changed) return;
   m_lastPointer = p;
   m_lastCanvases = m_sorted;

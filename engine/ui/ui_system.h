@@ -111,9 +111,12 @@ class UiSystem : public Subsystem {
   void updateTints();
   void sortCanvases() const;
 
-  mutable std::vector<Canvas*> m_sorted;   // enabled root canvases in drawing order
-  mutable std::vector<char> m_roots;       // [i]: m_canvases[i] is a root canvas
-  mutable std::uint64_t m_rootsEpoch = 0;  // the layout epoch m_roots is of; 0: stale
+  mutable std::vector<Canvas*> m_sorted;    // enabled root canvases in drawing order
+  mutable std::vector<char> m_roots;        // [i]: m_canvases[i] is a root canvas
+  mutable std::uint64_t m_rootsEpoch = 0;   // the layout epoch m_roots is of; 0: stale
+  mutable std::vector<int> m_sortedOrders;  // each sorted canvas's sortOrder when it was sorted
+  mutable bool m_sortedKnown = false;       // m_sorted holds the same canvases as m_canvases' roots
+  mutable std::uint64_t m_sortedStamp = 0;  // moves on whenever m_sorted is made again
 
   World& m_world;
   FocusNavigator m_navigation;
@@ -135,6 +138,7 @@ class UiSystem : public Subsystem {
   Vec2 m_pressPosition{0.0f};
   Vec2 m_lastPointer{-1.0f};            // where the pointer was hit-tested last
   std::vector<Canvas*> m_lastCanvases;  // ... over these canvases
+  std::uint64_t m_lastSortedStamp = 0;  // m_sortedStamp when they were compared with m_sorted
   std::string m_typed;
   int m_backspaces = 0;
 };

@@ -8,8 +8,8 @@
 // Every mark is a widget made by the content; the display only moves, shows and hides them, so
 // a frame of radar allocates nothing. A mark is moved only when its place changed since the
 // display last put it there, and shown or hidden only when that changes (the pools are fixed
-// once the display runs). The mines stand still:
-// their places are read once, when the display first finds them.
+// once the display runs). The mines stand still: their places are read once, when the display
+// first finds them, and turned onto the radar four at a time.
 #pragma once
 
 #include <algorithm>
@@ -61,19 +61,28 @@ class RadarDisplay : public eng::Component {
   void onEnable() override;
   void lateUpdate() override;
 
+  // Points in a row each of x, y and z, padded with NaN (never in range) to a multiple of four.
+  struct Spots {
+    std::vector<float> x, y, z;
+    size_t count = 0;
+    void add(const eng::Vec3& p);
+    void clear();
+  };
+  // Points `first` to `first + 3` of `spots` on the radar, four at once, unpinned: their places
+  // into `x` and `y`, and bit k of the answer set when point first + k is in range. The same
+  // numbers Frame::place gives one point at a time.
+  static unsigned placeFour(const Frame& frame, const Spots& ground, size_t first, float x[4], float y[4]);
+
  private:
-  struct Mine {
-    eng::Ref<eng::GameObject> object;
-    eng::Vec3 position;
-  };
-  struct Spot {
-    float x, z;
-  };
   // `written` is where the display last put this mark (NaN before the first time).
   bool placeMark(eng::ui::RectTransform* mark, eng::Vec2& written, const Frame& frame, const eng::Vec3* point,
                  bool pin);
+  // Shows `mark` at `p`, moved only when its place changed since it was last put there.
+  static void showAt(eng::ui::RectTransform& mark, eng::Vec2& written, eng::Vec2 p);
   // Hides the marks of `pool` from `used` on; `shown` is how many were in use the last time.
   static void hideFrom(const std::vector<eng::Ref<eng::ui::RectTransform>>& pool, size_t used, size_t& shown);
+  size_t placeMines(const Frame& frame, eng::Vec2* written);  // returns how many marks it used
+  size_t placeTraffic(const Frame& frame, eng::Vec2* written);
   // False: surely out of range. On the ground the distance is the same whichever way the
   // radar turns, so a point well beyond the range needs no turning to know it is not drawn; the
   // margin keeps every point the exact test could call in range on this side.
@@ -85,8 +94,22 @@ class RadarDisplay : public eng::Component {
     const float r = std::max(range, 1.0f);
     return r * r * 1.01f + 1.0f;
   }
-  std::vector<Mine> m_mines;      // the scene's mines, found once
-  std::vector<Spot> m_mineSpots;  // their places on the ground, side by side for the range test
+  // The mines and the pools' marks as plain pointers (nullptr for one gone), resolved from their
+  // handles again whenever any object died or a pool changed size: a frame reads no handle.
+  void resolve();
+  std::vector<eng::Ref<eng::GameObject>> m_mines;  // the scene's mines, found once
+  Spots m_mineSpots;                               // their places, for the range test
+  std::vector<const eng::GameObject*> m_mineObjects;
+  // The mines within the range and a reach of where the plane was when they were picked, in the
+  // scene's order: until the plane has gone a slack's distance from there, no other mine can
+  // come into range (the reach is more than the slack), so only these are turned each frame.
+  static constexpr float kNearReach = 400.0f, kNearSlack = 300.0f;  // metres
+  void pickNearMines(const Frame& frame);
+  Spots m_nearSpots;
+  std::vector<std::uint32_t> m_nearMines;            // index into m_mines of each near spot
+  float m_nearX = 0, m_nearZ = 0, m_nearRange = -1;  // where and for which range they were picked
+  std::vector<eng::ui::RectTransform*> m_mineMarks, m_trafficMarks;
+  std::uint64_t m_resolvedAt = ~0ull;  // eng::handles::deaths() when they were resolved
   bool m_minesFound = false;
   // Where each mark was last put: the current gate, the next gate, the mine pool, the traffic
   // pool. Nothing else moves the marks, so a mark whose place is unchanged is not written.

@@ -1,5 +1,7 @@
 #include "src/level/world_objects.h"
 
+#include <cstring>
+
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
@@ -16,7 +18,12 @@ void BridgeCar::update() {
   const bool local =
       !parent || (!parent->parent() && parent->localPosition() == eng::Vec3(0.0f) &&
                   parent->localRotation() == eng::Quat(1, 0, 0, 0) && parent->localScale() == eng::Vec3(1.0f));
-  const eng::Vec3 forward = (local ? t.localRotation() : t.rotation()) * eng::math::forward();
+  const eng::Quat turn = local ? t.localRotation() : t.rotation();
+  if (std::memcmp(&turn, &m_turn, sizeof turn) != 0) {  // to the bit: a zero's sign too
+    m_turn = turn;
+    m_forward = turn * eng::math::forward();
+  }
+  const eng::Vec3 forward = m_forward;
   const float sign = direction == CarDirection::INCOMING ? -1.0f : 1.0f;
   eng::Vec3 p = (local ? t.localPosition() : t.position()) + forward * (sign * speed * eng::time().deltaTime);
   if (deckLength > 0) {

@@ -27,6 +27,11 @@ class BridgeCar : public eng::Component {
   float deckLength = 0.0f;  // 0: no wrap
 
   void update() override;
+
+ private:
+  // The car's forward for the turn it last had: cars keep their heading along a deck.
+  eng::Quat m_turn{0, 0, 0, 0};  // no turn seen yet
+  eng::Vec3 m_forward{0, 0, 1};
 };
 
 // On a trigger sphere whose parent carries a mesh renderer: the renderer is drawn only while the

@@ -408,6 +408,34 @@ TEST(BridgeCar, UnderAnUnmovedRootDrivesExactlyLikeThroughItsParents) {
   }
 }
 
+// A car keeps its forward while its turn stays; turned (under the root or through a turned
+// parent), it drives along the new heading from the next frame on (under the root to the bit).
+TEST(BridgeCar, TurnedItDrivesAlongTheNewHeadingAtOnce) {
+  eng::World world;
+  auto* root = world.createObject("Traffic");
+  auto* outer = world.createObject("Outer");
+  outer->transform().setRotation(eng::math::euler(0, 20, 0));
+  for (eng::Transform* parent : {&root->transform(), &outer->transform()}) {
+    auto* go = world.createObject("Bridge Car", parent);
+    go->transform().setPosition({10, 5, -3});
+    auto* bc = go->addComponent<BridgeCar>();
+    bc->speed = 25.0f;
+    const bool local = parent == &root->transform();
+    for (float yaw : {0.0f, 0.0f, 90.0f, 90.0f, -45.5f, 181.0f, 181.0f}) {
+      if (yaw != 0.0f) go->transform().setRotation(eng::math::euler(0, yaw, 0));
+      const eng::Transform& t = go->transform();
+      const Vec3 forward = (local ? t.localRotation() : t.rotation()) * eng::math::forward();
+      const Vec3 from = local ? t.localPosition() : t.position();
+      world.tick(kFrame);
+      const Vec3 expected = from + forward * (bc->speed * world.time().deltaTime);
+      if (local)
+        ASSERT_EQ(t.localPosition(), expected) << "yaw " << yaw;
+      else  // written through the parent's inverse: the world position comes back rounded
+        ASSERT_LT(glm::length(t.position() - expected), 1e-4f) << "yaw " << yaw;
+    }
+  }
+}
+
 TEST(VisibilitySphere, ThePlaneNearbyShowsTheParentsRendererAndLeavingHidesIt) {
   eng::World world;
   auto* parked = world.createObject("Parked");

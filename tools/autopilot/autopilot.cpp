@@ -101,11 +101,11 @@ void Autopilot::planLegs(const CheckpointManager& course) {
   }
 }
 
-float Autopilot::speedForCourse(const CheckpointManager& course, const eng::Vec3& pos, float kmh) {
+float Autopilot::speedForCourse(const eng::Vec3& pos, float kmh) const {
   // Each turn after a gate must fit the leg it leads into: turning through `turn` radians
   // within a good part of the leg needs a radius of at most that part / turn. The speed now may
-  // exceed that turn's speed by what braking sheds before getting there.
-  planLegs(course);
+  // exceed that turn's speed by what braking sheds before getting there. The legs are those
+  // planCourse() has just brought up to date.
   const float v = std::max(kmh / eng::math::kMpsToKmh, 10.0f);
   float allowed = m_envelope.maxSpeed * 0.92f;
   float distance = 0;
@@ -158,7 +158,7 @@ Autopilot::Plan Autopilot::planCourse(const CheckpointManager& course, const eng
   }
 
   p.want = approachDirection(pos, g, n, kMinLead);
-  p.kmh = speedForCourse(course, pos, kmh);
+  p.kmh = speedForCourse(pos, kmh);
   p.approaching = before > 0.0f;
   p.toGate = before;
   // Roll the canopy towards the turn after this gate, so it begins as a pull.

@@ -87,7 +87,7 @@ class Autopilot : public Korvane::FighterGame::FighterBaseInputSystem {
   };
   Plan planCourse(const CheckpointManager& course, const eng::Vec3& pos, const eng::Vec3& fwd, float kmh);
   Plan planFree(const eng::Vec3& pos, const eng::Vec3& fwd) const;
-  float speedForCourse(const CheckpointManager& course, const eng::Vec3& pos, float kmh);
+  float speedForCourse(const eng::Vec3& pos, float kmh) const;  // over the legs planLegs() last planned
   // The legs from the current gate on whose turns the speed is planned for.
   static constexpr int kLegsAhead = 4;
   struct Leg {

@@ -23,13 +23,22 @@ float distanceToBox(const eng::Vec3& p, const eng::Aabb& b, eng::Vec3& closest) 
   return glm::length(p - closest);
 }
 
-// Whether the segment from `a` to `b` stays further than `gap` from the box along the unit
-// direction `n`: their extents along it are that far apart.
-bool passedWide(const eng::Vec3& a, const eng::Vec3& b, const eng::Aabb& box, const eng::Vec3& n, float gap) {
-  const float sa = glm::dot(n, a), sb = glm::dot(n, b);
-  const float c = glm::dot(n, box.center()), r = glm::dot(glm::abs(n), box.size() * 0.5f);
-  return c - r - std::max(sa, sb) >= gap || std::min(sa, sb) - (c + r) >= gap;
-}
+// A path's extent along a unit direction `n` across it, worked out once for all the boxes.
+struct Across {
+  eng::Vec3 n, absN;
+  float lo, hi;  // the path's ends along n, the lower first
+  Across(const eng::Vec3& a, const eng::Vec3& b, const eng::Vec3& dir) : n(dir), absN(glm::abs(dir)) {
+    const float sa = glm::dot(n, a), sb = glm::dot(n, b);
+    lo = std::min(sa, sb);
+    hi = std::max(sa, sb);
+  }
+  // Whether the path stays further than `gap` from the box (its centre and half size) along n:
+  // their extents along it are that far apart.
+  bool passedWide(const eng::Vec3& center, const eng::Vec3& half, float gap) const {
+    const float c = glm::dot(n, center), r = glm::dot(absN, half);
+    return c - r - hi >= gap || lo - (c + r) >= gap;
+  }
+};
 
 }  // namespace
 
@@ -118,7 +127,10 @@ void Hazards::collectObstacles(eng::World& world) {
       colliders.clear();
       go->getComponents(colliders);
       for (eng::Collider* c : colliders)
-        if (deadlyInAir(*c)) m_obstacles.push_back({c, c->bounds()});
+        if (deadlyInAir(*c)) {
+          const eng::Aabb box = c->bounds();
+          m_obstacles.push_back({c, box, box.center(), box.size() * 0.5f});
+        }
     }
   indexObstacles();
 }
@@ -217,7 +229,7 @@ eng::Vec3 Hazards::avoidObstacles(const eng::Vec3& position, const eng::Vec3& wa
   // the rounding of the samples' points and distances.
   eng::Vec3 side = glm::cross(eng::Vec3(0, 1, 0), want);
   side = glm::length(side) > 1e-3f ? glm::normalize(side) : eng::Vec3(1, 0, 0);
-  const eng::Vec3 across[2] = {side, glm::normalize(glm::cross(want, side))};
+  const Across across[2] = {Across(position, end, side), Across(position, end, glm::normalize(glm::cross(want, side)))};
   const float wide = clearance + 0.05f + 1e-6f * (glm::length(position) + reach);
   // The obstacles near a box round this path and the next ones: the plane moves a few metres a
   // frame, the obstacles not at all.
@@ -234,7 +246,7 @@ eng::Vec3 Hazards::avoidObstacles(const eng::Vec3& position, const eng::Vec3& wa
     const Obstacle& o = m_obstacles[k];
     const eng::Aabb& box = o.box;
     if (glm::any(glm::lessThan(box.max, lo)) || glm::any(glm::greaterThan(box.min, hi))) continue;
-    if (!plain && (passedWide(position, end, box, across[0], wide) || passedWide(position, end, box, across[1], wide)))
+    if (!plain && (across[0].passedWide(o.center, o.half, wide) || across[1].passedWide(o.center, o.half, wide)))
       continue;
     const eng::Collider* c = o.collider.get();
     if (!c || !c->isActiveAndEnabled()) continue;  // a mine already set off and hidden

@@ -74,6 +74,7 @@ class Hazards {
   struct Obstacle {
     eng::Ref<eng::Collider> collider;
     eng::Aabb box;
+    eng::Vec3 center, half;  // the box's, kept for the checks across each path
   };
   eng::PhysicsWorld& m_physics;
   const eng::Transform& m_self;

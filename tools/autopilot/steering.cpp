@@ -70,8 +70,11 @@ Inputs steer(const eng::Quat& rotation, const eng::Vec3& want, const eng::Vec3& 
   // Roll: for a big turn, put the aim straight above or below the canopy (whichever is less
   // roll; pushing turns as fast as pulling here); for a small one, roll the canopy towards the
   // preferred side.
+  // The side that carries no weight in the blend is not worked out: its zero changes at most
+  // the sign of a zero roll error, which the roll input never shows (live()).
+  const float forTurn = smoothstep(kBankFrom, 2.0f * kBankFrom, error);
   float bankError = 0;  // degrees to roll, positive to the right (right wing down)
-  if (across > 1e-6f) {
+  if (across > 1e-6f && forTurn > 0.0f) {
     float phi = fromCanopy(l.x, l.y);
     if (phi > 105.0f)
       phi -= 180.0f;
@@ -79,10 +82,11 @@ Inputs steer(const eng::Quat& rotation, const eng::Vec3& want, const eng::Vec3& 
       phi += 180.0f;
     bankError = phi;
   }
-  const float forTurn = smoothstep(kBankFrom, 2.0f * kBankFrom, error);
   float preferred = 0;
-  const eng::Vec3 pu = inv * preferredUp;
-  if (glm::length(eng::Vec3(pu.x, pu.y, 0)) > 1e-3f) preferred = fromCanopy(pu.x, pu.y);
+  if (forTurn < 1.0f) {
+    const eng::Vec3 pu = inv * preferredUp;
+    if (glm::length(eng::Vec3(pu.x, pu.y, 0)) > 1e-3f) preferred = fromCanopy(pu.x, pu.y);
+  }
   const float rollError = forTurn * bankError + (1.0f - forTurn) * preferred;
   const float roll = -kRollGain * rollError / envelope.rollRate;  // roll right: right wing down (-)
 

@@ -4,6 +4,7 @@
 // camera sees must be those worked out from scratch, and a frame with no change keeps them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <ostream>
 #include <string>
@@ -111,9 +112,13 @@ const Change kChanges[] = {
 
 class MovingBoundsTest : public ::testing::TestWithParam<Change> {
  protected:
-  // One frame, then every live renderer against its box and the plain frustum test.
+  // One frame and the draw path's cull, then every live renderer against its box and the plain
+  // frustum test. Nobody listens to these renderers: the visibility pass leaves their boxes to
+  // the cull, and isVisible() is worked out when asked.
   void frameAndCheck(const std::string& when) {
     s.world.tick(1.0f / 60.0f);
+    std::vector<eng::Renderer*> drawn;
+    eng::RenderScene::of(s.world).cull(*s.cam, drawn);
     const eng::Frustum f = eng::Frustum::fromMatrix(s.cam->viewProjectionMatrix());
     for (size_t i = 0; i < s.renderers.size(); ++i) {
       eng::MeshRenderer* r = s.renderers[i];
@@ -126,6 +131,8 @@ class MovingBoundsTest : public ::testing::TestWithParam<Change> {
       }
       EXPECT_EQ(r->worldBounds().center, want.center) << when << ", renderer " << i;
       EXPECT_EQ(r->isVisible(), on && f.intersects(want)) << when << ", renderer " << i;
+      EXPECT_EQ(std::count(drawn.begin(), drawn.end(), r), on && f.intersects(want) ? 1 : 0)
+          << when << ", renderer " << i;
     }
   }
   Scene s;

@@ -4,6 +4,7 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/render_scene.h"
 
 namespace {
 
@@ -212,6 +213,7 @@ TEST_F(ParticleTest, AnEmptySystemIsUnseenUntilTheFrameItsParticlesCome) {
   auto seenWithItsBox = [&](const char* when) {
     EXPECT_TRUE(ps->isVisible()) << when;
     EXPECT_FALSE(ps->hasStaticBounds()) << when;
+    eng::RenderScene::of(world).refreshBounds();  // nobody listens to it: the draw path takes its box
     EXPECT_EQ(ps->lastBounds().center, ps->worldBounds().center) << when;
     EXPECT_EQ(ps->lastBounds().extents, ps->worldBounds().extents) << when;
   };
