@@ -86,6 +86,23 @@ bool leafMeets(const btCollisionObject* o, const btDbvtVolume& box) {
   return proxy && Intersect(proxy->leaf->volume, box);
 }
 
+// How far below its origin a cast shape can reach anywhere along a cast from `from` to `to`, in the
+// frame `frame` turns world directions into (a height grid's). A box: its lowest corner at the
+// start, plus what the cast's turn can add (Bullet turns it along the shortest arc, and no point
+// of it moves further than its reach times the angle), never more than its reach. Other shapes:
+// their reach.
+btScalar reachDown(const btConvexShape& shape, const btMatrix3x3& frame, const btTransform& from, const btTransform& to,
+                   btScalar reach) {
+  if (shape.getShapeType() != BOX_SHAPE_PROXYTYPE) return reach;
+  const btVector3 e = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
+  const btVector3 up = (frame * from.getBasis()).getRow(1);
+  const btScalar down = std::abs(up.x()) * e.x() + std::abs(up.y()) * e.y() + std::abs(up.z()) * e.z();
+  btVector3 axis;
+  btScalar angle;
+  btTransformUtil::calculateDiffAxisAngle(from, to, axis, angle);
+  return std::min(reach, down + reach * std::abs(angle));
+}
+
 // Whether a collider lying within `reach` of its origin, while that origin moves straight from
 // `from` to `to` (as Bullet's cast moves it), cannot meet an object of the world, by a cheap test
 // that never says so wrongly: then the cast is not made.
@@ -94,29 +111,34 @@ bool leafMeets(const btCollisionObject* o, const btDbvtVolume& box) {
 //  - a sphere: the path never comes within the sphere's radius plus `reach` of its centre;
 //  - a height grid: every grid point of the cells under the swept box lies lower than that box.
 //    Bullet's cast meets only the triangles of those cells, each within its corners' heights
-//    (a plane flying over the ground).
+//    (a plane flying over the ground). A box reaches down only as far as its lowest corner
+//    (see reachDown), so a wide flat sensor close over the ground is not cast either.
 // Each keeps a clearance beyond both shapes' margins.
-bool outOfReach(const btCollisionObject& o, const btVector3& from, const btVector3& to, btScalar reach) {
+bool outOfReach(const btCollisionObject& o, const btConvexShape& cast, const btTransform& from, const btTransform& to,
+                btScalar reach) {
   constexpr btScalar kClearance = 0.1f;  // metres
   const btCollisionShape* shape = o.getCollisionShape();
   const int type = shape->getShapeType();
   if (type == SPHERE_SHAPE_PROXYTYPE) {
     const btVector3& c = o.getWorldTransform().getOrigin();
-    const btVector3 d = to - from;
+    const btVector3& p = from.getOrigin();
+    const btVector3 d = to.getOrigin() - p;
     const btScalar len2 = d.length2();
-    const btScalar t = len2 > 0 ? btClamped((c - from).dot(d) / len2, btScalar(0), btScalar(1)) : btScalar(0);
+    const btScalar t = len2 > 0 ? btClamped((c - p).dot(d) / len2, btScalar(0), btScalar(1)) : btScalar(0);
     const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius() + reach + kClearance;
-    return (from + d * t - c).length2() > r * r;
+    return (p + d * t - c).length2() > r * r;
   }
   if (type != BOX_SHAPE_PROXYTYPE && type != TERRAIN_SHAPE_PROXYTYPE) return false;
   const btTransform toLocal = o.getWorldTransform().inverse();
-  const btVector3 a = toLocal * from, b = toLocal * to;
+  const btVector3 a = toLocal * from.getOrigin(), b = toLocal * to.getOrigin();
   btVector3 lo = a, hi = a;
   lo.setMin(b);
   hi.setMax(b);
   const btVector3 r(reach + kClearance, reach + kClearance, reach + kClearance);
   lo -= r;
   hi += r;
+  if (type == TERRAIN_SHAPE_PROXYTYPE)
+    lo.setY(std::min(a.y(), b.y()) - reachDown(cast, toLocal.getBasis(), from, to, reach) - kClearance);
   if (type == BOX_SHAPE_PROXYTYPE) {
     const btVector3 e = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
     for (int i = 0; i < 3; ++i)
@@ -394,7 +416,7 @@ int PhysicsWorld::sweepBody(Rigidbody& rb) {
       const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
       if (o->isStaticObject() && !TestAabbAgainstAabb2(sweptMin, sweptMax, proxy->m_aabbMin, proxy->m_aabbMax))
         continue;
-      if (m->sweepShortcut && outOfReach(*o, cFrom.getOrigin(), cTo.getOrigin(), c->m_sweepReach + 0.05f)) continue;
+      if (m->sweepShortcut && outOfReach(*o, *shape, cFrom, cTo, c->m_sweepReach + 0.05f)) continue;
       btCollisionWorld::objectQuerySingle(shape, cFrom, cTo, o, o->getCollisionShape(), o->getWorldTransform(), cb,
                                           0.0f);
     }

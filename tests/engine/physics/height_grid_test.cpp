@@ -189,11 +189,15 @@ TEST(HeightGridTest, BodiesTouchDownOnItAndSensorsMeetItInTheSameStep) {
 
 // A plane's riding sensor swept over a ridge: one row of grid points standing kRidge above flat
 // ground. Paths of several heights and speeds, each flown with the sweep's grid shortcut (paths
-// wholly above the cells under them are not cast) and without: the sensor hears the same.
+// wholly above the cells under them are not cast) and without: the sensor hears the same. The
+// wide flat sensors (a kill box spanning the wings) pass within their reach of the crest but
+// above it by less than a metre, level and rolling a degree a step.
 constexpr float kRidge = 10.0f;
 struct RidgePath {
   float height;  // of the sensor's centre above the flat ground
   float speed;   // m/s, along +x across the ridge (and a little along z)
+  Vec3 sensor{1, 1, 1};
+  bool roll = false;
 };
 class RidgeSweepTest : public ::testing::TestWithParam<RidgePath> {};
 
@@ -218,11 +222,12 @@ std::vector<std::string> flyOverRidge(const RidgePath& path, bool shortcut) {
   hull->addComponent<eng::BoxCollider>()->setSize({2, 0.5f, 2});
   auto* sensor = world.createObject("Sensor", &plane->transform());
   auto* box = sensor->addComponent<eng::BoxCollider>();
-  box->setSize({1, 1, 1});
+  box->setSize(path.sensor);
   box->setTrigger(true);
   auto* log = plane->addComponent<Recorder>();
   auto* drive = plane->addComponent<VelocityDriver>();
   drive->velocity = {path.speed, 0, 0.05f * path.speed};
+  drive->turn = path.roll;
   const int steps = static_cast<int>(70.0f / (path.speed * eng::Time::kFixedDeltaTime));
   for (int i = 0; i < steps; ++i) world.tick(eng::Time::kFixedDeltaTime);
   return log->log;
@@ -234,14 +239,20 @@ TEST_P(RidgeSweepTest, TheShortcutHearsWhatTheFullSweepHears) {
   EXPECT_EQ(fast, plain);
   // Above the crest by more than the sensor's half height nothing is met; lower, the crest is
   // met even when no step ends over it.
-  const bool meets = GetParam().height < kRidge + 0.5f;
+  if (GetParam().roll) return;
+  const bool meets = GetParam().height < kRidge + 0.5f * GetParam().sensor.y;
   EXPECT_EQ(!plain.empty(), meets) << ::testing::PrintToString(plain);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, RidgeSweepTest,
                          ::testing::Values(RidgePath{30.0f, 139.0f}, RidgePath{11.5f, 139.0f}, RidgePath{10.6f, 278.0f},
                                            RidgePath{10.2f, 139.0f}, RidgePath{10.2f, 278.0f}, RidgePath{9.0f, 278.0f},
-                                           RidgePath{4.0f, 139.0f}, RidgePath{0.8f, 60.0f}));
+                                           RidgePath{4.0f, 139.0f}, RidgePath{0.8f, 60.0f},
+                                           RidgePath{kRidge + 1.6f, 139.0f, {14, 3, 16}},
+                                           RidgePath{kRidge + 1.45f, 139.0f, {14, 3, 16}},
+                                           RidgePath{kRidge + 2.2f, 60.0f, {14, 3, 16}, true},
+                                           RidgePath{kRidge + 1.7f, 278.0f, {14, 3, 16}, true},
+                                           RidgePath{2.0f, 60.0f, {14, 3, 16}}));
 
 TEST(HeightGridTest, AGridWhoseHeightsDoNotFillItIsIgnored) {
   eng::World world;
