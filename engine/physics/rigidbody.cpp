@@ -123,6 +123,12 @@ void Rigidbody::setRotation(const Quat& q) {
   if (m_physics && simulated() && !m_kinematic) m_physics->teleported(*this, true);
 }
 
+void Rigidbody::teleport(const Vec3& p, const Quat& q) {
+  transform().setPosition(p);
+  transform().setRotation(q);
+  if (m_physics && simulated()) m_physics->teleported(*this);
+}
+
 void Rigidbody::setInterpolate(bool on) { m_interpolate = on; }
 
 Pose Rigidbody::interpolatedPose(float alpha) const {

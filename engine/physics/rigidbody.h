@@ -73,6 +73,9 @@ class Rigidbody : public Component {
   Quat rotation() const;
   void setPosition(const Vec3& p);  // teleport (dynamic) / motion-state move (kinematic)
   void setRotation(const Quat& q);
+  // Moves the body there as a jump, not a path, whether dynamic or kinematic: nothing is swept
+  // along it, and a kinematic body takes no velocity from it (a car back at its road's start).
+  void teleport(const Vec3& p, const Quat& q);
 
   // Drawing between physics steps: the pose before and after the last step.
   bool interpolate() const { return m_interpolate; }

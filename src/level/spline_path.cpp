@@ -251,12 +251,23 @@ void SplineFollower::fixedUpdate() {
     m_stepPath = s->revision();
   }
   double p = m_percent + m_step * m_direction;
+  bool wrapped = false;
   if (wrapMode == SplineWrap::Loop) {
-    if (p > 1.0) p -= 1.0;
-    if (p < 0.0) p += 1.0;
+    if (p > 1.0) {
+      p -= 1.0;
+      wrapped = true;
+    }
+    if (p < 0.0) {
+      p += 1.0;
+      wrapped = true;
+    }
   }
   m_percent = std::clamp(p, 0.0, 1.0);
   place(*s);
+  // Round an open road, the step from its end back to its start is a jump, not a drive: the body
+  // is put there, so that it is not swept through everything between the two ends.
+  if (wrapped && rb && rb->enabled() && s->points().front() != s->points().back())
+    rb->teleport(transform().position(), transform().rotation());
 }
 
 void SplineFollower::describe(nlohmann::ordered_json& out) const {

@@ -16,6 +16,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 
 namespace {
 
@@ -316,5 +318,50 @@ INSTANTIATE_TEST_SUITE_P(
                       Ride{"on_the_points_back", kOnThePoints, 31.25f, -1, SplineWrap::Loop, 3, 0, 0.5},
                       Ride{"shorter_than_the_window", kTwoPoints, 3, 1, SplineWrap::Loop, 3, 0, 0.5}),
     [](const ::testing::TestParamInfo<Ride>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Counts the bodies that come into its trigger.
+struct Entries : eng::Component {
+  int count = 0;
+  void onTriggerEnter(eng::Collider& /*other*/) override { ++count; }
+};
+
+// A car looping an open road (a U: its end and its start 100 m apart) jumps from the end back to
+// the start. A trigger stands on the straight line between them, far from the road itself: the
+// car is put back at the start, not swept across the gap, so the trigger never hears it.
+TEST(FollowerLoop, TheJumpFromAnOpenRoadsEndToItsStartSweepsNothing) {
+  eng::World world;
+  auto* path = world.createObject("Road")->addComponent<SplineComputer>();
+  path->setPoints({{0, 0, 0}, {0, 0, 100}, {100, 0, 100}, {100, 0, 0}});
+  auto* gap = world.createObject("Gap");
+  gap->transform().setPosition({50, 0, 0});
+  auto* trigger = gap->addComponent<eng::BoxCollider>();
+  trigger->setSize({6, 6, 6});
+  trigger->setTrigger(true);
+  auto* heard = gap->addComponent<Entries>();
+  auto* car = world.createObject("Car");
+  car->addComponent<eng::BoxCollider>()->setSize({2, 1.5f, 4});
+  auto* body = car->addComponent<eng::Rigidbody>();
+  body->setKinematic(true);
+  body->setCollisionDetection(eng::CollisionDetection::Continuous);
+  auto* f = car->addComponent<SplineFollower>();
+  f->followSpeed = 40;
+  f->wrapMode = SplineWrap::Loop;
+  f->setSpline(path);
+  f->setPercent(0.9);
+  bool wrapped = false;
+  for (int i = 0; i < 100 && !wrapped; ++i) {
+    const double before = f->percent();
+    world.tick(eng::Time::kFixedDeltaTime);
+    wrapped = f->percent() < before;
+  }
+  ASSERT_TRUE(wrapped);
+  world.tick(eng::Time::kFixedDeltaTime);
+  EXPECT_EQ(heard->count, 0);
+  EXPECT_LT(glm::length(car->transform().position() - Vec3(0, 0, 0)), 10.0f);
+}
 
 }  // namespace
