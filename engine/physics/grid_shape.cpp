@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/physics/grid_clip.h"
+
 namespace eng::phys {
 
 GridShape::GridShape(int columns, int rows, const float* heights, float minHeight, float maxHeight)
@@ -46,20 +48,8 @@ void GridShape::walkCells(btTriangleRaycastCallback& callback, const btVector3& 
               z0 = from.z() / s.z() + 0.5f * static_cast<float>(l);
   const float dx = to.x() / s.x() + 0.5f * static_cast<float>(w) - x0;
   const float dz = to.z() / s.z() + 0.5f * static_cast<float>(l) - z0;
-  // The part of the segment over the grid.
   float t0 = 0, t1 = 1;
-  auto clip = [&](float p, float q) {  // keeps p * t <= q
-    if (p == 0) return q >= 0;
-    const float r = q / p;
-    if (p < 0)
-      t0 = std::max(t0, r);
-    else
-      t1 = std::min(t1, r);
-    return t0 <= t1;
-  };
-  if (!clip(-dx, x0) || !clip(dx, static_cast<float>(w) - x0) || !clip(-dz, z0) ||
-      !clip(dz, static_cast<float>(l) - z0))
-    return;
+  if (!clipToGrid(x0, z0, dx, dz, static_cast<float>(w), static_cast<float>(l), t0, t1)) return;
   constexpr float kLeaveSlack = 1e-4f;                     // of the segment's length, room for rounding
   constexpr float kAboveSlack = 0.01f;                     // metres (in the shape's frame)
   if (t0 - kLeaveSlack >= callback.m_hitFraction) return;  // the grid lies beyond a nearer hit

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/physics/bullet_util.h"
+#include "engine/physics/grid_clip.h"
 
 namespace eng::phys {
 
@@ -109,18 +110,8 @@ void SceneryGrid::cells(const btVector3& from, const btVector3& to, Cell&& cell)
   const float w = static_cast<float>(m_columns), l = static_cast<float>(m_rows);
   const float x0 = (from.x() - m_minX) / m_cell, z0 = (from.z() - m_minZ) / m_cell;
   const float dx = (to.x() - m_minX) / m_cell - x0, dz = (to.z() - m_minZ) / m_cell - z0;
-  // The part of the segment over the grid.
   float t0 = 0, t1 = 1;
-  auto clip = [&](float p, float q) {  // keeps p * t <= q
-    if (p == 0) return q >= 0;
-    const float r = q / p;
-    if (p < 0)
-      t0 = std::max(t0, r);
-    else
-      t1 = std::min(t1, r);
-    return t0 <= t1;
-  };
-  if (!clip(-dx, x0) || !clip(dx, w - x0) || !clip(-dz, z0) || !clip(dz, l - z0)) return;
+  if (!clipToGrid(x0, z0, dx, dz, w, l, t0, t1)) return;
   auto cellOf = [](float v, int n) { return std::clamp(static_cast<int>(std::floor(v)), 0, n - 1); };
   int cx = cellOf(x0 + dx * t0, m_columns), cz = cellOf(z0 + dz * t0, m_rows);
   const int ex = cellOf(x0 + dx * t1, m_columns), ez = cellOf(z0 + dz * t1, m_rows);
