@@ -4,6 +4,7 @@
 // that walks every slot and wraps every looping position.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -45,7 +46,8 @@ class Pair {
   }
   void advance(int frames, bool mix) {
     if (mix) {
-      std::vector<float> a(2 * static_cast<size_t>(frames)), b(a.size());
+      // Room for one frame at least: a mix of no frames is still handed a real buffer.
+      std::vector<float> a(2 * static_cast<size_t>(std::max(frames, 1))), b(a.size());
       fast->mix(a.data(), frames);
       plain->mix(b.data(), frames);
       for (size_t i = 0; i < a.size(); ++i)
