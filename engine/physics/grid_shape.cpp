@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/physics/grid_clip.h"
+#include "engine/physics/grid_walk.h"
 
 namespace eng::phys {
 
@@ -48,20 +48,8 @@ void GridShape::walkCells(btTriangleRaycastCallback& callback, const btVector3& 
               z0 = from.z() / s.z() + 0.5f * static_cast<float>(l);
   const float dx = to.x() / s.x() + 0.5f * static_cast<float>(w) - x0;
   const float dz = to.z() / s.z() + 0.5f * static_cast<float>(l) - z0;
-  float t0 = 0, t1 = 1;
-  if (!clipToGrid(x0, z0, dx, dz, static_cast<float>(w), static_cast<float>(l), t0, t1)) return;
-  constexpr float kLeaveSlack = 1e-4f;                     // of the segment's length, room for rounding
-  constexpr float kAboveSlack = 0.01f;                     // metres (in the shape's frame)
-  if (t0 - kLeaveSlack >= callback.m_hitFraction) return;  // the grid lies beyond a nearer hit
-  auto cellOf = [](float v, int n) { return std::clamp(static_cast<int>(std::floor(v)), 0, n - 1); };
-  int cx = cellOf(x0 + dx * t0, w), cz = cellOf(z0 + dz * t0, l);
-  const int ex = cellOf(x0 + dx * t1, w), ez = cellOf(z0 + dz * t1, l);
-  // Cell by cell along the line (Amanatides and Woo), t measured along the whole segment.
-  constexpr float kNever = std::numeric_limits<float>::infinity();
-  const int stepX = dx > 0 ? 1 : -1, stepZ = dz > 0 ? 1 : -1;
-  const float deltaX = dx != 0 ? std::fabs(1.0f / dx) : kNever, deltaZ = dz != 0 ? std::fabs(1.0f / dz) : kNever;
-  float nextX = dx > 0 ? (static_cast<float>(cx + 1) - x0) / dx : dx < 0 ? (static_cast<float>(cx) - x0) / dx : kNever;
-  float nextZ = dz > 0 ? (static_cast<float>(cz + 1) - z0) / dz : dz < 0 ? (static_cast<float>(cz) - z0) / dz : kNever;
+  constexpr float kLeaveSlack = 1e-4f;  // of the segment's length, room for rounding
+  constexpr float kAboveSlack = 0.01f;  // metres (in the shape's frame)
   // A cell the segment crosses wholly above its highest corner holds nothing it can meet (each
   // triangle lies within its corners' heights): passed over without its triangles.
   const float y0 = from.y(), dy = to.y() - from.y();
@@ -71,24 +59,15 @@ void GridShape::walkCells(btTriangleRaycastCallback& callback, const btVector3& 
                                std::max(vertex(x, z + 1).y(), vertex(x + 1, z + 1).y()));
     return y > top + kAboveSlack;
   };
-  float tIn = t0;
-  for (int guard = w + l + 2; guard > 0; --guard) {
-    const float tOut = std::min(std::min(nextX, nextZ), t1);
-    if (!above(cx, cz, tIn, tOut)) cellTriangles(callback, cx, cz);
-    tIn = tOut;
-    if (cx == ex && cz == ez) break;
+  bool first = true;
+  walkGridLine(x0, z0, dx, dz, w, l, [&](int x, int z, float tIn, float tOut, float tNext) {
+    if (first && tIn - kLeaveSlack >= callback.m_hitFraction) return true;  // the grid lies beyond a nearer hit
+    first = false;
+    if (!above(x, z, tIn, tOut)) cellTriangles(callback, x, z);
     // A triangle lies over its own cell, so the segment meets it only while over that cell: a
     // hit before the segment leaves this one beats every later cell.
-    if (callback.m_hitFraction < std::min(nextX, nextZ) - kLeaveSlack) break;
-    if (nextX < nextZ) {
-      cx += stepX;
-      nextX += deltaX;
-    } else {
-      cz += stepZ;
-      nextZ += deltaZ;
-    }
-    if (cx < 0 || cx >= w || cz < 0 || cz >= l) break;
-  }
+    return callback.m_hitFraction < tNext - kLeaveSlack;
+  });
 }
 
 btScalar GridShape::highestIn(const btVector3& boxMin, const btVector3& boxMax) const {

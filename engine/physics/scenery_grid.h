@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/physics/bullet_util.h"
-#include "engine/physics/grid_clip.h"
+#include "engine/physics/grid_walk.h"
 
 namespace eng::phys {
 
@@ -106,33 +106,10 @@ void SceneryGrid::walk(const btVector3& from, const btVector3& to, Visit&& visit
 
 template <class Cell>
 void SceneryGrid::cells(const btVector3& from, const btVector3& to, Cell&& cell) {
-  if (m_columns == 0 || m_rows == 0) return;
-  const float w = static_cast<float>(m_columns), l = static_cast<float>(m_rows);
   const float x0 = (from.x() - m_minX) / m_cell, z0 = (from.z() - m_minZ) / m_cell;
   const float dx = (to.x() - m_minX) / m_cell - x0, dz = (to.z() - m_minZ) / m_cell - z0;
-  float t0 = 0, t1 = 1;
-  if (!clipToGrid(x0, z0, dx, dz, w, l, t0, t1)) return;
-  auto cellOf = [](float v, int n) { return std::clamp(static_cast<int>(std::floor(v)), 0, n - 1); };
-  int cx = cellOf(x0 + dx * t0, m_columns), cz = cellOf(z0 + dz * t0, m_rows);
-  const int ex = cellOf(x0 + dx * t1, m_columns), ez = cellOf(z0 + dz * t1, m_rows);
-  constexpr float kNever = 3.0e38f;
-  const int stepX = dx > 0 ? 1 : -1, stepZ = dz > 0 ? 1 : -1;
-  const float deltaX = dx != 0 ? std::fabs(1.0f / dx) : kNever, deltaZ = dz != 0 ? std::fabs(1.0f / dz) : kNever;
-  float nextX = dx > 0 ? (static_cast<float>(cx + 1) - x0) / dx : dx < 0 ? (static_cast<float>(cx) - x0) / dx : kNever;
-  float nextZ = dz > 0 ? (static_cast<float>(cz + 1) - z0) / dz : dz < 0 ? (static_cast<float>(cz) - z0) / dz : kNever;
-  for (int guard = m_columns + m_rows + 2; guard > 0; --guard) {
-    const float tOut = std::min(std::min(nextX, nextZ), t1);
-    if (cell(cx, cz, tOut)) return;
-    if (cx == ex && cz == ez) return;
-    if (nextX < nextZ) {
-      cx += stepX;
-      nextX += deltaX;
-    } else {
-      cz += stepZ;
-      nextZ += deltaZ;
-    }
-    if (cx < 0 || cx >= m_columns || cz < 0 || cz >= m_rows) return;
-  }
+  walkGridLine(x0, z0, dx, dz, m_columns, m_rows,
+               [&](int x, int z, float /*tIn*/, float tOut, float /*tNext*/) { return cell(x, z, tOut); });
 }
 
 }  // namespace eng::phys
