@@ -64,6 +64,7 @@ struct PhysicsWorld::Impl {
     dispatcher.tracker = &tracker;
     sweepCandidates.reserve(256);
     sweepScenery.scenery.reserve(256);
+    sweptColliders.reserve(16);
   }
   std::vector<Collider*> colliderQueue;      // to (re)place in Bullet before the next step
   std::vector<Rigidbody*> bodyQueue;         // compounds to rebuild
@@ -74,6 +75,7 @@ struct PhysicsWorld::Impl {
   bool staleBoxes = false;  // a body was turned since the last step and its box not refreshed
   std::vector<Collider*> scratch;
   std::vector<btCollisionObject*> sweepCandidates;  // of one body's sweep
+  std::vector<Collider*> sweptColliders;            // the colliders of one body's sweep
   // The scenery around the last swept body's path, found with one broadphase query over a box
   // larger than one step needs and kept while the body's steps stay inside it and no scenery
   // came, went or changed its movable flag (sceneryVersion). Movable colliders are never kept.
