@@ -147,6 +147,26 @@ bool outOfReach(const btCollisionObject& o, const btConvexShape& cast, const btT
   return top < lowest - reachDown(cast, toLocal.getBasis(), from, to, reach) - kClearance;
 }
 
+// Whether a height grid lies lower, under the whole box a body's colliders sweep through, than
+// any of them reaches: the body's origin moves straight from `from` to `to` and every collider
+// lies within `reach` of it, so each collider's own path, reach and cells lie inside the body's
+// (with a centimetre to spare for rounding), and outOfReach would say so of each.
+bool gridBelow(const btCollisionObject& o, const btVector3& from, const btVector3& to, btScalar reach) {
+  constexpr btScalar kClearance = 0.1f + 0.01f + 0.05f;  // outOfReach's, rounding, and the colliders' own pad
+  const btCollisionShape* shape = o.getCollisionShape();
+  if (shape->getShapeType() != TERRAIN_SHAPE_PROXYTYPE) return false;
+  const btTransform toLocal = o.getWorldTransform().inverse();
+  const btVector3 a = toLocal * from, b = toLocal * to;
+  btVector3 lo = a, hi = a;
+  lo.setMin(b);
+  hi.setMax(b);
+  const btVector3 r(reach + kClearance, reach + kClearance, reach + kClearance);
+  lo -= r;
+  hi += r;
+  const auto* grid = static_cast<const phys::GridShape*>(shape);
+  return grid->highestIn(lo, hi) + grid->getMargin() < std::min(a.y(), b.y()) - reach - kClearance;
+}
+
 }  // namespace
 
 int PhysicsWorld::sweepBody(Rigidbody& rb) {
@@ -176,26 +196,39 @@ int PhysicsWorld::sweepBody(Rigidbody& rb) {
   std::vector<btCollisionObject*>& candidates = m->sweepCandidates;
   candidates.clear();
   gatherSweepCandidates(rb, boxMin, boxMax, moved);
+  if (m->sweepShortcut) {
+    // Ground lying, under the whole box, lower than any of the colliders reaches is not looked
+    // at collider by collider (each would find the same).
+    const btVector3 bodyFrom = phys::toBt(from), bodyTo = phys::toBt(to);
+    candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
+                                    [&](const btCollisionObject* o) { return gridBelow(*o, bodyFrom, bodyTo, reach); }),
+                     candidates.end());
+  }
   if (candidates.empty()) return 1;
   // Each collider swept against the candidates it may pair with: those its collision group
   // meets (the test Bullet's own sweep makes of what its broadphase finds), not riding the same
   // body, and not a trigger it touched last step (a play-area volume it is inside: the poses at
   // both ends of the step say whether it still is).
-  SweepCallback cb(m->tracker);
+  phys::ContactTracker& tracker = m->tracker;
+  const bool shortcut = m->sweepShortcut;
+  const int serial = rb.m_serial;
+  btCollisionObject* const* const first = candidates.data();
+  btCollisionObject* const* const last = first + candidates.size();
+  SweepCallback cb(tracker);
   for (Collider* c : swept) {
     const int group = c->m_trigger ? phys::kRidingTrigger : rb.m_kinematic ? phys::kKinematic : phys::kDynamic;
     const int mask = c->m_trigger ? phys::maskOf(phys::kRidingTrigger) : (phys::kStaticTrigger | phys::kRidingTrigger);
-    const auto* shape = static_cast<const btConvexShape*>(c->m_shape);
     btTransform cFrom, cTo;
     btVector3 sweptMin, sweptMax;
     bool posed = false;  // the collider's two poses, worked out for its first candidate
-    for (btCollisionObject* o : candidates) {
+    for (btCollisionObject* const* it = first; it != last; ++it) {
+      btCollisionObject* o = *it;
       const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
       if (!proxy || !(proxy->m_collisionFilterGroup & mask) || !(group & proxy->m_collisionFilterMask) ||
-          o->getUserIndex2() == rb.m_serial)
+          o->getUserIndex2() == serial)
         continue;
       if (o->getUserIndex() == phys::kColliderObject &&
-          m->tracker.touchedLastStep(*c, *static_cast<const Collider*>(o->getUserPointer())))
+          tracker.touchedLastStep(*c, *static_cast<const Collider*>(o->getUserPointer())))
         continue;
       if (!posed) {
         cFrom = phys::toBt(phys::compose(rb.m_sweepFrom, c->m_localPose));
@@ -215,7 +248,8 @@ int PhysicsWorld::sweepBody(Rigidbody& rb) {
       // after the step without a new box, so it is always cast against.
       if (o->isStaticObject() && !TestAabbAgainstAabb2(sweptMin, sweptMax, proxy->m_aabbMin, proxy->m_aabbMax))
         continue;
-      if (m->sweepShortcut && outOfReach(*o, *shape, cFrom, cTo, c->m_sweepReach + 0.05f)) continue;
+      const auto* shape = static_cast<const btConvexShape*>(c->m_shape);
+      if (shortcut && outOfReach(*o, *shape, cFrom, cTo, c->m_sweepReach + 0.05f)) continue;
       cb.self = c;
       cb.m_collisionFilterGroup = group;
       cb.m_collisionFilterMask = mask;
