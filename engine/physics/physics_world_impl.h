@@ -49,6 +49,17 @@ struct PhysicsSolver : btSequentialImpulseConstraintSolver {
   }
 };
 
+namespace phys {
+// The highest grid point of a height grid's cells under a region (in the grid's frame) around
+// where a swept body flies: any smaller region's cells are among them, so none is higher.
+struct GridTop {
+  const btCollisionObject* grid = nullptr;
+  int version = -1;  // the scenery version it was found for
+  btVector3 lo{0, 0, 0}, hi{0, 0, 0};
+  btScalar top = 0;
+};
+}  // namespace phys
+
 struct PhysicsWorld::Impl {
   // Declared before the world that refers to them, so they outlive it.
   BodyAwareFilter filter;
@@ -85,6 +96,7 @@ struct PhysicsWorld::Impl {
     btVector3 min{0, 0, 0}, max{0, 0, 0};
     std::vector<btCollisionObject*> scenery;
   } sweepScenery;
+  phys::GridTop gridTops[2];  // of the ground the last sweeps passed over, the older replaced first
   int sceneryVersion = 0;
   bool sweepShortcut = true;
   bool syncShortcut = true;

@@ -55,7 +55,7 @@ struct BoxQuery : btBroadphaseAabbCallback {
 };
 
 // How many steps' worth of a swept body's last step its kept scenery reaches ahead of it.
-constexpr btScalar kSweepStepsAhead = 8.0f;
+constexpr btScalar kSweepStepsAhead = 32.0f;
 
 // Whether an object's box in the broadphase tree meets a box: the test Bullet's box query makes.
 inline bool leafMeets(const btCollisionObject* o, const btDbvtVolume& box) {
@@ -150,11 +150,13 @@ bool outOfReach(const btCollisionObject& o, const btConvexShape& cast, const btT
 // Whether a height grid lies lower, under the whole box a body's colliders sweep through, than
 // any of them reaches: the body's origin moves straight from `from` to `to` and every collider
 // lies within `reach` of it, so each collider's own path, reach and cells lie inside the body's
-// (with a centimetre to spare for rounding), and outOfReach would say so of each.
-bool gridBelow(const btCollisionObject& o, const btVector3& from, const btVector3& to, btScalar reach) {
+// (with a centimetre to spare for rounding), and outOfReach would say so of each. `o` is a
+// height grid.
+bool gridBelow(const btCollisionObject& o, const btVector3& from, const btVector3& to, btScalar reach,
+               phys::GridTop (&kept)[2], int version) {
   constexpr btScalar kClearance = 0.1f + 0.01f + 0.05f;  // outOfReach's, rounding, and the colliders' own pad
-  const btCollisionShape* shape = o.getCollisionShape();
-  if (shape->getShapeType() != TERRAIN_SHAPE_PROXYTYPE) return false;
+  constexpr btScalar kAround = 16.0f;                    // metres a kept region reaches beyond the box it was found for
+  const auto* grid = static_cast<const phys::GridShape*>(o.getCollisionShape());
   const btTransform toLocal = o.getWorldTransform().inverse();
   const btVector3 a = toLocal * from, b = toLocal * to;
   btVector3 lo = a, hi = a;
@@ -163,8 +165,28 @@ bool gridBelow(const btCollisionObject& o, const btVector3& from, const btVector
   const btVector3 r(reach + kClearance, reach + kClearance, reach + kClearance);
   lo -= r;
   hi += r;
-  const auto* grid = static_cast<const phys::GridShape*>(shape);
-  return grid->highestIn(lo, hi) + grid->getMargin() < std::min(a.y(), b.y()) - reach - kClearance;
+  const btScalar floor = std::min(a.y(), b.y()) - reach - kClearance;
+  // The cells met depend on the box's x-z range only. The top of a kept region around it is a
+  // bound that mostly settles it; when it does not, the box's own cells do.
+  phys::GridTop* region = nullptr;
+  for (phys::GridTop& k : kept)
+    if (k.grid == &o && k.version == version && k.lo.x() <= lo.x() && k.lo.z() <= lo.z() && k.hi.x() >= hi.x() &&
+        k.hi.z() >= hi.z())
+      region = &k;
+  if (!region) {
+    region = kept[0].grid == &o ? &kept[0] : &kept[1];
+    if (region->grid != &o) {
+      kept[1] = kept[0];  // the older one goes
+      region = &kept[0];
+    }
+    region->grid = &o;
+    region->version = version;
+    region->lo = lo - btVector3(kAround, 0, kAround);
+    region->hi = hi + btVector3(kAround, 0, kAround);
+    region->top = grid->highestIn(region->lo, region->hi) + grid->getMargin();
+  }
+  if (region->top < floor) return true;
+  return grid->highestIn(lo, hi) + grid->getMargin() < floor;
 }
 
 }  // namespace
@@ -175,7 +197,7 @@ int PhysicsWorld::sweepBody(Rigidbody& rb) {
   // A collider that moved less than half its own size overlaps, at one of the two poses,
   // anything it passed; only faster ones can skip a trigger. The least such half size of the
   // body's colliders is kept until its colliders change, so that a slow body (a car) stops here.
-  refreshColliderInfo(rb);
+  if (rb.m_sweepAbove < 0) refreshColliderInfo(rb);
   if (moved <= rb.m_sweepAbove) return 0;
   // The body's swept colliders lie, all along the step, within `reach` of the body's origin
   // moving straight from `from` to `to` (a collider's origin is interpolated linearly, its
@@ -199,10 +221,14 @@ int PhysicsWorld::sweepBody(Rigidbody& rb) {
   if (m->sweepShortcut) {
     // Ground lying, under the whole box, lower than any of the colliders reaches is not looked
     // at collider by collider (each would find the same).
-    const btVector3 bodyFrom = phys::toBt(from), bodyTo = phys::toBt(to);
-    candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
-                                    [&](const btCollisionObject* o) { return gridBelow(*o, bodyFrom, bodyTo, reach); }),
-                     candidates.end());
+    for (size_t i = 0; i < candidates.size();) {
+      const btCollisionObject* o = candidates[i];
+      if (o->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE &&
+          gridBelow(*o, phys::toBt(from), phys::toBt(to), reach, m->gridTops, m->sceneryVersion))
+        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(i));
+      else
+        ++i;
+    }
   }
   if (candidates.empty()) return 1;
   // Each collider swept against the candidates it may pair with: those its collision group
@@ -281,7 +307,7 @@ void PhysicsWorld::gatherSweepCandidates(const Rigidbody& rb, const btVector3& b
   if (!inside) {
     // Larger all round than a step needs, and further still ahead along the way the body went,
     // so that a body flying straight keeps the list for several steps.
-    const btScalar grow = std::max(8.0f, 2.0f * moved);
+    const btScalar grow = std::max(12.0f, 3.0f * moved);
     const btVector3 ahead = phys::toBt(rb.m_currPose.position - rb.m_sweepFrom.position) * kSweepStepsAhead;
     kept.min = boxMin - btVector3(grow, grow, grow);
     kept.max = boxMax + btVector3(grow, grow, grow);
@@ -304,7 +330,10 @@ void PhysicsWorld::gatherSweepCandidates(const Rigidbody& rb, const btVector3& b
     if (leafMeets(o, box)) out.push_back(o);
   for (Collider* c : m->movable)
     if (c->m_object && !c->m_body && leafMeets(c->m_object, box)) out.push_back(c->m_object);
-  for (Rigidbody* other : m->bodies) {
+  Rigidbody* const* const bodies = m->bodies.data();
+  const size_t count = m->bodies.size();
+  for (size_t i = 0; i < count; ++i) {
+    const Rigidbody* other = bodies[i];
     if (other == &rb) continue;
     if (other->m_inWorld && leafMeets(other->m_body, box)) out.push_back(other->m_body);
     if (!other->mayHaveRiders()) continue;
