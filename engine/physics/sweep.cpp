@@ -189,6 +189,43 @@ bool gridBelow(const btCollisionObject& o, const btVector3& from, const btVector
   return grid->highestIn(lo, hi) + grid->getMargin() < floor;
 }
 
+// One collider's two poses in a sweep and the box it sweeps through, worked out for the first
+// object it may be cast against.
+struct ColliderPath {
+  btTransform from, to;
+  btVector3 min, max;
+  bool posed = false;
+};
+
+// Casts a collider (at `local` on its body, reaching `sweepReach` from its origin) along its
+// body's step against an object it may pair with, unless the object lies beyond its reach.
+// Apart from the common case (a trigger it touched last step), so that case stays small.
+[[gnu::noinline]] void castAlong(ColliderPath& path, const Pose& bodyFrom, const Pose& bodyTo, const Pose& local,
+                                 float sweepReach, const btConvexShape* shape, btCollisionObject& o, bool shortcut,
+                                 SweepCallback& cb) {
+  if (!path.posed) {
+    path.from = phys::toBt(phys::compose(bodyFrom, local));
+    path.to = phys::toBt(phys::compose(bodyTo, local));
+    // The box this collider alone sweeps through (its origin moves straight, its shape stays
+    // within its reach of it): scenery outside it cannot be met, so it is not cast against.
+    const btVector3 pad(sweepReach + 0.05f, sweepReach + 0.05f, sweepReach + 0.05f);
+    path.min = path.from.getOrigin();
+    path.min.setMin(path.to.getOrigin());
+    path.max = path.from.getOrigin();
+    path.max.setMax(path.to.getOrigin());
+    path.min -= pad;
+    path.max += pad;
+    path.posed = true;
+  }
+  // Scenery's broadphase box is exact and current; a trigger riding another body was moved
+  // after the step without a new box, so it is always cast against.
+  const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
+  if (o.isStaticObject() && !TestAabbAgainstAabb2(path.min, path.max, proxy->m_aabbMin, proxy->m_aabbMax)) return;
+  if (shortcut && outOfReach(o, *shape, path.from, path.to, sweepReach + 0.05f)) return;
+  btCollisionWorld::objectQuerySingle(shape, path.from, path.to, &o, o.getCollisionShape(), o.getWorldTransform(), cb,
+                                      0.0f);
+}
+
 }  // namespace
 
 int PhysicsWorld::sweepBody(Rigidbody& rb) {
@@ -244,9 +281,7 @@ int PhysicsWorld::sweepBody(Rigidbody& rb) {
   for (Collider* c : swept) {
     const int group = c->m_trigger ? phys::kRidingTrigger : rb.m_kinematic ? phys::kKinematic : phys::kDynamic;
     const int mask = c->m_trigger ? phys::maskOf(phys::kRidingTrigger) : (phys::kStaticTrigger | phys::kRidingTrigger);
-    btTransform cFrom, cTo;
-    btVector3 sweptMin, sweptMax;
-    bool posed = false;  // the collider's two poses, worked out for its first candidate
+    ColliderPath path;
     for (btCollisionObject* const* it = first; it != last; ++it) {
       btCollisionObject* o = *it;
       const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
@@ -256,31 +291,11 @@ int PhysicsWorld::sweepBody(Rigidbody& rb) {
       if (o->getUserIndex() == phys::kColliderObject &&
           tracker.touchedLastStep(*c, *static_cast<const Collider*>(o->getUserPointer())))
         continue;
-      if (!posed) {
-        cFrom = phys::toBt(phys::compose(rb.m_sweepFrom, c->m_localPose));
-        cTo = phys::toBt(phys::compose(rb.m_currPose, c->m_localPose));
-        // The box this collider alone sweeps through (its origin moves straight, its shape stays
-        // within its reach of it): scenery outside it cannot be met, so it is not cast against.
-        const btVector3 pad(c->m_sweepReach + 0.05f, c->m_sweepReach + 0.05f, c->m_sweepReach + 0.05f);
-        sweptMin = cFrom.getOrigin();
-        sweptMin.setMin(cTo.getOrigin());
-        sweptMax = cFrom.getOrigin();
-        sweptMax.setMax(cTo.getOrigin());
-        sweptMin -= pad;
-        sweptMax += pad;
-        posed = true;
-      }
-      // Scenery's broadphase box is exact and current; a trigger riding another body was moved
-      // after the step without a new box, so it is always cast against.
-      if (o->isStaticObject() && !TestAabbAgainstAabb2(sweptMin, sweptMax, proxy->m_aabbMin, proxy->m_aabbMax))
-        continue;
-      const auto* shape = static_cast<const btConvexShape*>(c->m_shape);
-      if (shortcut && outOfReach(*o, *shape, cFrom, cTo, c->m_sweepReach + 0.05f)) continue;
       cb.self = c;
       cb.m_collisionFilterGroup = group;
       cb.m_collisionFilterMask = mask;
-      btCollisionWorld::objectQuerySingle(shape, cFrom, cTo, o, o->getCollisionShape(), o->getWorldTransform(), cb,
-                                          0.0f);
+      castAlong(path, rb.m_sweepFrom, rb.m_currPose, c->m_localPose, c->m_sweepReach,
+                static_cast<const btConvexShape*>(c->m_shape), *o, shortcut, cb);
     }
   }
   return 1;
