@@ -55,7 +55,7 @@ struct BoxQuery : btBroadphaseAabbCallback {
 };
 
 // How many steps' worth of a swept body's last step its kept scenery reaches ahead of it.
-constexpr btScalar kSweepStepsAhead = 32.0f;
+constexpr btScalar kSweepStepsAhead = 48.0f;
 
 // Whether an object's box in the broadphase tree meets a box: the test Bullet's box query makes.
 inline bool leafMeets(const btCollisionObject* o, const btDbvtVolume& box) {
@@ -228,81 +228,9 @@ struct ColliderPath {
 
 }  // namespace
 
-int PhysicsWorld::sweepBody(Rigidbody& rb) {
-  const Vec3 from = rb.m_sweepFrom.position, to = rb.m_currPose.position;
-  const float moved = glm::length(to - from);
-  // A collider that moved less than half its own size overlaps, at one of the two poses,
-  // anything it passed; only faster ones can skip a trigger. The least such half size of the
-  // body's colliders is kept until its colliders change, so that a slow body (a car) stops here.
-  if (rb.m_sweepAbove < 0) refreshColliderInfo(rb);
-  if (moved <= rb.m_sweepAbove) return 0;
-  // The body's swept colliders lie, all along the step, within `reach` of the body's origin
-  // moving straight from `from` to `to` (a collider's origin is interpolated linearly, its
-  // rotation about that origin).
-  std::vector<Collider*>& swept = m->sweptColliders;
-  swept.clear();
-  float reach = 0;
-  for (Collider* c : rb.m_colliders) {
-    if (!c->m_inWorld || !c->m_shape || !c->m_shape->isConvex() || moved <= 0.5f * c->m_sweepSize) continue;
-    reach = std::max(reach, glm::length(c->m_localPose.position) + c->m_sweepReach);
-    swept.push_back(c);
-  }
-  if (swept.empty()) return 0;
-  // One broadphase query for the whole body: the box around that swept sphere (a little larger,
-  // for Bullet's margins) holds every object any of its colliders' sweeps can meet.
-  const Vec3 pad(reach + 0.05f);
-  const btVector3 boxMin = phys::toBt(glm::min(from, to) - pad), boxMax = phys::toBt(glm::max(from, to) + pad);
-  std::vector<btCollisionObject*>& candidates = m->sweepCandidates;
-  candidates.clear();
-  gatherSweepCandidates(rb, boxMin, boxMax, moved);
-  if (m->sweepShortcut) {
-    // Ground lying, under the whole box, lower than any of the colliders reaches is not looked
-    // at collider by collider (each would find the same).
-    for (size_t i = 0; i < candidates.size();) {
-      const btCollisionObject* o = candidates[i];
-      if (o->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE &&
-          gridBelow(*o, phys::toBt(from), phys::toBt(to), reach, m->gridTops, m->sceneryVersion))
-        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(i));
-      else
-        ++i;
-    }
-  }
-  if (candidates.empty()) return 1;
-  // Each collider swept against the candidates it may pair with: those its collision group
-  // meets (the test Bullet's own sweep makes of what its broadphase finds), not riding the same
-  // body, and not a trigger it touched last step (a play-area volume it is inside: the poses at
-  // both ends of the step say whether it still is).
-  phys::ContactTracker& tracker = m->tracker;
-  const bool shortcut = m->sweepShortcut;
-  const int serial = rb.m_serial;
-  btCollisionObject* const* const first = candidates.data();
-  btCollisionObject* const* const last = first + candidates.size();
-  SweepCallback cb(tracker);
-  for (Collider* c : swept) {
-    const int group = c->m_trigger ? phys::kRidingTrigger : rb.m_kinematic ? phys::kKinematic : phys::kDynamic;
-    const int mask = c->m_trigger ? phys::maskOf(phys::kRidingTrigger) : (phys::kStaticTrigger | phys::kRidingTrigger);
-    ColliderPath path;
-    for (btCollisionObject* const* it = first; it != last; ++it) {
-      btCollisionObject* o = *it;
-      const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
-      if (!proxy || !(proxy->m_collisionFilterGroup & mask) || !(group & proxy->m_collisionFilterMask) ||
-          o->getUserIndex2() == serial)
-        continue;
-      if (o->getUserIndex() == phys::kColliderObject &&
-          tracker.touchedLastStep(*c, *static_cast<const Collider*>(o->getUserPointer())))
-        continue;
-      cb.self = c;
-      cb.m_collisionFilterGroup = group;
-      cb.m_collisionFilterMask = mask;
-      castAlong(path, rb.m_sweepFrom, rb.m_currPose, c->m_localPose, c->m_sweepReach,
-                static_cast<const btConvexShape*>(c->m_shape), *o, shortcut, cb);
-    }
-  }
-  return 1;
-}
-
-void PhysicsWorld::gatherSweepCandidates(const Rigidbody& rb, const btVector3& boxMin, const btVector3& boxMax,
-                                         float moved) {
+// Inlined into its one caller, which keeps its registers across it.
+[[gnu::always_inline]] inline void PhysicsWorld::gatherSweepCandidates(const Rigidbody& rb, const btVector3& boxMin,
+                                                                       const btVector3& boxMax, float moved) {
   // Every object whose broadphase box meets the sweep's box, as one query of the broadphase would
   // find them (in another order, which no event depends on): the scenery from the kept list,
   // refreshed when the box leaves the one it was gathered for, the rest (other bodies, the
@@ -322,7 +250,7 @@ void PhysicsWorld::gatherSweepCandidates(const Rigidbody& rb, const btVector3& b
   if (!inside) {
     // Larger all round than a step needs, and further still ahead along the way the body went,
     // so that a body flying straight keeps the list for several steps.
-    const btScalar grow = std::max(12.0f, 3.0f * moved);
+    const btScalar grow = std::max(16.0f, 4.0f * moved);
     const btVector3 ahead = phys::toBt(rb.m_currPose.position - rb.m_sweepFrom.position) * kSweepStepsAhead;
     kept.min = boxMin - btVector3(grow, grow, grow);
     kept.max = boxMax + btVector3(grow, grow, grow);
@@ -355,6 +283,82 @@ void PhysicsWorld::gatherSweepCandidates(const Rigidbody& rb, const btVector3& b
     for (Collider* c : other->m_colliders)
       if (c->m_object && leafMeets(c->m_object, box)) out.push_back(c->m_object);
   }
+}
+
+int PhysicsWorld::sweepBody(Rigidbody& rb) {
+  const Vec3 from = rb.m_sweepFrom.position, to = rb.m_currPose.position;
+  const float moved = glm::length(to - from);
+  // A collider that moved less than half its own size overlaps, at one of the two poses,
+  // anything it passed; only faster ones can skip a trigger. The least such half size of the
+  // body's colliders is kept until its colliders change, so that a slow body (a car) stops here.
+  if (rb.m_sweepAbove < 0) refreshColliderInfo(rb);
+  if (moved <= rb.m_sweepAbove) return 0;
+  // The body's swept colliders lie, all along the step, within `reach` of the body's origin
+  // moving straight from `from` to `to` (a collider's origin is interpolated linearly, its
+  // rotation about that origin).
+  std::vector<Collider*>& room = m->sweptColliders;  // only grows
+  if (room.size() < rb.m_colliders.size()) room.resize(rb.m_colliders.size());
+  Collider** const swept = room.data();
+  size_t sweptCount = 0;
+  float reach = 0;
+  for (Collider* c : rb.m_colliders) {
+    if (!c->m_inWorld || !c->m_shape || !c->m_shape->isConvex() || moved <= 0.5f * c->m_sweepSize) continue;
+    reach = std::max(reach, glm::length(c->m_localPose.position) + c->m_sweepReach);
+    swept[sweptCount++] = c;
+  }
+  if (sweptCount == 0) return 0;
+  // One broadphase query for the whole body: the box around that swept sphere (a little larger,
+  // for Bullet's margins) holds every object any of its colliders' sweeps can meet.
+  const Vec3 pad(reach + 0.05f);
+  const btVector3 boxMin = phys::toBt(glm::min(from, to) - pad), boxMax = phys::toBt(glm::max(from, to) + pad);
+  std::vector<btCollisionObject*>& candidates = m->sweepCandidates;
+  candidates.clear();
+  gatherSweepCandidates(rb, boxMin, boxMax, moved);
+  if (m->sweepShortcut) {
+    // Ground lying, under the whole box, lower than any of the colliders reaches is not looked
+    // at collider by collider (each would find the same).
+    for (size_t i = 0; i < candidates.size();) {
+      const btCollisionObject* o = candidates[i];
+      if (o->getCollisionShape()->getShapeType() == TERRAIN_SHAPE_PROXYTYPE &&
+          gridBelow(*o, phys::toBt(from), phys::toBt(to), reach, m->gridTops, m->sceneryVersion))
+        candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(i));
+      else
+        ++i;
+    }
+  }
+  if (candidates.empty()) return 1;
+  // Each collider swept against the candidates it may pair with: those its collision group
+  // meets (the test Bullet's own sweep makes of what its broadphase finds), not riding the same
+  // body, and not a trigger it touched last step (a play-area volume it is inside: the poses at
+  // both ends of the step say whether it still is).
+  phys::ContactTracker& tracker = m->tracker;
+  const bool shortcut = m->sweepShortcut;
+  const int serial = rb.m_serial;
+  btCollisionObject* const* const first = candidates.data();
+  btCollisionObject* const* const last = first + candidates.size();
+  SweepCallback cb(tracker);
+  for (size_t i = 0; i < sweptCount; ++i) {
+    Collider* const c = swept[i];
+    const int group = c->m_trigger ? phys::kRidingTrigger : rb.m_kinematic ? phys::kKinematic : phys::kDynamic;
+    const int mask = c->m_trigger ? phys::maskOf(phys::kRidingTrigger) : (phys::kStaticTrigger | phys::kRidingTrigger);
+    ColliderPath path;
+    for (btCollisionObject* const* it = first; it != last; ++it) {
+      btCollisionObject* o = *it;
+      const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+      if (!proxy || !(proxy->m_collisionFilterGroup & mask) || !(group & proxy->m_collisionFilterMask) ||
+          o->getUserIndex2() == serial)
+        continue;
+      if (o->getUserIndex() == phys::kColliderObject &&
+          tracker.touchedLastStep(*c, *static_cast<const Collider*>(o->getUserPointer())))
+        continue;
+      cb.self = c;
+      cb.m_collisionFilterGroup = group;
+      cb.m_collisionFilterMask = mask;
+      castAlong(path, rb.m_sweepFrom, rb.m_currPose, c->m_localPose, c->m_sweepReach,
+                static_cast<const btConvexShape*>(c->m_shape), *o, shortcut, cb);
+    }
+  }
+  return 1;
 }
 
 }  // namespace eng
