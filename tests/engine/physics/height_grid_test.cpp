@@ -191,13 +191,17 @@ TEST(HeightGridTest, BodiesTouchDownOnItAndSensorsMeetItInTheSameStep) {
 // ground. Paths of several heights and speeds, each flown with the sweep's grid shortcut (paths
 // wholly above the cells under them are not cast) and without: the sensor hears the same. The
 // wide flat sensors (a kill box spanning the wings) pass within their reach of the crest but
-// above it by less than a metre, level and rolling a degree a step.
+// above it by less than a metre, level and rolling a degree a step. Some paths sink towards the
+// ridge as they go, and some bodies carry a long wing, so that the body reaches far wider than
+// its sensor does.
 constexpr float kRidge = 10.0f;
 struct RidgePath {
   float height;  // of the sensor's centre above the flat ground
   float speed;   // m/s, along +x across the ridge (and a little along z)
   Vec3 sensor{1, 1, 1};
   bool roll = false;
+  float sink = 0;  // m/s downwards
+  float wing = 0;  // span of a solid wing on the body; none if 0
 };
 class RidgeSweepTest : public ::testing::TestWithParam<RidgePath> {};
 
@@ -224,9 +228,14 @@ std::vector<std::string> flyOverRidge(const RidgePath& path, bool shortcut) {
   auto* box = sensor->addComponent<eng::BoxCollider>();
   box->setSize(path.sensor);
   box->setTrigger(true);
+  if (path.wing > 0) {
+    auto* wing = world.createObject("Wing", &plane->transform());
+    wing->transform().setLocalPosition({0, 0.5f, 0});
+    wing->addComponent<eng::BoxCollider>()->setSize({1, 0.2f, path.wing});
+  }
   auto* log = plane->addComponent<Recorder>();
   auto* drive = plane->addComponent<VelocityDriver>();
-  drive->velocity = {path.speed, 0, 0.05f * path.speed};
+  drive->velocity = {path.speed, -path.sink, 0.05f * path.speed};
   drive->turn = path.roll;
   const int steps = static_cast<int>(70.0f / (path.speed * eng::Time::kFixedDeltaTime));
   for (int i = 0; i < steps; ++i) world.tick(eng::Time::kFixedDeltaTime);
@@ -239,7 +248,7 @@ TEST_P(RidgeSweepTest, TheShortcutHearsWhatTheFullSweepHears) {
   EXPECT_EQ(fast, plain);
   // Above the crest by more than the sensor's half height nothing is met; lower, the crest is
   // met even when no step ends over it.
-  if (GetParam().roll) return;
+  if (GetParam().roll || GetParam().sink > 0) return;
   const bool meets = GetParam().height < kRidge + 0.5f * GetParam().sensor.y;
   EXPECT_EQ(!plain.empty(), meets) << ::testing::PrintToString(plain);
 }
@@ -252,7 +261,13 @@ INSTANTIATE_TEST_SUITE_P(Paths, RidgeSweepTest,
                                            RidgePath{kRidge + 1.45f, 139.0f, {14, 3, 16}},
                                            RidgePath{kRidge + 2.2f, 60.0f, {14, 3, 16}, true},
                                            RidgePath{kRidge + 1.7f, 278.0f, {14, 3, 16}, true},
-                                           RidgePath{2.0f, 60.0f, {14, 3, 16}}));
+                                           RidgePath{2.0f, 60.0f, {14, 3, 16}},
+                                           RidgePath{kRidge + 6.0f, 139.0f, {1, 1, 1}, false, 12.0f},
+                                           RidgePath{kRidge + 4.0f, 278.0f, {14, 3, 16}, true, 20.0f},
+                                           RidgePath{kRidge + 9.0f, 60.0f, {2, 1, 2}, false, 7.0f},
+                                           RidgePath{kRidge + 1.2f, 139.0f, {1, 1, 1}, false, 0.0f, 24.0f},
+                                           RidgePath{kRidge + 2.5f, 278.0f, {1, 1, 1}, true, 3.0f, 30.0f},
+                                           RidgePath{30.0f, 139.0f, {1, 1, 1}, false, 0.0f, 40.0f}));
 
 TEST(HeightGridTest, AGridWhoseHeightsDoNotFillItIsIgnored) {
   eng::World world;

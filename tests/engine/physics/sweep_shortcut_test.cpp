@@ -1,6 +1,8 @@
 // Swept bodies skip the cast against a box or sphere their path cannot reach: a plane flown past
-// tilted thin gates, mines and masts, some crossed, some grazed, some missed by a little, hears
-// the same events with the shortcut as with every candidate cast.
+// tilted thin gates, mines and masts, some crossed, some grazed, some missed by a little (its
+// long wing passing a gate's edge at every angle), with or without traffic crossing its way
+// (kinematic cars carrying sensors of their own), hears the same events with the shortcut as
+// with every candidate cast.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,8 +15,9 @@ namespace {
 struct Flight {
   float kmh;
   bool turn;
-  float offset;       // of the whole field across the path, metres
-  bool back = false;  // at the far end, flown back through the field on a slant
+  float offset;          // of the whole field across the path, metres
+  bool back = false;     // at the far end, flown back through the field on a slant
+  bool traffic = false;  // cars with sensors driving across the path
 };
 
 class SweepShortcutTest : public ::testing::TestWithParam<Flight> {};
@@ -60,6 +63,22 @@ std::vector<std::string> fly(const Flight& f, bool shortcut) {
     mast->transform().setPosition({f.offset - 4.0f + 2.0f * fi, -3.0f, 50.0f + 55.0f * fi});
     mast->transform().setRotation(eng::math::euler(0, 30.0f * fi, 10.0f * fi));
     mast->addComponent<eng::BoxCollider>()->setSize({0.3f, 2.0f + 0.5f * fi, 0.3f});
+  }
+  // Cars driving across the path at several places, each with a sensor on its roof.
+  for (int i = 0; f.traffic && i < 4; ++i) {
+    const float fi = static_cast<float>(i);
+    auto* car = world.createObject("Car" + std::to_string(i));
+    car->transform().setPosition({f.offset - 14.0f + 3.0f * fi, -0.5f + 0.6f * fi, 70.0f + 70.0f * fi});
+    car->addComponent<eng::BoxCollider>()->setSize({4, 1.5f, 2});
+    auto* rb = car->addComponent<eng::Rigidbody>();
+    rb->setKinematic(true);
+    car->addComponent<Mover>()->step = {0.35f + 0.05f * fi, 0, 0.02f * fi};
+    auto* roof = world.createObject("Roof" + std::to_string(i), &car->transform());
+    roof->transform().setLocalPosition({0, 1.2f, 0});
+    auto* sensor = roof->addComponent<eng::BoxCollider>();
+    sensor->setSize({3, 0.8f, 1.5f});
+    sensor->setTrigger(true);
+    logs.push_back(car->addComponent<Recorder>());
   }
   auto* plane = world.createObject("Plane");
   auto* rb = plane->addComponent<eng::Rigidbody>();
@@ -112,20 +131,25 @@ TEST_P(SweepShortcutTest, EveryPassGrazeAndNearMissIsHeardAlike) {
   EXPECT_LT(entered, pieces);
 }
 
-INSTANTIATE_TEST_SUITE_P(Flights, SweepShortcutTest,
-                         ::testing::Values(Flight{500, false, 0.0f}, Flight{1000, false, 0.0f},
-                                           Flight{1000, true, 0.0f}, Flight{500, true, 1.3f},
-                                           Flight{1400, false, -2.1f}, Flight{300, false, 3.7f},
-                                           Flight{700, false, 0.45f}, Flight{700, true, 2.9f},
-                                           Flight{900, false, -4.6f}, Flight{1100, true, 5.2f},
-                                           Flight{600, false, -1.15f}, Flight{800, true, 6.3f},
-                                           Flight{1000, false, 0.6f, true}, Flight{400, true, -2.4f, true}),
-                         [](const auto& info) {
-                           return std::to_string(static_cast<int>(info.param.kmh)) + "kmh" +
-                                  (info.param.turn ? "Turning" : "") + (info.param.offset < 0 ? "Left" : "Right") +
-                                  std::to_string(static_cast<int>(std::lround(100 * std::fabs(info.param.offset)))) +
-                                  "cm" + (info.param.back ? "AndBack" : "");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Flights, SweepShortcutTest,
+    ::testing::Values(Flight{500, false, 0.0f}, Flight{1000, false, 0.0f}, Flight{1000, true, 0.0f},
+                      Flight{500, true, 1.3f}, Flight{1400, false, -2.1f}, Flight{300, false, 3.7f},
+                      Flight{700, false, 0.45f}, Flight{700, true, 2.9f}, Flight{900, false, -4.6f},
+                      Flight{1100, true, 5.2f}, Flight{600, false, -1.15f}, Flight{800, true, 6.3f},
+                      Flight{1000, false, 0.6f, true}, Flight{400, true, -2.4f, true},
+                      // The wing's tip close by the edges of the gates.
+                      Flight{500, false, 7.05f}, Flight{500, true, -6.9f}, Flight{900, true, 7.3f},
+                      Flight{700, false, -7.6f}, Flight{600, true, 10.2f}, Flight{1200, false, 11.1f},
+                      // Through traffic.
+                      Flight{500, false, 0.0f, false, true}, Flight{800, true, 1.7f, false, true},
+                      Flight{1000, false, -3.2f, true, true}, Flight{300, true, 4.4f, false, true}),
+    [](const auto& info) {
+      return std::to_string(static_cast<int>(info.param.kmh)) + "kmh" + (info.param.turn ? "Turning" : "") +
+             (info.param.offset < 0 ? "Left" : "Right") +
+             std::to_string(static_cast<int>(std::lround(100 * std::fabs(info.param.offset)))) + "cm" +
+             (info.param.back ? "AndBack" : "") + (info.param.traffic ? "InTraffic" : "");
+    });
 
 }  // namespace
 }  // namespace physics_test
