@@ -250,6 +250,8 @@ void PhysicsWorld::fixedStep(float dt) {
       rb->m_syncedPose = pose;
       // Bullet gives the triggers riding it new boxes in this step (they are awake with it).
       if (rb->mayHaveRiders()) moveRidingTriggers(*rb, pose, false);
+    } else if (rb->m_ridersOwed) {
+      moveRidingTriggers(*rb, rb->m_currPose, false);  // where the last step left the body
     }
     rb->m_preStepVelocity = phys::toGlm(b->getLinearVelocity());
     // A turned body's box is refreshed by Bullet in this step if it is awake (it was woken when
@@ -308,7 +310,12 @@ void PhysicsWorld::fixedStep(float dt) {
       rb->m_syncedPose = phys::worldPose(t);  // as the transform holds it, rounding included
       rb->m_basisKept = false;                // Bullet's basis, not one made from that rotation
       rb->m_currPose = p;
-      moveRidingTriggers(*rb, p, false);
+      // Its riders follow when read: game code turning the body before the next step (the
+      // flight model, every step) would move them again at once.
+      if (m->syncShortcut)
+        oweRiders(*rb);
+      else
+        moveRidingTriggers(*rb, p, false);
       ++awake;
     }
     if (active != rb->m_awakeLastStep) {
@@ -333,6 +340,8 @@ void PhysicsWorld::fixedStep(float dt) {
     const float below = 0.999f * rb->m_sweepAbove;
     const Vec3 d = rb->m_currPose.position - rb->m_sweepFrom.position;
     if (below > 0 && glm::dot(d, d) < below * below) continue;
+    // The sweep is cast against the triggers other bodies carry, where they are now.
+    if (m->ridersOwed > (rb->m_ridersOwed ? 1 : 0)) settleRiders();
     sweeps += sweepBody(*rb);
   }
   m->tracker.readManifolds(m->dispatcher);
@@ -490,6 +499,7 @@ void PhysicsWorld::refreshColliderInfo(Rigidbody& rb) {
 }
 
 void PhysicsWorld::moveRidingTriggers(Rigidbody& rb, const Pose& bodyPose, bool updateAabb) {
+  forgetOwedRiders(rb);
   refreshColliderInfo(rb);
   if (!rb.m_hasRiders) return;
   for (Collider* c : rb.m_colliders) {
@@ -498,6 +508,25 @@ void PhysicsWorld::moveRidingTriggers(Rigidbody& rb, const Pose& bodyPose, bool 
     // Awake triggers get new boxes in Bullet's next step; a teleport may move a sleeping one.
     if (updateAabb) m->world.updateSingleAabb(c->m_object);
   }
+}
+
+void PhysicsWorld::oweRiders(Rigidbody& rb) {
+  refreshColliderInfo(rb);
+  if (!rb.m_hasRiders || rb.m_ridersOwed) return;
+  rb.m_ridersOwed = true;
+  ++m->ridersOwed;
+}
+
+void PhysicsWorld::forgetOwedRiders(Rigidbody& rb) {
+  if (!rb.m_ridersOwed) return;
+  rb.m_ridersOwed = false;
+  --m->ridersOwed;
+}
+
+void PhysicsWorld::settleRiders() {
+  if (m->ridersOwed == 0) return;
+  for (Rigidbody* rb : m->bodies)
+    if (rb->m_ridersOwed) moveRidingTriggers(*rb, rb->m_currPose, false);
 }
 
 void PhysicsWorld::endOfFrame() {
