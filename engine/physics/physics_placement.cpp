@@ -344,6 +344,7 @@ void PhysicsWorld::keepRoom() {
   auto& bodies = m->world.getNonStaticRigidBodies();
   if (bodies.capacity() < bodies.size() + 64) bodies.reserve(bodies.size() + 128);
   if (m->bodies.capacity() < m->bodies.size() + 64) m->bodies.reserve(m->bodies.size() + 128);
+  if (m->toSweep.capacity() < m->bodies.capacity()) m->toSweep.reserve(m->bodies.capacity());
 }
 
 void PhysicsWorld::warmUp() {

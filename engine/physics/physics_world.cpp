@@ -169,6 +169,7 @@ PhysicsWorld::PhysicsWorld(World& world) : m_world(world), m(std::make_unique<Im
   m->broadphase.setVelocityPrediction(1.0f);
   m->world.getPairCache()->setOverlapFilterCallback(&m->filter);
   m->bodies.reserve(128);
+  m->toSweep.reserve(128);
   m->movedStatics.reserve(32);
   m->scratch.reserve(64);
   // A loaded scene's colliders and bodies are placed in Bullet as the load finishes, so that the
@@ -294,8 +295,12 @@ void PhysicsWorld::fixedStep(float dt) {
   m->world.stepSimulation(dt, 0, dt);
   const auto t2 = Clock::now();
 
-  // Sync out: awake dynamic bodies write their pose back.
+  // Sync out: awake dynamic bodies write their pose back. Continuous bodies that may have
+  // passed a trigger are noted for the sweeps; a body that moved clearly less than its least
+  // swept half size (a car) sweeps nothing, the rest let sweepBody decide.
   int awake = 0;
+  std::vector<Rigidbody*>& toSweep = m->toSweep;
+  toSweep.clear();
   for (Rigidbody* rb : m->bodies) {
     btRigidBody* b = rb->m_body;
     const bool active = b->isActive();
@@ -326,6 +331,11 @@ void PhysicsWorld::fixedStep(float dt) {
               active ? (rb->m_kinematic || !rb->m_sleepingAllowed ? DISABLE_DEACTIVATION : ACTIVE_TAG)
                      : ISLAND_SLEEPING);
     }
+    if (rb->m_ccd == CollisionDetection::Continuous) {
+      const float below = 0.999f * rb->m_sweepAbove;
+      const Vec3 d = rb->m_currPose.position - rb->m_sweepFrom.position;
+      if (below <= 0 || glm::dot(d, d) >= below * below) toSweep.push_back(rb);
+    }
   }
   for (btCollisionObject* o : m->movedStatics) o->forceActivationState(ISLAND_SLEEPING);
   m->movedStatics.clear();
@@ -333,13 +343,7 @@ void PhysicsWorld::fixedStep(float dt) {
   // Contacts.
   m->tracker.beginStep(m_stamp);
   int sweeps = 0;
-  for (Rigidbody* rb : m->bodies) {
-    if (rb->m_ccd != CollisionDetection::Continuous) continue;
-    // A body that moved clearly less than its least swept half size (a car) sweeps nothing; the
-    // rest let sweepBody decide.
-    const float below = 0.999f * rb->m_sweepAbove;
-    const Vec3 d = rb->m_currPose.position - rb->m_sweepFrom.position;
-    if (below > 0 && glm::dot(d, d) < below * below) continue;
+  for (Rigidbody* rb : toSweep) {
     // The sweep is cast against the triggers other bodies carry, where they are now.
     if (m->ridersOwed > (rb->m_ridersOwed ? 1 : 0)) settleRiders();
     sweeps += sweepBody(*rb);

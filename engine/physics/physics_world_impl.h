@@ -69,6 +69,7 @@ struct PhysicsWorld::Impl {
   std::vector<Rigidbody*> bodyQueue;         // compounds to rebuild
   std::vector<btCollisionShape*> graveyard;  // shapes to free after the queues ran
   std::vector<Rigidbody*> bodies;            // simulated
+  std::vector<Rigidbody*> toSweep;           // of this step's bodies
   std::vector<Collider*> movable;            // live colliders flagged movable
   std::vector<btCollisionObject*> movedStatics;
   bool staleBoxes = false;  // a body was turned since the last step and its box not refreshed
