@@ -10,11 +10,13 @@
 namespace eng {
 namespace {
 
-// Collects every trigger a moving collider passes between its previous and current pose. One is
-// reused for all the colliders of a sweep: it keeps nothing from one cast to the next (its
+// Collects every trigger a moving collider passes between its previous and current pose (its
 // closest hit fraction stays 1, so every hit on the way counts).
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
-  explicit SweepCallback(phys::ContactTracker& t) : tracker(t) {}
+  SweepCallback(phys::ContactTracker& t, Collider& c, int group, int mask) : tracker(t), self(&c) {
+    m_collisionFilterGroup = group;
+    m_collisionFilterMask = mask;
+  }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
     const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     if (Collider* other = phys::ContactTracker::colliderOf(r.m_hitCollisionObject, child))
@@ -22,7 +24,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     return m_closestHitFraction;
   }
   phys::ContactTracker& tracker;
-  Collider* self = nullptr;
+  Collider* self;
 };
 
 // The scenery (static, not movable) whose box meets a box, while there is room kept for it.
@@ -202,7 +204,7 @@ struct ColliderPath {
 // Apart from the common case (a trigger it touched last step), so that case stays small.
 [[gnu::noinline]] void castAlong(ColliderPath& path, const Pose& bodyFrom, const Pose& bodyTo, const Pose& local,
                                  float sweepReach, const btConvexShape* shape, btCollisionObject& o, bool shortcut,
-                                 SweepCallback& cb) {
+                                 phys::ContactTracker& tracker, Collider& self, int group, int mask) {
   if (!path.posed) {
     path.from = phys::toBt(phys::compose(bodyFrom, local));
     path.to = phys::toBt(phys::compose(bodyTo, local));
@@ -222,6 +224,7 @@ struct ColliderPath {
   const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
   if (o.isStaticObject() && !TestAabbAgainstAabb2(path.min, path.max, proxy->m_aabbMin, proxy->m_aabbMax)) return;
   if (shortcut && outOfReach(o, *shape, path.from, path.to, sweepReach + 0.05f)) return;
+  SweepCallback cb(tracker, self, group, mask);
   btCollisionWorld::objectQuerySingle(shape, path.from, path.to, &o, o.getCollisionShape(), o.getWorldTransform(), cb,
                                       0.0f);
 }
@@ -336,7 +339,6 @@ int PhysicsWorld::sweepBody(Rigidbody& rb) {
   const int serial = rb.m_serial;
   btCollisionObject* const* const first = candidates.data();
   btCollisionObject* const* const last = first + candidates.size();
-  SweepCallback cb(tracker);
   for (size_t i = 0; i < sweptCount; ++i) {
     Collider* const c = swept[i];
     const int group = c->m_trigger ? phys::kRidingTrigger : rb.m_kinematic ? phys::kKinematic : phys::kDynamic;
@@ -351,11 +353,8 @@ int PhysicsWorld::sweepBody(Rigidbody& rb) {
       if (o->getUserIndex() == phys::kColliderObject &&
           tracker.touchedLastStep(*c, *static_cast<const Collider*>(o->getUserPointer())))
         continue;
-      cb.self = c;
-      cb.m_collisionFilterGroup = group;
-      cb.m_collisionFilterMask = mask;
       castAlong(path, rb.m_sweepFrom, rb.m_currPose, c->m_localPose, c->m_sweepReach,
-                static_cast<const btConvexShape*>(c->m_shape), *o, shortcut, cb);
+                static_cast<const btConvexShape*>(c->m_shape), *o, shortcut, tracker, *c, group, mask);
     }
   }
   return 1;
