@@ -236,8 +236,8 @@ struct ColliderPath {
                                                                        const btVector3& boxMax, float moved) {
   // Every object whose broadphase box meets the sweep's box, as one query of the broadphase would
   // find them (in another order, which no event depends on): the scenery from the kept list,
-  // refreshed when the box leaves the one it was gathered for, the rest (other bodies, the
-  // triggers they carry, movable colliders) looked at one by one. The body's own parts are
+  // refreshed when the box leaves the one it was gathered for, the rest (movable colliders,
+  // other bodies and the triggers they carry) looked at one by one. The body's own parts are
   // never swept against.
   std::vector<btCollisionObject*>& out = m->sweepCandidates;
   if (!m->sweepShortcut) {
@@ -276,15 +276,16 @@ struct ColliderPath {
     if (leafMeets(o, box)) out.push_back(o);
   for (Collider* c : m->movable)
     if (c->m_object && !c->m_body && leafMeets(c->m_object, box)) out.push_back(c->m_object);
-  Rigidbody* const* const bodies = m->bodies.data();
-  const size_t count = m->bodies.size();
-  for (size_t i = 0; i < count; ++i) {
-    const Rigidbody* other = bodies[i];
-    if (other == &rb) continue;
-    if (other->m_inWorld && leafMeets(other->m_body, box)) out.push_back(other->m_body);
-    if (!other->mayHaveRiders()) continue;
-    for (Collider* c : other->m_colliders)
-      if (c->m_object && leafMeets(c->m_object, box)) out.push_back(c->m_object);
+  // Other bodies and the triggers bodies carry: Bullet's own list of the objects it moves
+  // (scenery lives in its broadphase only), less the swept body's own parts. The changes queued
+  // since the last step are in place, so the list holds each body in the world and every
+  // trigger riding a body.
+  const btCollisionObjectArray& moving = m->world.getCollisionObjectArray();
+  const int count = moving.size();
+  const int serial = rb.m_serial;
+  for (int i = 0; i < count; ++i) {
+    btCollisionObject* o = moving[i];
+    if (leafMeets(o, box) && o->getUserIndex2() != serial) out.push_back(o);
   }
 }
 
