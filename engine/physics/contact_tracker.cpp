@@ -27,6 +27,8 @@ ContactTracker::ContactTracker() {
   m_next.reserve(256);
   m_raw.reserve(512);
   m_contained.reserve(128);
+  m_containedNotes.reserve(128);
+  m_notedParts.reserve(256);
   m_points.reserve(1024);
   m_contacts.reserve(256);
   m_flipped.reserve(16);
@@ -124,10 +126,7 @@ void ContactTracker::readManifolds(btDispatcher& dispatcher) {
     // trigger's exit back for several steps; the next step recomputes what really overlaps.
     if (sensor) m->clearManifold();
   }
-  for (const Contained& c : m_contained) {
-    if (c.sensor->getUserIndex3() != m_stamp && c.other->getUserIndex3() != m_stamp) continue;
-    addContainedPairs(c.sensor, c.other);
-  }
+  addContainedPairs();
   m_containedPairs = static_cast<int>(m_contained.size());
   m_contained.clear();
 }
@@ -161,48 +160,168 @@ bool ContactTracker::contains(const btCollisionObject& sensor, const btCollision
   }
 }
 
-void ContactTracker::addContainedPairs(const btCollisionObject* sensor, const btCollisionObject* other) {
-  Collider* s = colliderOf(sensor, -1);
-  if (!s) return;
-  if (other->getUserIndex() == kBodyObject) {
-    // Inside as a whole, so every part of the body's compound touches the sensor.
-    const auto* rb = static_cast<const Rigidbody*>(other->getUserPointer());
-    for (Collider* c : rb->m_compoundChildren) {
-      if (!c || !c->m_shape || c->m_shape->getShapeType() == EMPTY_SHAPE_PROXYTYPE) continue;
-      // Found where it was last step, the usual case (a car inside the play area), it is marked
-      // here; anything else takes addContainedPair's way.
-      if (m_shortcuts && s->m_trigger && (!s->m_body || s->m_body != c->m_body) && c->m_pairHint < m_state.size()) {
-        Pair& p = m_state[c->m_pairHint];
-        if (p.trigger && ((p.a == s && p.b == c) || (p.a == c && p.b == s))) {
-          if (p.seen != m_stamp) {
-            p.seen = m_stamp;
-            ++m_found;
-          }
+void ContactTracker::addContainedPairs() {
+  // Two sleepers were not tested: finishStep carries their pairs.
+  const int stamp = m_stamp;
+  auto awake = [stamp](const Contained& e) {
+    return e.sensor->getUserIndex3() == stamp || e.other->getUserIndex3() == stamp;
+  };
+  if (!m_shortcuts) {
+    for (const Contained& e : m_contained)
+      if (awake(e)) addContained(e, false);
+    return;
+  }
+  auto proxyId = [](const btCollisionObject* o) {
+    const btBroadphaseProxy* h = o->getBroadphaseHandle();
+    return h ? h->m_uniqueId : -1;
+  };
+  // The overlaps noted last step, as long as they come again in the same order. While m_state
+  // is as it was when they were noted, every part's pair stands where it was found then;
+  // otherwise its key tells whether it still does.
+  const bool placesRight = m_notesStateVersion == m_stateVersion;
+  Pair* const state = m_state.data();
+  const std::uint32_t pairs = static_cast<std::uint32_t>(m_state.size());
+  NotedPart* const parts = m_notedParts.data();
+  const ContainedNote* const notes = m_containedNotes.data();
+  const Contained* const contained = m_contained.data();
+  const size_t n = m_contained.size();
+  const size_t noted = std::min(n, m_containedNotes.size());
+  // Most overlaps share their sensor (the play area): its proxy is looked up once.
+  const btCollisionObject* sensor = nullptr;
+  int sensorProxy = 0;
+  auto same = [&](const Contained& e, const ContainedNote& note) {
+    if (note.sensor != e.sensor || note.other != e.other || note.otherProxy != proxyId(e.other)) return false;
+    if (e.sensor != sensor) {
+      sensor = e.sensor;
+      sensorProxy = proxyId(sensor);
+    }
+    return note.sensorProxy == sensorProxy;
+  };
+  // First the steady case, with nothing to call: the same overlaps as noted, all awake, every
+  // part's pair where it was noted. Anything else takes the next loop, overlap by overlap
+  // (marking a pair twice marks it once).
+  size_t k = 0;
+  if (noted == n && m_containedNotes.size() == n && steadyContained(placesRight)) k = n;
+  int found = m_found;
+  auto mark = [&](Pair& p) {
+    if (p.seen != stamp) {
+      p.seen = stamp;
+      ++found;
+    }
+  };
+  for (; k < noted; ++k) {
+    const Contained& e = contained[k];
+    const ContainedNote& note = notes[k];
+    if (!same(e, note)) break;
+    if (!awake(e)) continue;
+    if (!note.read) break;
+    for (NotedPart *part = parts + note.partBegin, *end = parts + note.partEnd; part != end; ++part) {
+      if (part->at < pairs) {
+        Pair& p = state[part->at];
+        if (p.key == part->key && p.trigger) {
+          mark(p);
           continue;
         }
       }
-      addContainedPair(s, c);
+      m_found = found;
+      addContainedPart(*part);
+      found = m_found;
     }
-  } else {
-    addContainedPair(s, colliderOf(other, -1));
   }
+  m_found = found;
+  // From the first that differs on, part by part, noted for the next step.
+  m_containedNotes.erase(m_containedNotes.begin() + static_cast<std::ptrdiff_t>(k), m_containedNotes.end());
+  m_notedParts.resize(k ? m_containedNotes[k - 1].partEnd : 0);
+  for (; k < n; ++k) {
+    const Contained& e = m_contained[k];
+    const auto begin = static_cast<std::uint32_t>(m_notedParts.size());
+    const bool read = awake(e);
+    if (read) addContained(e, true);
+    m_containedNotes.push_back({e.sensor, e.other, proxyId(e.sensor), proxyId(e.other), begin,
+                                static_cast<std::uint32_t>(m_notedParts.size()), read});
+  }
+  // Every noted part's place is now right for m_state as it stands.
+  m_notesStateVersion = m_stateVersion;
 }
 
-void ContactTracker::addContainedPair(Collider* sensor, Collider* other) {
-  bool trigger = false;
-  if (!other || !pairAllowed(*sensor, *other, trigger) || !trigger) return;
-  // A pair that touched last step is marked found again where it stands, in the sorted list of
-  // last step's pairs: no entry to sort and merge (a car inside the play area, step after step).
-  const std::uint64_t key = sensor->m_serial < other->m_serial ? keyOf(sensor->m_serial, other->m_serial)
-                                                               : keyOf(other->m_serial, sensor->m_serial);
-  if (Pair* p = findPair(key, *other); p && p->trigger) {
-    if (p->seen != m_stamp) {
-      p->seen = m_stamp;
-      ++m_found;
+bool ContactTracker::steadyContained(bool placesRight) {
+  const int stamp = m_stamp;
+  const Contained* const contained = m_contained.data();
+  const ContainedNote* const notes = m_containedNotes.data();
+  const size_t n = m_contained.size();
+  const btCollisionObject* sensor = nullptr;  // most overlaps share theirs (the play area)
+  int sensorProxy = 0;
+  bool sensorAwake = false;
+  for (size_t k = 0; k < n; ++k) {
+    const Contained& e = contained[k];
+    const ContainedNote& note = notes[k];
+    if (note.sensor != e.sensor || note.other != e.other || !note.read) return false;
+    const btBroadphaseProxy* h = e.other->getBroadphaseHandle();
+    if (!h || h->m_uniqueId != note.otherProxy) return false;
+    if (e.sensor != sensor) {
+      sensor = e.sensor;
+      h = sensor->getBroadphaseHandle();
+      if (!h) return false;
+      sensorProxy = h->m_uniqueId;
+      sensorAwake = sensor->getUserIndex3() == stamp;
     }
+    if (note.sensorProxy != sensorProxy || (!sensorAwake && e.other->getUserIndex3() != stamp)) return false;
+  }
+  // Every noted part, in one run.
+  Pair* const state = m_state.data();
+  const std::uint32_t pairs = static_cast<std::uint32_t>(m_state.size());
+  int found = m_found;
+  auto mark = [&]<bool kPlacesRight>() {
+    for (const NotedPart& part : m_notedParts) {
+      if (part.at >= pairs) return false;
+      Pair& p = state[part.at];
+      if (!(kPlacesRight || p.key == part.key) || !p.trigger) return false;
+      if (p.seen != stamp) {
+        p.seen = stamp;
+        ++found;
+      }
+    }
+    return true;
+  };
+  const bool all = placesRight ? mark.template operator()<true>() : mark.template operator()<false>();
+  m_found = found;
+  return all;
+}
+
+void ContactTracker::addContained(const Contained& e, bool note) {
+  Collider* s = colliderOf(e.sensor, -1);
+  if (!s) return;
+  auto part = [&](Collider* other) {
+    bool trigger = false;
+    if (!other || !pairAllowed(*s, *other, trigger) || !trigger) return;
+    NotedPart local;
+    NotedPart& part = note ? m_notedParts.emplace_back() : local;
+    part.sensor = s;
+    part.other = other;
+    part.key =
+        s->m_serial < other->m_serial ? keyOf(s->m_serial, other->m_serial) : keyOf(other->m_serial, s->m_serial);
+    part.at = kNowhere;
+    addContainedPart(part);
+  };
+  if (e.other->getUserIndex() != kBodyObject) {
+    part(colliderOf(e.other, -1));
     return;
   }
-  addRaw(sensor, other, true);
+  // Inside as a whole, so every part of the body's compound touches the sensor.
+  for (Collider* c : static_cast<const Rigidbody*>(e.other->getUserPointer())->m_compoundChildren)
+    if (c && c->m_shape && c->m_shape->getShapeType() != EMPTY_SHAPE_PROXYTYPE) part(c);
+}
+
+void ContactTracker::addContainedPart(NotedPart& part) {
+  // A pair that touched last step is marked found again where it stands, in the sorted list of
+  // last step's pairs: no entry to sort and merge (a car inside the play area, step after step).
+  if (Pair* p = findPair(part.key, *part.other); p && p->trigger) {
+    markFound(*p);
+    part.at = static_cast<std::uint32_t>(p - m_state.data());
+    return;
+  }
+  addRaw(part.sensor, part.other, true);
+  part.at = kNowhere;
 }
 
 void ContactTracker::addSweepHit(Collider& a, Collider& b) {
@@ -221,10 +340,12 @@ void ContactTracker::clearEvents() {
 
 void ContactTracker::finishStep(PhysicsStats& stats) {
   // Pairs whose two sides both slept through the step were not tested by Bullet (a trigger's
-  // manifold was even cleared last step): they still touch.
-  for (Pair& p : m_state)
-    if (p.seen != m_stamp && !tested(*p.a) && !tested(*p.b)) {
-      p.seen = m_stamp;
+  // manifold was even cleared last step): they still touch. Once every pair is found there is
+  // none left to look at.
+  const int pairs = static_cast<int>(m_state.size());
+  for (auto p = m_state.begin(); m_found < pairs && p != m_state.end(); ++p)
+    if (p->seen != m_stamp && !tested(*p->a) && !tested(*p->b)) {
+      p->seen = m_stamp;
       ++m_found;
     }
 
@@ -281,7 +402,9 @@ void ContactTracker::finishStep(PhysicsStats& stats) {
   }
 
   clearEvents();
-  auto event = [](const Pair& p) { return Event{p.key, p.a, p.b, p.trigger, 0, 0}; };
+  auto event = [](const Pair& p, size_t at) {
+    return Event{p.key, p.a, p.b, p.trigger, 0, 0, static_cast<std::uint32_t>(at)};
+  };
   size_t o = 0, n = 0;
   int triggers = 0;
   while (o < m_state.size() || n < m_next.size()) {
@@ -289,9 +412,10 @@ void ContactTracker::finishStep(PhysicsStats& stats) {
       Pair& old = m_state[o++];
       --old.a->m_pairCount;
       --old.b->m_pairCount;
-      if (old.delivered) (old.trigger ? m_exits : m_collisionExits).push_back(event(old));
+      if (old.delivered) (old.trigger ? m_exits : m_collisionExits).push_back(event(old, 0));
       continue;
     }
+    const size_t at = n;  // its place once m_next becomes m_state
     Pair& now = m_next[n++];
     const bool existed = o < m_state.size() && m_state[o].key == now.key;
     if (existed) {
@@ -301,9 +425,9 @@ void ContactTracker::finishStep(PhysicsStats& stats) {
       ++now.a->m_pairCount;
       ++now.b->m_pairCount;
       if (now.trigger) {
-        m_enters.push_back(event(now));
+        m_enters.push_back(event(now, at));
       } else {
-        Event e = event(now);
+        Event e = event(now, at);
         e.contactBegin = static_cast<std::uint32_t>(m_contacts.size());
         for (std::uint32_t k = now.rawBegin; k < now.rawEnd; ++k) {
           const Raw& r = m_raw[k];
@@ -318,11 +442,12 @@ void ContactTracker::finishStep(PhysicsStats& stats) {
       }
     }
     if (now.trigger) {
-      m_stays.push_back(event(now));
+      m_stays.push_back(event(now, at));
       ++triggers;
     }
   }
   m_state.swap(m_next);
+  ++m_stateVersion;
   m_staysBuilt = true;
   m_triggerPairs = triggers;
   stats.triggerPairs = triggers;
@@ -342,17 +467,18 @@ void ContactTracker::finishSteadyStep(PhysicsStats& stats) {
     if (p.seen != m_stamp) {
       --p.a->m_pairCount;
       --p.b->m_pairCount;
-      if (p.delivered) (p.trigger ? m_exits : m_collisionExits).push_back(Event{p.key, p.a, p.b, p.trigger, 0, 0});
+      if (p.delivered) (p.trigger ? m_exits : m_collisionExits).push_back(Event{p.key, p.a, p.b, p.trigger, 0, 0, 0});
       continue;
     }
     if (p.trigger) {
-      m_stays.push_back(Event{p.key, p.a, p.b, p.trigger, 0, 0});
+      m_stays.push_back(Event{p.key, p.a, p.b, p.trigger, 0, 0, static_cast<std::uint32_t>(kept)});
       ++triggers;
     }
     p.rawBegin = p.rawEnd = 0;
     if (kept != o) m_state[kept] = p;
     ++kept;
   }
+  if (kept != m_state.size()) ++m_stateVersion;
   m_state.resize(kept);
   m_staysBuilt = true;
   m_triggerPairs = triggers;
@@ -390,6 +516,12 @@ ContactTracker::Pair* ContactTracker::findPair(std::uint64_t key, Collider& hint
   return p;
 }
 
+ContactTracker::Pair* ContactTracker::findPair(const Event& e) {
+  // Callbacks delivered before it may have taken pairs out, moving it down the list.
+  if (m_shortcuts && e.at < m_state.size() && m_state[e.at].key == e.key) return &m_state[e.at];
+  return findPair(e.key);
+}
+
 bool ContactTracker::listens(const Collider& c, const Rigidbody* body, unsigned bit) {
   return (c.gameObject().componentOverrides() & bit) || (body && (body->gameObject().componentOverrides() & bit));
 }
@@ -399,23 +531,33 @@ void ContactTracker::deliver(PhysicsStats& stats) {
   deliverPendingExits();
   for (const Event& e : m_exits) sendPair(Kind::TriggerExit, *e.a, *e.b, e.a->m_body, e.b->m_body, {});
   for (const Event& e : m_enters) {
-    Pair* p = findPair(e.key);
+    Pair* p = findPair(e);
     if (!p) continue;  // a collider left the world during an earlier callback
     p->delivered = true;
     sendPair(Kind::TriggerEnter, *e.a, *e.b, e.a->m_body, e.b->m_body, {});
   }
+  // Most pairs that stay have nobody listening (cars inside the play area): passed over
+  // before the lookup, as sendPair would call nothing for them. Nothing attaches a component
+  // between two callbacks, so a collider found unheard for one stay is unheard for the next
+  // (the play area, one side of most stays).
+  const Collider* unheardA = nullptr;
+  const Collider* unheardB = nullptr;
   for (const Event& e : m_stays) {
-    // Most pairs that stay have nobody listening (cars inside the play area): passed over
-    // before the lookup, as sendPair would call nothing for them.
-    if (!listens(*e.a, e.a->m_body, detail::kTriggerStay) && !listens(*e.b, e.b->m_body, detail::kTriggerStay))
-      continue;
-    const Pair* p = findPair(e.key);
+    if (e.a == unheardA || !listens(*e.a, e.a->m_body, detail::kTriggerStay)) {
+      unheardA = e.a;
+      if (e.b == unheardB || !listens(*e.b, e.b->m_body, detail::kTriggerStay)) {
+        unheardB = e.b;
+        continue;
+      }
+    }
+    const Pair* p = findPair(e);
     if (!p || !p->delivered) continue;
     sendPair(Kind::TriggerStay, *e.a, *e.b, e.a->m_body, e.b->m_body, {});
+    unheardA = unheardB = nullptr;
   }
   for (const Event& e : m_collisionExits) sendPair(Kind::CollisionExit, *e.a, *e.b, e.a->m_body, e.b->m_body, {});
   for (const Event& e : m_collisionEnters) {
-    Pair* p = findPair(e.key);
+    Pair* p = findPair(e);
     if (!p) continue;
     p->delivered = true;
     sendPair(Kind::CollisionEnter, *e.a, *e.b, e.a->m_body, e.b->m_body,
@@ -435,15 +577,24 @@ void ContactTracker::deliverPendingExits() {
 
 void ContactTracker::sendPair(Kind kind, Collider& a, Collider& b, Rigidbody* bodyA, Rigidbody* bodyB,
                               std::span<const ContactPoint> contacts) {
-  sendTo(kind, a, bodyA, b, bodyB, contacts, false);
-  sendTo(kind, b, bodyB, a, bodyA, contacts, true);
+  const unsigned bit = kind == Kind::TriggerEnter     ? detail::kTriggerEnter
+                       : kind == Kind::TriggerStay    ? detail::kTriggerStay
+                       : kind == Kind::TriggerExit    ? detail::kTriggerExit
+                       : kind == Kind::CollisionEnter ? detail::kCollisionEnter
+                                                      : detail::kCollisionExit;
+  sendTo(kind, bit, a, bodyA, b, bodyB, contacts, false);
+  sendTo(kind, bit, b, bodyB, a, bodyA, contacts, true);
 }
 
-void ContactTracker::sendTo(Kind kind, Collider& self, Rigidbody* selfBody, Collider& other, Rigidbody* otherBody,
-                            std::span<const ContactPoint> contacts, bool flip) {
+void ContactTracker::sendTo(Kind kind, unsigned bit, Collider& self, Rigidbody* selfBody, Collider& other,
+                            Rigidbody* otherBody, std::span<const ContactPoint> contacts, bool flip) {
+  // Objects whose components do not override the callback are passed over: they would do
+  // nothing (and nothing runs before them that could attach one).
+  GameObject& go = self.gameObject();
+  GameObject* bodyObject = selfBody && &selfBody->gameObject() != &go ? &selfBody->gameObject() : nullptr;
+  if (!(go.componentOverrides() & bit) && !(bodyObject && (bodyObject->componentOverrides() & bit))) return;
   Collision col;
-  const bool collision = kind == Kind::CollisionEnter || kind == Kind::CollisionExit;
-  if (collision) {
+  if (kind == Kind::CollisionEnter || kind == Kind::CollisionExit) {
     col.collider = &other;
     col.rigidbody = otherBody;
     col.gameObject = otherBody ? &otherBody->gameObject() : &other.gameObject();
@@ -459,42 +610,40 @@ void ContactTracker::sendTo(Kind kind, Collider& self, Rigidbody* selfBody, Coll
     const Vec3 vs = selfBody ? selfBody->m_preStepVelocity : Vec3(0.0f);
     col.relativeVelocity = vo - vs;
   }
-  // Components whose class does not override the callback are passed over: they would do nothing.
-  const unsigned bit = kind == Kind::TriggerEnter     ? detail::kTriggerEnter
-                       : kind == Kind::TriggerStay    ? detail::kTriggerStay
-                       : kind == Kind::TriggerExit    ? detail::kTriggerExit
-                       : kind == Kind::CollisionEnter ? detail::kCollisionEnter
-                                                      : detail::kCollisionExit;
-  auto dispatch = [&](GameObject& go) {
-    if (!(go.componentOverrides() & bit)) return;
-    const auto& comps = go.components();
-    const size_t n = comps.size();
-    for (size_t i = 0; i < n && i < comps.size(); ++i) {
-      Component* c = comps[i].get();
-      if (!(c->overrides() & bit) || !c->isActiveAndEnabled()) continue;
-      switch (kind) {
-        case Kind::TriggerEnter:
-          c->onTriggerEnter(other);
-          break;
-        case Kind::TriggerStay:
-          c->onTriggerStay(other);
-          break;
-        case Kind::TriggerExit:
-          c->onTriggerExit(other);
-          break;
-        case Kind::CollisionEnter:
-          c->onCollisionEnter(col);
-          break;
-        case Kind::CollisionExit:
-          c->onCollisionExit(col);
-          break;
-      }
-      ++m_events;
+  dispatch(go, kind, bit, other, col);
+  if (bodyObject) dispatch(*bodyObject, kind, bit, other, col);
+}
+
+void ContactTracker::dispatch(GameObject& go, Kind kind, unsigned bit, Collider& other, const Collision& col) {
+  if (!(go.componentOverrides() & bit)) return;
+  const auto& comps = go.components();
+  // Components attached by a callback wait for the next event; the list is read again after
+  // every callback, which may also take components away.
+  const size_t n = comps.size();
+  size_t end = n;
+  for (size_t i = 0; i < end; ++i) {
+    Component* c = comps[i].get();
+    if (!(c->overrides() & bit) || !c->isActiveAndEnabled()) continue;
+    switch (kind) {
+      case Kind::TriggerEnter:
+        c->onTriggerEnter(other);
+        break;
+      case Kind::TriggerStay:
+        c->onTriggerStay(other);
+        break;
+      case Kind::TriggerExit:
+        c->onTriggerExit(other);
+        break;
+      case Kind::CollisionEnter:
+        c->onCollisionEnter(col);
+        break;
+      case Kind::CollisionExit:
+        c->onCollisionExit(col);
+        break;
     }
-  };
-  GameObject& go = self.gameObject();
-  dispatch(go);
-  if (selfBody && &selfBody->gameObject() != &go) dispatch(selfBody->gameObject());
+    ++m_events;
+    end = std::min(n, comps.size());
+  }
 }
 
 void ContactTracker::forget(Collider& c, bool owedExits) {
