@@ -27,8 +27,8 @@ ContactTracker::ContactTracker() {
   m_next.reserve(256);
   m_raw.reserve(512);
   m_contained.reserve(128);
-  m_containedNotes.reserve(128);
-  m_notedParts.reserve(256);
+  for (auto* v : {&m_containedNotes, &m_oldNotes}) v->reserve(128);
+  for (auto* v : {&m_notedParts, &m_oldParts}) v->reserve(256);
   m_points.reserve(1024);
   m_contacts.reserve(256);
   m_flipped.reserve(16);
@@ -179,66 +179,71 @@ void ContactTracker::addContainedPairs() {
   // is as it was when they were noted, every part's pair stands where it was found then;
   // otherwise its key tells whether it still does.
   const bool placesRight = m_notesStateVersion == m_stateVersion;
-  Pair* const state = m_state.data();
-  const std::uint32_t pairs = static_cast<std::uint32_t>(m_state.size());
-  NotedPart* const parts = m_notedParts.data();
-  const ContainedNote* const notes = m_containedNotes.data();
-  const Contained* const contained = m_contained.data();
-  const size_t n = m_contained.size();
-  const size_t noted = std::min(n, m_containedNotes.size());
-  // Most overlaps share their sensor (the play area): its proxy is looked up once.
-  const btCollisionObject* sensor = nullptr;
-  int sensorProxy = 0;
-  auto same = [&](const Contained& e, const ContainedNote& note) {
-    if (note.sensor != e.sensor || note.other != e.other || note.otherProxy != proxyId(e.other)) return false;
-    if (e.sensor != sensor) {
-      sensor = e.sensor;
-      sensorProxy = proxyId(sensor);
-    }
-    return note.sensorProxy == sensorProxy;
-  };
   // First the steady case, with nothing to call: the same overlaps as noted, all awake, every
-  // part's pair where it was noted. Anything else takes the next loop, overlap by overlap
-  // (marking a pair twice marks it once).
-  size_t k = 0;
-  if (noted == n && m_containedNotes.size() == n && steadyContained(placesRight)) k = n;
-  int found = m_found;
-  auto mark = [&](Pair& p) {
-    if (p.seen != stamp) {
-      p.seen = stamp;
-      ++found;
-    }
+  // part's pair where it was noted.
+  if (m_containedNotes.size() == m_contained.size() && steadyContained(placesRight)) {
+    m_notesStateVersion = m_stateVersion;
+    return;
+  }
+  // Otherwise overlap by overlap (marking a pair twice marks it once): first those noted at
+  // the same place, each pair looked for where it stood...
+  const Pair* const state = m_state.data();
+  const std::uint32_t pairs = static_cast<std::uint32_t>(m_state.size());
+  auto addPart = [&](NotedPart& part) {
+    if (part.at < pairs && state[part.at].key == part.key && state[part.at].trigger)
+      markFound(m_state[part.at]);
+    else
+      addContainedPart(part);
   };
-  for (; k < noted; ++k) {
-    const Contained& e = contained[k];
-    const ContainedNote& note = notes[k];
-    if (!same(e, note)) break;
+  const size_t n = m_contained.size();
+  size_t k = 0;
+  for (; k < n && k < m_containedNotes.size(); ++k) {
+    const Contained& e = m_contained[k];
+    const ContainedNote& note = m_containedNotes[k];
+    if (note.sensor != e.sensor || note.other != e.other || note.sensorProxy != proxyId(e.sensor) ||
+        note.otherProxy != proxyId(e.other))
+      break;
     if (!awake(e)) continue;
     if (!note.read) break;
-    for (NotedPart *part = parts + note.partBegin, *end = parts + note.partEnd; part != end; ++part) {
-      if (part->at < pairs) {
-        Pair& p = state[part->at];
-        if (p.key == part->key && p.trigger) {
-          mark(p);
-          continue;
-        }
-      }
-      m_found = found;
-      addContainedPart(*part);
-      found = m_found;
-    }
+    for (std::uint32_t q = note.partBegin; q < note.partEnd; ++q) addPart(m_notedParts[q]);
   }
-  m_found = found;
-  // From the first that differs on, part by part, noted for the next step.
-  m_containedNotes.erase(m_containedNotes.begin() + static_cast<std::ptrdiff_t>(k), m_containedNotes.end());
+  if (k == n && m_containedNotes.size() == n) {
+    m_notesStateVersion = m_stateVersion;
+    return;
+  }
+  // ...then the rest, each looked for among the remaining notes from where the last one was
+  // found on: an overlap that began or ended shifts the others by one place.
+  m_oldNotes.assign(m_containedNotes.begin() + static_cast<std::ptrdiff_t>(k), m_containedNotes.end());
+  m_oldParts.assign(m_notedParts.begin(), m_notedParts.end());
+  m_containedNotes.resize(k);
   m_notedParts.resize(k ? m_containedNotes[k - 1].partEnd : 0);
+  size_t from = 0;  // in m_oldNotes
   for (; k < n; ++k) {
     const Contained& e = m_contained[k];
-    const auto begin = static_cast<std::uint32_t>(m_notedParts.size());
+    const int otherProxy = proxyId(e.other);
+    const int sensorProxy = proxyId(e.sensor);
+    size_t i = from;
+    const size_t last = std::min(m_oldNotes.size(), from + 3);
+    while (i < last && !(m_oldNotes[i].sensor == e.sensor && m_oldNotes[i].other == e.other &&
+                         m_oldNotes[i].sensorProxy == sensorProxy && m_oldNotes[i].otherProxy == otherProxy))
+      ++i;
     const bool read = awake(e);
+    const auto begin = static_cast<std::uint32_t>(m_notedParts.size());
+    if (i < last && (m_oldNotes[i].read || !read)) {
+      // The same overlap as noted: its parts again, each pair looked for where it stood.
+      const ContainedNote& note = m_oldNotes[i];
+      from = i + 1;
+      for (std::uint32_t q = note.partBegin; q < note.partEnd; ++q) {
+        NotedPart& part = m_notedParts.emplace_back(m_oldParts[q]);
+        if (read) addPart(part);
+      }
+      m_containedNotes.push_back({e.sensor, e.other, sensorProxy, otherProxy, begin,
+                                  static_cast<std::uint32_t>(m_notedParts.size()), note.read});
+      continue;
+    }
     if (read) addContained(e, true);
-    m_containedNotes.push_back({e.sensor, e.other, proxyId(e.sensor), proxyId(e.other), begin,
-                                static_cast<std::uint32_t>(m_notedParts.size()), read});
+    m_containedNotes.push_back(
+        {e.sensor, e.other, sensorProxy, otherProxy, begin, static_cast<std::uint32_t>(m_notedParts.size()), read});
   }
   // Every noted part's place is now right for m_state as it stands.
   m_notesStateVersion = m_stateVersion;

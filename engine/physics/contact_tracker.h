@@ -170,6 +170,8 @@ class ContactTracker {
   static constexpr std::uint32_t kNowhere = ~0u;
   std::vector<ContainedNote> m_containedNotes;
   std::vector<NotedPart> m_notedParts;
+  std::vector<ContainedNote> m_oldNotes;  // last step's, while this step's are taken
+  std::vector<NotedPart> m_oldParts;
   std::uint64_t m_stateVersion = 1;       // moves on whenever m_state gains or loses a pair
   std::uint64_t m_notesStateVersion = 0;  // m_stateVersion for which every noted place is right
   std::vector<ContactPoint> m_points;     // of this step's raw entries
