@@ -88,10 +88,12 @@ bool ContactTracker::tested(const Collider& c) const {
   return h && h->getUserIndex3() == m_stamp;
 }
 
-void ContactTracker::readManifolds(btDispatcher& dispatcher) {
-  const int n = dispatcher.getNumManifolds();
+void ContactTracker::readManifolds(btCollisionDispatcher& dispatcher) {
+  // The dispatcher's own list, without a virtual call per manifold.
+  const int n = dispatcher.btCollisionDispatcher::getNumManifolds();
+  btPersistentManifold* const* manifolds = dispatcher.btCollisionDispatcher::getInternalManifoldPointer();
   for (int i = 0; i < n; ++i) {
-    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    btPersistentManifold* m = manifolds[i];
     const int points = m->getNumContacts();
     if (points == 0) continue;
     const btCollisionObject* o0 = m->getBody0();
@@ -126,7 +128,13 @@ void ContactTracker::readManifolds(btDispatcher& dispatcher) {
     // trigger's exit back for several steps; the next step recomputes what really overlaps.
     if (sensor) m->clearManifold();
   }
-  addContainedPairs();
+  // The steady case first, with nothing to call: the same overlaps as noted, all awake, every
+  // part's pair where it was noted.
+  if (m_shortcuts && m_containedNotes.size() == m_contained.size() &&
+      steadyContained(m_notesStateVersion == m_stateVersion))
+    m_notesStateVersion = m_stateVersion;
+  else
+    addContainedPairs();
   m_containedPairs = static_cast<int>(m_contained.size());
   m_contained.clear();
 }
@@ -175,18 +183,8 @@ void ContactTracker::addContainedPairs() {
     const btBroadphaseProxy* h = o->getBroadphaseHandle();
     return h ? h->m_uniqueId : -1;
   };
-  // The overlaps noted last step, as long as they come again in the same order. While m_state
-  // is as it was when they were noted, every part's pair stands where it was found then;
-  // otherwise its key tells whether it still does.
-  const bool placesRight = m_notesStateVersion == m_stateVersion;
-  // First the steady case, with nothing to call: the same overlaps as noted, all awake, every
-  // part's pair where it was noted.
-  if (m_containedNotes.size() == m_contained.size() && steadyContained(placesRight)) {
-    m_notesStateVersion = m_stateVersion;
-    return;
-  }
-  // Otherwise overlap by overlap (marking a pair twice marks it once): first those noted at
-  // the same place, each pair looked for where it stood...
+  // Not the steady case (readManifolds tried it): overlap by overlap (marking a pair twice
+  // marks it once), first those noted at the same place, each pair looked for where it stood...
   const Pair* const state = m_state.data();
   const std::uint32_t pairs = static_cast<std::uint32_t>(m_state.size());
   auto addPart = [&](NotedPart& part) {
@@ -344,16 +342,6 @@ void ContactTracker::clearEvents() {
 }
 
 void ContactTracker::finishStep(PhysicsStats& stats) {
-  // Pairs whose two sides both slept through the step were not tested by Bullet (a trigger's
-  // manifold was even cleared last step): they still touch. Once every pair is found there is
-  // none left to look at.
-  const int pairs = static_cast<int>(m_state.size());
-  for (auto p = m_state.begin(); m_found < pairs && p != m_state.end(); ++p)
-    if (p->seen != m_stamp && !tested(*p->a) && !tested(*p->b)) {
-      p->seen = m_stamp;
-      ++m_found;
-    }
-
   // Raw entries of pairs that touched last step as well (a car resting on another, a sensor
   // overlapping a wall step after step) change nothing: they are marked found again, and only a
   // step with a new pair needs the full diff.
@@ -370,6 +358,15 @@ void ContactTracker::finishStep(PhysicsStats& stats) {
       ++m_found;
     }
   }
+  // Pairs whose two sides both slept through the step were not tested by Bullet (a trigger's
+  // manifold was even cleared last step): they still touch. Once every pair is found there is
+  // none left to look at.
+  const int pairs = static_cast<int>(m_state.size());
+  for (auto p = m_state.begin(); m_found < pairs && p != m_state.end(); ++p)
+    if (p->seen != m_stamp && !tested(*p->a) && !tested(*p->b)) {
+      p->seen = m_stamp;
+      ++m_found;
+    }
   if (nothingNew) {
     if (m_shortcuts && m_found == static_cast<int>(m_state.size()) && m_staysBuilt) {
       // Every pair found again and none new: the same stays as last step, nothing begins or ends.
@@ -533,7 +530,7 @@ bool ContactTracker::listens(const Collider& c, const Rigidbody* body, unsigned 
 
 void ContactTracker::deliver(PhysicsStats& stats) {
   m_events = 0;
-  deliverPendingExits();
+  if (!m_pendingExits.empty()) deliverPendingExits();
   for (const Event& e : m_exits) sendPair(Kind::TriggerExit, *e.a, *e.b, e.a->m_body, e.b->m_body, {});
   for (const Event& e : m_enters) {
     Pair* p = findPair(e);

@@ -28,7 +28,7 @@ class ContactTracker {
   // stamp: the value every Bullet object that Bullet tested this step (awake at its start)
   // carries in its user index 3; pairs of objects that were both asleep are carried over.
   void beginStep(int stamp);
-  void readManifolds(btDispatcher& dispatcher);
+  void readManifolds(btCollisionDispatcher& dispatcher);
   void addSweepHit(Collider& a, Collider& b);
   // During Bullet's step: a trigger pair whose overlap contains() proved, so Bullet made no
   // manifold for it; readManifolds turns it into pairs as it would the manifold's points.
