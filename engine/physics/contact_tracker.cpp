@@ -14,6 +14,8 @@ namespace {
 
 std::uint64_t keyOf(std::uint32_t sa, std::uint32_t sb) { return (static_cast<std::uint64_t>(sa) << 32) | sb; }
 
+const Collision kNoCollision;  // trigger callbacks are told only the other collider
+
 const btCollisionObject* hostOf(const Collider& c) {
   if (c.bulletObject()) return c.bulletObject();
   const Rigidbody* rb = c.attachedRigidbody();
@@ -258,7 +260,9 @@ bool ContactTracker::steadyContained(bool placesRight) {
   for (size_t k = 0; k < n; ++k) {
     const Contained& e = contained[k];
     const ContainedNote& note = notes[k];
-    if (note.sensor != e.sensor || note.other != e.other || !note.read) return false;
+    // A proxy's unique id is never given to another while Bullet runs: the same id is the same
+    // object.
+    if (!note.read) return false;
     const btBroadphaseProxy* h = e.other->getBroadphaseHandle();
     if (!h || h->m_uniqueId != note.otherProxy) return false;
     if (e.sensor != sensor) {
@@ -278,7 +282,9 @@ bool ContactTracker::steadyContained(bool placesRight) {
     for (const NotedPart& part : m_notedParts) {
       if (part.at >= pairs) return false;
       Pair& p = state[part.at];
-      if (!(kPlacesRight || p.key == part.key) || !p.trigger) return false;
+      // A place was noted only for a trigger pair, and a pair keeps its kind: while m_state is
+      // unchanged the pair there is the one noted.
+      if (!kPlacesRight && (p.key != part.key || !p.trigger)) return false;
       if (p.seen != stamp) {
         p.seen = stamp;
         ++found;
@@ -584,8 +590,8 @@ void ContactTracker::sendPair(Kind kind, Collider& a, Collider& b, Rigidbody* bo
                        : kind == Kind::TriggerExit    ? detail::kTriggerExit
                        : kind == Kind::CollisionEnter ? detail::kCollisionEnter
                                                       : detail::kCollisionExit;
-  sendTo(kind, bit, a, bodyA, b, bodyB, contacts, false);
-  sendTo(kind, bit, b, bodyB, a, bodyA, contacts, true);
+  if (listens(a, bodyA, bit)) sendTo(kind, bit, a, bodyA, b, bodyB, contacts, false);
+  if (listens(b, bodyB, bit)) sendTo(kind, bit, b, bodyB, a, bodyA, contacts, true);
 }
 
 void ContactTracker::sendTo(Kind kind, unsigned bit, Collider& self, Rigidbody* selfBody, Collider& other,
@@ -595,23 +601,26 @@ void ContactTracker::sendTo(Kind kind, unsigned bit, Collider& self, Rigidbody* 
   GameObject& go = self.gameObject();
   GameObject* bodyObject = selfBody && &selfBody->gameObject() != &go ? &selfBody->gameObject() : nullptr;
   if (!(go.componentOverrides() & bit) && !(bodyObject && (bodyObject->componentOverrides() & bit))) return;
-  Collision col;
-  if (kind == Kind::CollisionEnter || kind == Kind::CollisionExit) {
-    col.collider = &other;
-    col.rigidbody = otherBody;
-    col.gameObject = otherBody ? &otherBody->gameObject() : &other.gameObject();
-    col.thisCollider = &self;
-    if (flip && !contacts.empty()) {
-      m_flipped.assign(contacts.begin(), contacts.end());
-      for (ContactPoint& c : m_flipped) c.normal = -c.normal;
-      col.contacts = m_flipped;
-    } else {
-      col.contacts = contacts;
-    }
-    const Vec3 vo = otherBody ? otherBody->m_preStepVelocity : Vec3(0.0f);
-    const Vec3 vs = selfBody ? selfBody->m_preStepVelocity : Vec3(0.0f);
-    col.relativeVelocity = vo - vs;
+  if (kind != Kind::CollisionEnter && kind != Kind::CollisionExit) {
+    dispatch(go, kind, bit, other, kNoCollision);
+    if (bodyObject) dispatch(*bodyObject, kind, bit, other, kNoCollision);
+    return;
   }
+  Collision col;
+  col.collider = &other;
+  col.rigidbody = otherBody;
+  col.gameObject = otherBody ? &otherBody->gameObject() : &other.gameObject();
+  col.thisCollider = &self;
+  if (flip && !contacts.empty()) {
+    m_flipped.assign(contacts.begin(), contacts.end());
+    for (ContactPoint& c : m_flipped) c.normal = -c.normal;
+    col.contacts = m_flipped;
+  } else {
+    col.contacts = contacts;
+  }
+  const Vec3 vo = otherBody ? otherBody->m_preStepVelocity : Vec3(0.0f);
+  const Vec3 vs = selfBody ? selfBody->m_preStepVelocity : Vec3(0.0f);
+  col.relativeVelocity = vo - vs;
   dispatch(go, kind, bit, other, col);
   if (bodyObject) dispatch(*bodyObject, kind, bit, other, col);
 }
