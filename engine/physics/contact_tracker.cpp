@@ -209,6 +209,8 @@ void ContactTracker::addContainedPairs() {
   }
   if (k == n && m_containedNotes.size() == n) {
     m_notesStateVersion = m_stateVersion;
+    m_notesRead = std::all_of(m_containedNotes.begin(), m_containedNotes.end(),
+                              [](const ContainedNote& note) { return note.read; });
     return;
   }
   // ...then the rest, each looked for among the remaining notes from where the last one was
@@ -247,9 +249,12 @@ void ContactTracker::addContainedPairs() {
   }
   // Every noted part's place is now right for m_state as it stands.
   m_notesStateVersion = m_stateVersion;
+  m_notesRead = std::all_of(m_containedNotes.begin(), m_containedNotes.end(),
+                            [](const ContainedNote& note) { return note.read; });
 }
 
 bool ContactTracker::steadyContained(bool placesRight) {
+  if (!m_notesRead) return false;
   const int stamp = m_stamp;
   const Contained* const contained = m_contained.data();
   const ContainedNote* const notes = m_containedNotes.data();
@@ -262,7 +267,6 @@ bool ContactTracker::steadyContained(bool placesRight) {
     const ContainedNote& note = notes[k];
     // A proxy's unique id is never given to another while Bullet runs: the same id is the same
     // object.
-    if (!note.read) return false;
     const btBroadphaseProxy* h = e.other->getBroadphaseHandle();
     if (!h || h->m_uniqueId != note.otherProxy) return false;
     if (e.sensor != sensor) {

@@ -49,6 +49,7 @@ class ContactTracker {
     m_shortcuts = on;
     m_containedNotes.clear();  // taken the other way, or not at all
     m_notedParts.clear();
+    m_notesRead = false;
   }
 
   void colliderRemoved(Collider& c);    // taken out of the world: its pairs end with exits
@@ -170,6 +171,7 @@ class ContactTracker {
   static constexpr std::uint32_t kNowhere = ~0u;
   std::vector<ContainedNote> m_containedNotes;
   std::vector<NotedPart> m_notedParts;
+  bool m_notesRead = false;               // every note was read part by part
   std::vector<ContainedNote> m_oldNotes;  // last step's, while this step's are taken
   std::vector<NotedPart> m_oldParts;
   std::uint64_t m_stateVersion = 1;       // moves on whenever m_state gains or loses a pair
