@@ -419,6 +419,8 @@ void ContactTracker::finishStep(PhysicsStats& stats) {
   };
   size_t o = 0, n = 0;
   int triggers = 0;
+  m_stays.resize(m_next.size());  // written in place, at most one stay a pair
+  Event* stay = m_stays.data();
   while (o < m_state.size() || n < m_next.size()) {
     if (n == m_next.size() || (o < m_state.size() && m_state[o].key < m_next[n].key)) {
       Pair& old = m_state[o++];
@@ -454,10 +456,11 @@ void ContactTracker::finishStep(PhysicsStats& stats) {
       }
     }
     if (now.trigger) {
-      m_stays.push_back(event(now, at));
+      *stay++ = event(now, at);
       ++triggers;
     }
   }
+  m_stays.resize(static_cast<size_t>(triggers));
   m_state.swap(m_next);
   ++m_stateVersion;
   m_staysBuilt = true;
@@ -472,6 +475,9 @@ void ContactTracker::finishSteadyStep(PhysicsStats& stats) {
   // contained, or both sides asleep) or gone. The same events as the full diff, in the same
   // key order, with last step's list thinned where it stands instead of merged into a new one.
   clearEvents();
+  // Written in place (at most one stay a pair), cheaper than a push each.
+  m_stays.resize(m_state.size());
+  Event* stay = m_stays.data();
   int triggers = 0;
   size_t kept = 0;
   for (size_t o = 0; o < m_state.size(); ++o) {
@@ -483,13 +489,14 @@ void ContactTracker::finishSteadyStep(PhysicsStats& stats) {
       continue;
     }
     if (p.trigger) {
-      m_stays.push_back(Event{p.key, p.a, p.b, p.trigger, 0, 0, static_cast<std::uint32_t>(kept)});
+      *stay++ = Event{p.key, p.a, p.b, p.trigger, 0, 0, static_cast<std::uint32_t>(kept)};
       ++triggers;
     }
     p.rawBegin = p.rawEnd = 0;
     if (kept != o) m_state[kept] = p;
     ++kept;
   }
+  m_stays.resize(static_cast<size_t>(triggers));
   if (kept != m_state.size()) ++m_stateVersion;
   m_state.resize(kept);
   m_staysBuilt = true;
