@@ -36,7 +36,7 @@ class Component : public Object {
   ~Component() override = default;
 
   GameObject& gameObject() const { return *m_owner; }
-  Transform& transform() const;
+  Transform& transform() const { return *m_transform; }  // read every frame by most components
   World& world() const;
   const std::string& typeName() const { return m_typeName; }  // the class name, without namespace
 
@@ -93,6 +93,7 @@ class Component : public Object {
   friend class GameObject;
   friend class World;
   GameObject* m_owner = nullptr;
+  Transform* m_transform = nullptr;  // the owner's, which lives as long as it
   std::string m_typeName;
   bool m_enabled = true;
   bool m_awoken = false;

@@ -36,6 +36,7 @@ std::string GameObject::path() const {
 
 void GameObject::attach(std::unique_ptr<Component> c, unsigned ticks, std::string typeName) {
   c->m_owner = this;
+  c->m_transform = &m_transform;
   c->m_ticks = ticks;
   m_overrides |= ticks;
   c->m_typeName = std::move(typeName);
@@ -45,7 +46,6 @@ void GameObject::attach(std::unique_ptr<Component> c, unsigned ticks, std::strin
   m_world.onAttached(ref);
 }
 
-Transform& Component::transform() const { return m_owner->transform(); }
 World& Component::world() const { return m_owner->world(); }
 void Component::setEnabled(bool on) { world().setEnabledImpl(*this, on); }
 bool Component::isActiveAndEnabled() const { return m_live; }

@@ -40,9 +40,10 @@ class Transform {
   Vec3 localEulerAngles() const { return math::eulerAngles(m_localRotation); }
   void setLocalEulerAngles(const Vec3& e) { setLocalRotation(math::euler(e)); }
 
-  // World pose.
-  Vec3 position() const;
-  Quat rotation() const;
+  // World pose. Inline, since most bodies that move (the plane, the cars) are at the top of the
+  // hierarchy, where these are their local pose.
+  Vec3 position() const { return m_parent ? m_parent->transformPoint(m_localPosition) : m_localPosition; }
+  Quat rotation() const { return m_parent ? m_parent->rotation() * m_localRotation : m_localRotation; }
   Vec3 lossyScale() const;
   void setPosition(const Vec3& p);
   void setRotation(const Quat& q);

@@ -69,6 +69,7 @@ void Collider::syncTransform() {
 Aabb Collider::bounds() const {
   btVector3 mn, mx;
   if (m_object && m_shape) {
+    if (m_body && m_body->m_ridersOwed && m_physics) m_physics->settleRiders();
     m_shape->getAabb(m_object->getWorldTransform(), mn, mx);
   } else if (m_compoundOf && m_compoundOf->bulletBody() && m_shape) {
     const btTransform t = m_compoundOf->bulletBody()->getWorldTransform() * phys::toBt(m_localPose);

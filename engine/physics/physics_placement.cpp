@@ -199,6 +199,8 @@ void PhysicsWorld::placeCollider(Collider& c) {
   if (c.m_body) {
     // A trigger riding a body: moved with it after every step, asleep when it sleeps.
     Rigidbody& rb = *c.m_body;
+    // The body's other riders first go where the last step left it, as they would have then.
+    if (rb.m_ridersOwed) moveRidingTriggers(rb, rb.m_currPose, false);
     o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     o->setWorldTransform(phys::toBt(phys::compose(phys::worldPose(rb.transform()), c.m_localPose)));
     o->setUserIndex2(rb.m_serial);
@@ -277,6 +279,7 @@ void PhysicsWorld::bodyDisabled(Rigidbody& rb) {
     rb.m_inWorld = false;
   }
   clearCompound(rb);
+  forgetOwedRiders(rb);  // its riders are placed again wherever they now belong
   if (rb.m_listIndex >= 0) {
     Rigidbody* last = m->bodies.back();
     m->bodies[static_cast<size_t>(rb.m_listIndex)] = last;
@@ -295,6 +298,7 @@ void PhysicsWorld::bodyChanged(Rigidbody& rb) { queueBody(rb); }
 
 void PhysicsWorld::bodyDestroyed(Rigidbody& rb) {
   if (rb.m_queued) std::erase(m->bodyQueue, &rb);
+  forgetOwedRiders(rb);
   rb.m_queued = false;
   if (rb.m_inWorld) m->world.removeRigidBody(rb.m_body);
   clearCompound(rb);
@@ -340,6 +344,7 @@ void PhysicsWorld::keepRoom() {
   auto& bodies = m->world.getNonStaticRigidBodies();
   if (bodies.capacity() < bodies.size() + 64) bodies.reserve(bodies.size() + 128);
   if (m->bodies.capacity() < m->bodies.size() + 64) m->bodies.reserve(m->bodies.size() + 128);
+  if (m->toSweep.capacity() < m->bodies.capacity()) m->toSweep.reserve(m->bodies.capacity());
 }
 
 void PhysicsWorld::warmUp() {

@@ -149,6 +149,7 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& dir, float maxDistanc
   if (!direction(dir, maxDistance, unit, length)) return false;
   applyChanges();
   refreshStaleBoxes();
+  if (includeTriggers) settleRiders();
   const btVector3 from = phys::toBt(origin);
   const btVector3 to = phys::toBt(origin + unit * length);
   RayCallback cb(layerMask, includeTriggers, from, to);
@@ -225,6 +226,7 @@ bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& dir,
   if (!direction(dir, maxDistance, unit, length) || !(radius > 0.0f)) return false;
   applyChanges();
   refreshStaleBoxes();
+  if (includeTriggers) settleRiders();
   btSphereShape sphere(radius);
   const btTransform from(btQuaternion::getIdentity(), phys::toBt(origin));
   const btTransform to(btQuaternion::getIdentity(), phys::toBt(origin + unit * length));
@@ -245,6 +247,7 @@ int PhysicsWorld::overlapSphere(const Vec3& center, float radius, std::vector<Co
   if (!(radius > 0.0f)) return 0;
   applyChanges();
   refreshStaleBoxes();
+  if (includeTriggers) settleRiders();
   btSphereShape sphere(radius);
   btCollisionObject probe;
   probe.setCollisionShape(&sphere);

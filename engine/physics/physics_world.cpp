@@ -169,6 +169,7 @@ PhysicsWorld::PhysicsWorld(World& world) : m_world(world), m(std::make_unique<Im
   m->broadphase.setVelocityPrediction(1.0f);
   m->world.getPairCache()->setOverlapFilterCallback(&m->filter);
   m->bodies.reserve(128);
+  m->toSweep.reserve(128);
   m->movedStatics.reserve(32);
   m->scratch.reserve(64);
   // A loaded scene's colliders and bodies are placed in Bullet as the load finishes, so that the
@@ -250,6 +251,8 @@ void PhysicsWorld::fixedStep(float dt) {
       rb->m_syncedPose = pose;
       // Bullet gives the triggers riding it new boxes in this step (they are awake with it).
       if (rb->mayHaveRiders()) moveRidingTriggers(*rb, pose, false);
+    } else if (rb->m_ridersOwed) {
+      moveRidingTriggers(*rb, rb->m_currPose, false);  // where the last step left the body
     }
     rb->m_preStepVelocity = phys::toGlm(b->getLinearVelocity());
     // A turned body's box is refreshed by Bullet in this step if it is awake (it was woken when
@@ -292,8 +295,12 @@ void PhysicsWorld::fixedStep(float dt) {
   m->world.stepSimulation(dt, 0, dt);
   const auto t2 = Clock::now();
 
-  // Sync out: awake dynamic bodies write their pose back.
+  // Sync out: awake dynamic bodies write their pose back. Continuous bodies that may have
+  // passed a trigger are noted for the sweeps; a body that moved clearly less than its least
+  // swept half size (a car) sweeps nothing, the rest let sweepBody decide.
   int awake = 0;
+  std::vector<Rigidbody*>& toSweep = m->toSweep;
+  toSweep.clear();
   for (Rigidbody* rb : m->bodies) {
     btRigidBody* b = rb->m_body;
     const bool active = b->isActive();
@@ -308,7 +315,12 @@ void PhysicsWorld::fixedStep(float dt) {
       rb->m_syncedPose = phys::worldPose(t);  // as the transform holds it, rounding included
       rb->m_basisKept = false;                // Bullet's basis, not one made from that rotation
       rb->m_currPose = p;
-      moveRidingTriggers(*rb, p, false);
+      // Its riders follow when read: game code turning the body before the next step (the
+      // flight model, every step) would move them again at once.
+      if (m->syncShortcut)
+        oweRiders(*rb);
+      else
+        moveRidingTriggers(*rb, p, false);
       ++awake;
     }
     if (active != rb->m_awakeLastStep) {
@@ -319,6 +331,11 @@ void PhysicsWorld::fixedStep(float dt) {
               active ? (rb->m_kinematic || !rb->m_sleepingAllowed ? DISABLE_DEACTIVATION : ACTIVE_TAG)
                      : ISLAND_SLEEPING);
     }
+    if (rb->m_ccd == CollisionDetection::Continuous) {
+      const float below = 0.999f * rb->m_sweepAbove;
+      const Vec3 d = rb->m_currPose.position - rb->m_sweepFrom.position;
+      if (below <= 0 || glm::dot(d, d) >= below * below) toSweep.push_back(rb);
+    }
   }
   for (btCollisionObject* o : m->movedStatics) o->forceActivationState(ISLAND_SLEEPING);
   m->movedStatics.clear();
@@ -326,13 +343,9 @@ void PhysicsWorld::fixedStep(float dt) {
   // Contacts.
   m->tracker.beginStep(m_stamp);
   int sweeps = 0;
-  for (Rigidbody* rb : m->bodies) {
-    if (rb->m_ccd != CollisionDetection::Continuous) continue;
-    // A body that moved clearly less than its least swept half size (a car) sweeps nothing; the
-    // rest let sweepBody decide.
-    const float below = 0.999f * rb->m_sweepAbove;
-    const Vec3 d = rb->m_currPose.position - rb->m_sweepFrom.position;
-    if (below > 0 && glm::dot(d, d) < below * below) continue;
+  for (Rigidbody* rb : toSweep) {
+    // The sweep is cast against the triggers other bodies carry, where they are now.
+    if (m->ridersOwed > (rb->m_ridersOwed ? 1 : 0)) settleRiders();
     sweeps += sweepBody(*rb);
   }
   m->tracker.readManifolds(m->dispatcher);
@@ -490,6 +503,7 @@ void PhysicsWorld::refreshColliderInfo(Rigidbody& rb) {
 }
 
 void PhysicsWorld::moveRidingTriggers(Rigidbody& rb, const Pose& bodyPose, bool updateAabb) {
+  forgetOwedRiders(rb);
   refreshColliderInfo(rb);
   if (!rb.m_hasRiders) return;
   for (Collider* c : rb.m_colliders) {
@@ -498,6 +512,25 @@ void PhysicsWorld::moveRidingTriggers(Rigidbody& rb, const Pose& bodyPose, bool 
     // Awake triggers get new boxes in Bullet's next step; a teleport may move a sleeping one.
     if (updateAabb) m->world.updateSingleAabb(c->m_object);
   }
+}
+
+void PhysicsWorld::oweRiders(Rigidbody& rb) {
+  refreshColliderInfo(rb);
+  if (!rb.m_hasRiders || rb.m_ridersOwed) return;
+  rb.m_ridersOwed = true;
+  ++m->ridersOwed;
+}
+
+void PhysicsWorld::forgetOwedRiders(Rigidbody& rb) {
+  if (!rb.m_ridersOwed) return;
+  rb.m_ridersOwed = false;
+  --m->ridersOwed;
+}
+
+void PhysicsWorld::settleRiders() {
+  if (m->ridersOwed == 0) return;
+  for (Rigidbody* rb : m->bodies)
+    if (rb->m_ridersOwed) moveRidingTriggers(*rb, rb->m_currPose, false);
 }
 
 void PhysicsWorld::endOfFrame() {

@@ -143,8 +143,9 @@ class PhysicsWorld : public Subsystem {
   // default; tests compare with it off: the events are the same).
   void setContactShortcuts(bool on);
   // A kinematic body moved without a turn keeps the basis Bullet was given for the same rotation
-  // in the last step instead of having it built again (on by default; tests compare with it off:
-  // the poses and events are the same, bit for bit).
+  // in the last step instead of having it built again, and the triggers riding a body Bullet
+  // moved follow it only when read (see settleRiders) instead of after every step (on by
+  // default; tests compare with it off: the poses, queries and events are the same, bit for bit).
   void setSyncShortcut(bool on);
   // Rays meet the scenery through columns kept over the static solids instead of Bullet's whole
   // broadphase walk (on by default; tests compare with it off: the hits are the same, bit for bit).
@@ -171,12 +172,18 @@ class PhysicsWorld : public Subsystem {
   void teleported(Rigidbody& rb, bool turnOnly = false);
   void retireShape(btCollisionShape* shape);  // freed once nothing in Bullet can refer to it
   void applyChanges();                        // step 1 above; queries call it too
+  // Puts the triggers riding the bodies Bullet moved in the last step where their bodies now
+  // are. Whatever reads those triggers between steps calls it first: queries that see triggers,
+  // a rider's bounds. Solids and the queries that skip triggers never need it.
+  void settleRiders();
 
  private:
   struct Impl;
   int sweepBody(Rigidbody& rb);
   void gatherSweepCandidates(const Rigidbody& rb, const btVector3& boxMin, const btVector3& boxMax, float moved);
   void moveRidingTriggers(Rigidbody& rb, const Pose& bodyPose, bool updateAabb);
+  void oweRiders(Rigidbody& rb);
+  void forgetOwedRiders(Rigidbody& rb);
   void refreshColliderInfo(Rigidbody& rb);
   void refreshStaleBoxes();  // boxes of bodies turned since the last step, for a query
   void queueCollider(Collider& c);

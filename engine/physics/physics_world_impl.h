@@ -69,9 +69,11 @@ struct PhysicsWorld::Impl {
   std::vector<Rigidbody*> bodyQueue;         // compounds to rebuild
   std::vector<btCollisionShape*> graveyard;  // shapes to free after the queues ran
   std::vector<Rigidbody*> bodies;            // simulated
+  std::vector<Rigidbody*> toSweep;           // of this step's bodies
   std::vector<Collider*> movable;            // live colliders flagged movable
   std::vector<btCollisionObject*> movedStatics;
   bool staleBoxes = false;  // a body was turned since the last step and its box not refreshed
+  int ridersOwed = 0;       // bodies with m_ridersOwed set
   std::vector<Collider*> scratch;
   std::vector<btCollisionObject*> sweepCandidates;  // of one body's sweep
   // The scenery around the last swept body's path, found with one broadphase query over a box

@@ -144,8 +144,12 @@ class Rigidbody : public Component {
   bool m_awakeLastStep = false;
   bool m_teleported = false;  // setPosition/setRotation since the last step: no sweep across it
   bool m_boxStale = false;    // turned since the last step; its box (and its riders') not yet refreshed
-  int m_serial;               // tells Bullet's filter which objects ride the same body
-  int m_listIndex = -1;       // place in PhysicsWorld's body list
+  // Its riders still stand where the step began: Bullet moved it, and they are moved to
+  // m_currPose only when something reads them (the next step, a query that sees triggers, a
+  // rider's bounds, another body's sweep).
+  bool m_ridersOwed = false;
+  int m_serial;          // tells Bullet's filter which objects ride the same body
+  int m_listIndex = -1;  // place in PhysicsWorld's body list
 
   std::vector<Collider*> m_colliders;         // homed here, solid and trigger
   std::vector<Collider*> m_compoundChildren;  // child i of m_compound
