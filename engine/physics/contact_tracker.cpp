@@ -34,7 +34,8 @@ ContactTracker::ContactTracker() {
   m_points.reserve(1024);
   m_contacts.reserve(256);
   m_flipped.reserve(16);
-  for (auto* v : {&m_exits, &m_enters, &m_stays, &m_collisionExits, &m_collisionEnters}) v->reserve(64);
+  for (auto* v : {&m_exits, &m_enters, &m_collisionExits, &m_collisionEnters}) v->reserve(64);
+  m_stays.reserve(256);  // as many as the pair lists: a steady step sizes it to them
   m_pendingExits.reserve(32);
   m_deliveringExits.reserve(32);
 }
@@ -266,14 +267,11 @@ bool ContactTracker::steadyContained(bool placesRight) {
     const Contained& e = contained[k];
     const ContainedNote& note = notes[k];
     // A proxy's unique id is never given to another while Bullet runs: the same id is the same
-    // object.
-    const btBroadphaseProxy* h = e.other->getBroadphaseHandle();
-    if (!h || h->m_uniqueId != note.otherProxy) return false;
+    // object. Both objects came from a broadphase pair of this step, so both have a proxy.
+    if (e.other->getBroadphaseHandle()->m_uniqueId != note.otherProxy) return false;
     if (e.sensor != sensor) {
       sensor = e.sensor;
-      h = sensor->getBroadphaseHandle();
-      if (!h) return false;
-      sensorProxy = h->m_uniqueId;
+      sensorProxy = sensor->getBroadphaseHandle()->m_uniqueId;
       sensorAwake = sensor->getUserIndex3() == stamp;
     }
     if (note.sensorProxy != sensorProxy || (!sensorAwake && e.other->getUserIndex3() != stamp)) return false;
@@ -419,8 +417,8 @@ void ContactTracker::finishStep(PhysicsStats& stats) {
   };
   size_t o = 0, n = 0;
   int triggers = 0;
-  m_stays.resize(m_next.size());  // written in place, at most one stay a pair
-  Event* stay = m_stays.data();
+  Event* stay = staysFor(
+      static_cast<size_t>(std::count_if(m_next.begin(), m_next.end(), [](const Pair& p) { return p.trigger; })));
   while (o < m_state.size() || n < m_next.size()) {
     if (n == m_next.size() || (o < m_state.size() && m_state[o].key < m_next[n].key)) {
       Pair& old = m_state[o++];
@@ -460,7 +458,6 @@ void ContactTracker::finishStep(PhysicsStats& stats) {
       ++triggers;
     }
   }
-  m_stays.resize(static_cast<size_t>(triggers));
   m_state.swap(m_next);
   ++m_stateVersion;
   m_staysBuilt = true;
@@ -470,14 +467,20 @@ void ContactTracker::finishStep(PhysicsStats& stats) {
   stats.collisionPairs = static_cast<int>(m_state.size()) - triggers;
 }
 
+ContactTracker::Event* ContactTracker::staysFor(size_t count) {
+  // Written in place, cheaper than a push each; the list grows by doubling, as the pair lists
+  // do, so that a step with one more than ever is rarely one that takes from the heap.
+  if (m_stays.capacity() < count) m_stays.reserve(std::max(count, 2 * m_stays.capacity()));
+  m_stays.resize(count);
+  return m_stays.data();
+}
+
 void ContactTracker::finishSteadyStep(PhysicsStats& stats) {
   // No new pair this step: every pair is one of last step's, found again (by a manifold point,
   // contained, or both sides asleep) or gone. The same events as the full diff, in the same
   // key order, with last step's list thinned where it stands instead of merged into a new one.
   clearEvents();
-  // Written in place (at most one stay a pair), cheaper than a push each.
-  m_stays.resize(m_state.size());
-  Event* stay = m_stays.data();
+  Event* stay = staysFor(m_state.size());  // at most one stay a pair
   int triggers = 0;
   size_t kept = 0;
   for (size_t o = 0; o < m_state.size(); ++o) {

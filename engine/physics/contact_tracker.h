@@ -102,6 +102,7 @@ class ContactTracker {
   enum class Kind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit };
 
   void finishSteadyStep(PhysicsStats& stats);  // finishStep when no new pair was found
+  Event* staysFor(size_t count);               // m_stays made `count` long, to be written
   void clearEvents();                          // empties last step's event lists before a step's diff fills them
   Raw& addRaw(Collider* a, Collider* b, bool trigger);
   struct Contained;
