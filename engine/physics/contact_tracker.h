@@ -101,6 +101,9 @@ class ContactTracker {
   };
   enum class Kind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit };
 
+  static std::uint64_t keyOf(std::uint32_t sa, std::uint32_t sb) {  // the two serials, smaller first
+    return (static_cast<std::uint64_t>(sa) << 32) | sb;
+  }
   void finishSteadyStep(PhysicsStats& stats);  // finishStep when no new pair was found
   Event* staysFor(size_t count);               // m_stays made `count` long, to be written
   void clearEvents();                          // empties last step's event lists before a step's diff fills them
