@@ -193,7 +193,18 @@ void ContactTracker::addContained(const Contained& e, bool note) {
 void ContactTracker::addContainedPart(NotedPart& part) {
   // A pair that touched last step is marked found again where it stands, in the sorted list of
   // last step's pairs: no entry to sort and merge (a car inside the play area, step after step).
-  if (Pair* p = findPair(part.key, *part.other); p && p->trigger) {
+  // Looked for one place either side of where it stood first: a pair that began or ended
+  // before it in the list moved it by one.
+  Pair* p = nullptr;
+  if (m_shortcuts)
+    for (const std::uint32_t at : {part.at + 1, part.at - 1})
+      if (at < m_state.size() && m_state[at].key == part.key) {
+        p = &m_state[at];
+        part.other->m_pairHint = at;  // as findPair would leave it, for the sweeps' look-ups
+        break;
+      }
+  if (!p) p = findPair(part.key, *part.other);
+  if (p && p->trigger) {
     markFound(*p);
     part.at = static_cast<std::uint32_t>(p - m_state.data());
     return;
