@@ -12,7 +12,7 @@
 namespace eng::phys {
 namespace {
 
-std::uint64_t keyOf(std::uint32_t sa, std::uint32_t sb) { return (static_cast<std::uint64_t>(sa) << 32) | sb; }
+const Collision kNoCollision;  // trigger callbacks are told only the other collider
 
 const btCollisionObject* hostOf(const Collider& c) {
   if (c.bulletObject()) return c.bulletObject();
@@ -27,10 +27,13 @@ ContactTracker::ContactTracker() {
   m_next.reserve(256);
   m_raw.reserve(512);
   m_contained.reserve(128);
+  for (auto* v : {&m_containedNotes, &m_oldNotes}) v->reserve(128);
+  for (auto* v : {&m_notedParts, &m_oldParts}) v->reserve(256);
   m_points.reserve(1024);
   m_contacts.reserve(256);
   m_flipped.reserve(16);
-  for (auto* v : {&m_exits, &m_enters, &m_stays, &m_collisionExits, &m_collisionEnters}) v->reserve(64);
+  for (auto* v : {&m_exits, &m_enters, &m_collisionExits, &m_collisionEnters}) v->reserve(64);
+  m_stays.reserve(256);  // as many as the pair lists: a steady step sizes it to them
   m_pendingExits.reserve(32);
   m_deliveringExits.reserve(32);
 }
@@ -86,10 +89,12 @@ bool ContactTracker::tested(const Collider& c) const {
   return h && h->getUserIndex3() == m_stamp;
 }
 
-void ContactTracker::readManifolds(btDispatcher& dispatcher) {
-  const int n = dispatcher.getNumManifolds();
+void ContactTracker::readManifolds(btCollisionDispatcher& dispatcher) {
+  // The dispatcher's own list, without a virtual call per manifold.
+  const int n = dispatcher.btCollisionDispatcher::getNumManifolds();
+  btPersistentManifold* const* manifolds = dispatcher.btCollisionDispatcher::getInternalManifoldPointer();
   for (int i = 0; i < n; ++i) {
-    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    btPersistentManifold* m = manifolds[i];
     const int points = m->getNumContacts();
     if (points == 0) continue;
     const btCollisionObject* o0 = m->getBody0();
@@ -124,85 +129,15 @@ void ContactTracker::readManifolds(btDispatcher& dispatcher) {
     // trigger's exit back for several steps; the next step recomputes what really overlaps.
     if (sensor) m->clearManifold();
   }
-  for (const Contained& c : m_contained) {
-    if (c.sensor->getUserIndex3() != m_stamp && c.other->getUserIndex3() != m_stamp) continue;
-    addContainedPairs(c.sensor, c.other);
-  }
+  // The steady case first, with nothing to call: the same overlaps as noted, all awake, every
+  // part's pair where it was noted.
+  if (m_shortcuts && m_containedNotes.size() == m_contained.size() &&
+      steadyContained(m_notesStateVersion == m_stateVersion))
+    m_notesStateVersion = m_stateVersion;
+  else
+    addContainedPairs();
   m_containedPairs = static_cast<int>(m_contained.size());
   m_contained.clear();
-}
-
-bool ContactTracker::contains(const btCollisionObject& sensor, const btCollisionObject& other) {
-  const btBroadphaseProxy* proxy = other.getBroadphaseHandle();
-  if (!proxy || other.getCollisionShape()->getShapeType() == EMPTY_SHAPE_PROXYTYPE) return false;
-  // Bullet's box around the other object (kept up to date for everything that moved, and a
-  // little larger than the shape) against the sensor's shape where it stands.
-  const btVector3 center = (proxy->m_aabbMax + proxy->m_aabbMin) * 0.5f;
-  const btVector3 half = (proxy->m_aabbMax - proxy->m_aabbMin) * 0.5f;
-  const btTransform& x = sensor.getWorldTransform();
-  const btVector3 d = center - x.getOrigin();
-  const btCollisionShape* shape = sensor.getCollisionShape();
-  switch (shape->getShapeType()) {
-    case BOX_SHAPE_PROXYTYPE: {
-      const btVector3 extent = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
-      const btVector3 local = d * x.getBasis();                // the box's frame
-      const btVector3 reach = half * x.getBasis().absolute();  // the world box's half size in it
-      for (int i = 0; i < 3; ++i)
-        if (btFabs(local[i]) + reach[i] >= extent[i]) return false;
-      return true;
-    }
-    case SPHERE_SHAPE_PROXYTYPE: {
-      const btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
-      const btVector3 corner(btFabs(d.x()) + half.x(), btFabs(d.y()) + half.y(), btFabs(d.z()) + half.z());
-      return corner.length2() < r * r;
-    }
-    default:
-      return false;
-  }
-}
-
-void ContactTracker::addContainedPairs(const btCollisionObject* sensor, const btCollisionObject* other) {
-  Collider* s = colliderOf(sensor, -1);
-  if (!s) return;
-  if (other->getUserIndex() == kBodyObject) {
-    // Inside as a whole, so every part of the body's compound touches the sensor.
-    const auto* rb = static_cast<const Rigidbody*>(other->getUserPointer());
-    for (Collider* c : rb->m_compoundChildren) {
-      if (!c || !c->m_shape || c->m_shape->getShapeType() == EMPTY_SHAPE_PROXYTYPE) continue;
-      // Found where it was last step, the usual case (a car inside the play area), it is marked
-      // here; anything else takes addContainedPair's way.
-      if (m_shortcuts && s->m_trigger && (!s->m_body || s->m_body != c->m_body) && c->m_pairHint < m_state.size()) {
-        Pair& p = m_state[c->m_pairHint];
-        if (p.trigger && ((p.a == s && p.b == c) || (p.a == c && p.b == s))) {
-          if (p.seen != m_stamp) {
-            p.seen = m_stamp;
-            ++m_found;
-          }
-          continue;
-        }
-      }
-      addContainedPair(s, c);
-    }
-  } else {
-    addContainedPair(s, colliderOf(other, -1));
-  }
-}
-
-void ContactTracker::addContainedPair(Collider* sensor, Collider* other) {
-  bool trigger = false;
-  if (!other || !pairAllowed(*sensor, *other, trigger) || !trigger) return;
-  // A pair that touched last step is marked found again where it stands, in the sorted list of
-  // last step's pairs: no entry to sort and merge (a car inside the play area, step after step).
-  const std::uint64_t key = sensor->m_serial < other->m_serial ? keyOf(sensor->m_serial, other->m_serial)
-                                                               : keyOf(other->m_serial, sensor->m_serial);
-  if (Pair* p = findPair(key, *other); p && p->trigger) {
-    if (p->seen != m_stamp) {
-      p->seen = m_stamp;
-      ++m_found;
-    }
-    return;
-  }
-  addRaw(sensor, other, true);
 }
 
 void ContactTracker::addSweepHit(Collider& a, Collider& b) {
@@ -220,14 +155,6 @@ void ContactTracker::clearEvents() {
 }
 
 void ContactTracker::finishStep(PhysicsStats& stats) {
-  // Pairs whose two sides both slept through the step were not tested by Bullet (a trigger's
-  // manifold was even cleared last step): they still touch.
-  for (Pair& p : m_state)
-    if (p.seen != m_stamp && !tested(*p.a) && !tested(*p.b)) {
-      p.seen = m_stamp;
-      ++m_found;
-    }
-
   // Raw entries of pairs that touched last step as well (a car resting on another, a sensor
   // overlapping a wall step after step) change nothing: they are marked found again, and only a
   // step with a new pair needs the full diff.
@@ -244,6 +171,15 @@ void ContactTracker::finishStep(PhysicsStats& stats) {
       ++m_found;
     }
   }
+  // Pairs whose two sides both slept through the step were not tested by Bullet (a trigger's
+  // manifold was even cleared last step): they still touch. Once every pair is found there is
+  // none left to look at.
+  const int pairs = static_cast<int>(m_state.size());
+  for (auto p = m_state.begin(); m_found < pairs && p != m_state.end(); ++p)
+    if (p->seen != m_stamp && !tested(*p->a) && !tested(*p->b)) {
+      p->seen = m_stamp;
+      ++m_found;
+    }
   if (nothingNew) {
     if (m_shortcuts && m_found == static_cast<int>(m_state.size()) && m_staysBuilt) {
       // Every pair found again and none new: the same stays as last step, nothing begins or ends.
@@ -281,17 +217,22 @@ void ContactTracker::finishStep(PhysicsStats& stats) {
   }
 
   clearEvents();
-  auto event = [](const Pair& p) { return Event{p.key, p.a, p.b, p.trigger, 0, 0}; };
+  auto event = [](const Pair& p, size_t at) {
+    return Event{p.key, p.a, p.b, p.trigger, 0, 0, static_cast<std::uint32_t>(at)};
+  };
   size_t o = 0, n = 0;
   int triggers = 0;
+  Event* stay = staysFor(
+      static_cast<size_t>(std::count_if(m_next.begin(), m_next.end(), [](const Pair& p) { return p.trigger; })));
   while (o < m_state.size() || n < m_next.size()) {
     if (n == m_next.size() || (o < m_state.size() && m_state[o].key < m_next[n].key)) {
       Pair& old = m_state[o++];
       --old.a->m_pairCount;
       --old.b->m_pairCount;
-      if (old.delivered) (old.trigger ? m_exits : m_collisionExits).push_back(event(old));
+      if (old.delivered) (old.trigger ? m_exits : m_collisionExits).push_back(event(old, 0));
       continue;
     }
+    const size_t at = n;  // its place once m_next becomes m_state
     Pair& now = m_next[n++];
     const bool existed = o < m_state.size() && m_state[o].key == now.key;
     if (existed) {
@@ -301,9 +242,9 @@ void ContactTracker::finishStep(PhysicsStats& stats) {
       ++now.a->m_pairCount;
       ++now.b->m_pairCount;
       if (now.trigger) {
-        m_enters.push_back(event(now));
+        m_enters.push_back(event(now, at));
       } else {
-        Event e = event(now);
+        Event e = event(now, at);
         e.contactBegin = static_cast<std::uint32_t>(m_contacts.size());
         for (std::uint32_t k = now.rawBegin; k < now.rawEnd; ++k) {
           const Raw& r = m_raw[k];
@@ -318,11 +259,12 @@ void ContactTracker::finishStep(PhysicsStats& stats) {
       }
     }
     if (now.trigger) {
-      m_stays.push_back(event(now));
+      *stay++ = event(now, at);
       ++triggers;
     }
   }
   m_state.swap(m_next);
+  ++m_stateVersion;
   m_staysBuilt = true;
   m_triggerPairs = triggers;
   stats.triggerPairs = triggers;
@@ -330,11 +272,20 @@ void ContactTracker::finishStep(PhysicsStats& stats) {
   stats.collisionPairs = static_cast<int>(m_state.size()) - triggers;
 }
 
+ContactTracker::Event* ContactTracker::staysFor(size_t count) {
+  // Written in place, cheaper than a push each; the list grows by doubling, as the pair lists
+  // do, so that a step with one more than ever is rarely one that takes from the heap.
+  if (m_stays.capacity() < count) m_stays.reserve(std::max(count, 2 * m_stays.capacity()));
+  m_stays.resize(count);
+  return m_stays.data();
+}
+
 void ContactTracker::finishSteadyStep(PhysicsStats& stats) {
   // No new pair this step: every pair is one of last step's, found again (by a manifold point,
   // contained, or both sides asleep) or gone. The same events as the full diff, in the same
   // key order, with last step's list thinned where it stands instead of merged into a new one.
   clearEvents();
+  Event* stay = staysFor(m_state.size());  // at most one stay a pair
   int triggers = 0;
   size_t kept = 0;
   for (size_t o = 0; o < m_state.size(); ++o) {
@@ -342,17 +293,19 @@ void ContactTracker::finishSteadyStep(PhysicsStats& stats) {
     if (p.seen != m_stamp) {
       --p.a->m_pairCount;
       --p.b->m_pairCount;
-      if (p.delivered) (p.trigger ? m_exits : m_collisionExits).push_back(Event{p.key, p.a, p.b, p.trigger, 0, 0});
+      if (p.delivered) (p.trigger ? m_exits : m_collisionExits).push_back(Event{p.key, p.a, p.b, p.trigger, 0, 0, 0});
       continue;
     }
     if (p.trigger) {
-      m_stays.push_back(Event{p.key, p.a, p.b, p.trigger, 0, 0});
+      *stay++ = Event{p.key, p.a, p.b, p.trigger, 0, 0, static_cast<std::uint32_t>(kept)};
       ++triggers;
     }
     p.rawBegin = p.rawEnd = 0;
     if (kept != o) m_state[kept] = p;
     ++kept;
   }
+  m_stays.resize(static_cast<size_t>(triggers));
+  if (kept != m_state.size()) ++m_stateVersion;
   m_state.resize(kept);
   m_staysBuilt = true;
   m_triggerPairs = triggers;
@@ -390,32 +343,48 @@ ContactTracker::Pair* ContactTracker::findPair(std::uint64_t key, Collider& hint
   return p;
 }
 
+ContactTracker::Pair* ContactTracker::findPair(const Event& e) {
+  // Callbacks delivered before it may have taken pairs out, moving it down the list.
+  if (m_shortcuts && e.at < m_state.size() && m_state[e.at].key == e.key) return &m_state[e.at];
+  return findPair(e.key);
+}
+
 bool ContactTracker::listens(const Collider& c, const Rigidbody* body, unsigned bit) {
   return (c.gameObject().componentOverrides() & bit) || (body && (body->gameObject().componentOverrides() & bit));
 }
 
 void ContactTracker::deliver(PhysicsStats& stats) {
   m_events = 0;
-  deliverPendingExits();
+  if (!m_pendingExits.empty()) deliverPendingExits();
   for (const Event& e : m_exits) sendPair(Kind::TriggerExit, *e.a, *e.b, e.a->m_body, e.b->m_body, {});
   for (const Event& e : m_enters) {
-    Pair* p = findPair(e.key);
+    Pair* p = findPair(e);
     if (!p) continue;  // a collider left the world during an earlier callback
     p->delivered = true;
     sendPair(Kind::TriggerEnter, *e.a, *e.b, e.a->m_body, e.b->m_body, {});
   }
+  // Most pairs that stay have nobody listening (cars inside the play area): passed over
+  // before the lookup, as sendPair would call nothing for them. Nothing attaches a component
+  // between two callbacks, so a collider found unheard for one stay is unheard for the next
+  // (the play area, one side of most stays).
+  const Collider* unheardA = nullptr;
+  const Collider* unheardB = nullptr;
   for (const Event& e : m_stays) {
-    // Most pairs that stay have nobody listening (cars inside the play area): passed over
-    // before the lookup, as sendPair would call nothing for them.
-    if (!listens(*e.a, e.a->m_body, detail::kTriggerStay) && !listens(*e.b, e.b->m_body, detail::kTriggerStay))
-      continue;
-    const Pair* p = findPair(e.key);
+    if (e.a == unheardA || !listens(*e.a, e.a->m_body, detail::kTriggerStay)) {
+      unheardA = e.a;
+      if (e.b == unheardB || !listens(*e.b, e.b->m_body, detail::kTriggerStay)) {
+        unheardB = e.b;
+        continue;
+      }
+    }
+    const Pair* p = findPair(e);
     if (!p || !p->delivered) continue;
     sendPair(Kind::TriggerStay, *e.a, *e.b, e.a->m_body, e.b->m_body, {});
+    unheardA = unheardB = nullptr;
   }
   for (const Event& e : m_collisionExits) sendPair(Kind::CollisionExit, *e.a, *e.b, e.a->m_body, e.b->m_body, {});
   for (const Event& e : m_collisionEnters) {
-    Pair* p = findPair(e.key);
+    Pair* p = findPair(e);
     if (!p) continue;
     p->delivered = true;
     sendPair(Kind::CollisionEnter, *e.a, *e.b, e.a->m_body, e.b->m_body,
@@ -435,66 +404,76 @@ void ContactTracker::deliverPendingExits() {
 
 void ContactTracker::sendPair(Kind kind, Collider& a, Collider& b, Rigidbody* bodyA, Rigidbody* bodyB,
                               std::span<const ContactPoint> contacts) {
-  sendTo(kind, a, bodyA, b, bodyB, contacts, false);
-  sendTo(kind, b, bodyB, a, bodyA, contacts, true);
-}
-
-void ContactTracker::sendTo(Kind kind, Collider& self, Rigidbody* selfBody, Collider& other, Rigidbody* otherBody,
-                            std::span<const ContactPoint> contacts, bool flip) {
-  Collision col;
-  const bool collision = kind == Kind::CollisionEnter || kind == Kind::CollisionExit;
-  if (collision) {
-    col.collider = &other;
-    col.rigidbody = otherBody;
-    col.gameObject = otherBody ? &otherBody->gameObject() : &other.gameObject();
-    col.thisCollider = &self;
-    if (flip && !contacts.empty()) {
-      m_flipped.assign(contacts.begin(), contacts.end());
-      for (ContactPoint& c : m_flipped) c.normal = -c.normal;
-      col.contacts = m_flipped;
-    } else {
-      col.contacts = contacts;
-    }
-    const Vec3 vo = otherBody ? otherBody->m_preStepVelocity : Vec3(0.0f);
-    const Vec3 vs = selfBody ? selfBody->m_preStepVelocity : Vec3(0.0f);
-    col.relativeVelocity = vo - vs;
-  }
-  // Components whose class does not override the callback are passed over: they would do nothing.
   const unsigned bit = kind == Kind::TriggerEnter     ? detail::kTriggerEnter
                        : kind == Kind::TriggerStay    ? detail::kTriggerStay
                        : kind == Kind::TriggerExit    ? detail::kTriggerExit
                        : kind == Kind::CollisionEnter ? detail::kCollisionEnter
                                                       : detail::kCollisionExit;
-  auto dispatch = [&](GameObject& go) {
-    if (!(go.componentOverrides() & bit)) return;
-    const auto& comps = go.components();
-    const size_t n = comps.size();
-    for (size_t i = 0; i < n && i < comps.size(); ++i) {
-      Component* c = comps[i].get();
-      if (!(c->overrides() & bit) || !c->isActiveAndEnabled()) continue;
-      switch (kind) {
-        case Kind::TriggerEnter:
-          c->onTriggerEnter(other);
-          break;
-        case Kind::TriggerStay:
-          c->onTriggerStay(other);
-          break;
-        case Kind::TriggerExit:
-          c->onTriggerExit(other);
-          break;
-        case Kind::CollisionEnter:
-          c->onCollisionEnter(col);
-          break;
-        case Kind::CollisionExit:
-          c->onCollisionExit(col);
-          break;
-      }
-      ++m_events;
-    }
-  };
+  if (listens(a, bodyA, bit)) sendTo(kind, bit, a, bodyA, b, bodyB, contacts, false);
+  if (listens(b, bodyB, bit)) sendTo(kind, bit, b, bodyB, a, bodyA, contacts, true);
+}
+
+void ContactTracker::sendTo(Kind kind, unsigned bit, Collider& self, Rigidbody* selfBody, Collider& other,
+                            Rigidbody* otherBody, std::span<const ContactPoint> contacts, bool flip) {
+  // Objects whose components do not override the callback are passed over: they would do
+  // nothing (and nothing runs before them that could attach one).
   GameObject& go = self.gameObject();
-  dispatch(go);
-  if (selfBody && &selfBody->gameObject() != &go) dispatch(selfBody->gameObject());
+  GameObject* bodyObject = selfBody && &selfBody->gameObject() != &go ? &selfBody->gameObject() : nullptr;
+  if (!(go.componentOverrides() & bit) && !(bodyObject && (bodyObject->componentOverrides() & bit))) return;
+  if (kind != Kind::CollisionEnter && kind != Kind::CollisionExit) {
+    dispatch(go, kind, bit, other, kNoCollision);
+    if (bodyObject) dispatch(*bodyObject, kind, bit, other, kNoCollision);
+    return;
+  }
+  Collision col;
+  col.collider = &other;
+  col.rigidbody = otherBody;
+  col.gameObject = otherBody ? &otherBody->gameObject() : &other.gameObject();
+  col.thisCollider = &self;
+  if (flip && !contacts.empty()) {
+    m_flipped.assign(contacts.begin(), contacts.end());
+    for (ContactPoint& c : m_flipped) c.normal = -c.normal;
+    col.contacts = m_flipped;
+  } else {
+    col.contacts = contacts;
+  }
+  const Vec3 vo = otherBody ? otherBody->m_preStepVelocity : Vec3(0.0f);
+  const Vec3 vs = selfBody ? selfBody->m_preStepVelocity : Vec3(0.0f);
+  col.relativeVelocity = vo - vs;
+  dispatch(go, kind, bit, other, col);
+  if (bodyObject) dispatch(*bodyObject, kind, bit, other, col);
+}
+
+void ContactTracker::dispatch(GameObject& go, Kind kind, unsigned bit, Collider& other, const Collision& col) {
+  if (!(go.componentOverrides() & bit)) return;
+  const auto& comps = go.components();
+  // Components attached by a callback wait for the next event; the list is read again after
+  // every callback, which may also take components away.
+  const size_t n = comps.size();
+  size_t end = n;
+  for (size_t i = 0; i < end; ++i) {
+    Component* c = comps[i].get();
+    if (!(c->overrides() & bit) || !c->isActiveAndEnabled()) continue;
+    switch (kind) {
+      case Kind::TriggerEnter:
+        c->onTriggerEnter(other);
+        break;
+      case Kind::TriggerStay:
+        c->onTriggerStay(other);
+        break;
+      case Kind::TriggerExit:
+        c->onTriggerExit(other);
+        break;
+      case Kind::CollisionEnter:
+        c->onCollisionEnter(col);
+        break;
+      case Kind::CollisionExit:
+        c->onCollisionExit(col);
+        break;
+    }
+    ++m_events;
+    end = std::min(n, comps.size());
+  }
 }
 
 void ContactTracker::forget(Collider& c, bool owedExits) {

@@ -12,6 +12,7 @@
 
 namespace eng {
 class Collider;
+class GameObject;
 class Rigidbody;
 struct PhysicsStats;
 }  // namespace eng
@@ -27,7 +28,7 @@ class ContactTracker {
   // stamp: the value every Bullet object that Bullet tested this step (awake at its start)
   // carries in its user index 3; pairs of objects that were both asleep are carried over.
   void beginStep(int stamp);
-  void readManifolds(btDispatcher& dispatcher);
+  void readManifolds(btCollisionDispatcher& dispatcher);
   void addSweepHit(Collider& a, Collider& b);
   // During Bullet's step: a trigger pair whose overlap contains() proved, so Bullet made no
   // manifold for it; readManifolds turns it into pairs as it would the manifold's points.
@@ -44,7 +45,12 @@ class ContactTracker {
   // The steady-step shortcuts (pairs looked up where they were last found, a step with no new
   // pair skipping the full diff): on by default; off, every step takes the full way (tests
   // compare the two).
-  void setShortcuts(bool on) { m_shortcuts = on; }
+  void setShortcuts(bool on) {
+    m_shortcuts = on;
+    m_containedNotes.clear();  // taken the other way, or not at all
+    m_notedParts.clear();
+    m_notesRead = false;
+  }
 
   void colliderRemoved(Collider& c);    // taken out of the world: its pairs end with exits
   void colliderDestroyed(Collider& c);  // about to be freed: forget every mention
@@ -91,24 +97,47 @@ class ContactTracker {
     bool trigger;
     std::uint32_t contactBegin;
     std::uint32_t contactCount;
+    std::uint32_t at;  // the pair's place in m_state when listed (checked before use)
   };
   enum class Kind { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit };
 
+  static std::uint64_t keyOf(std::uint32_t sa, std::uint32_t sb) {  // the two serials, smaller first
+    return (static_cast<std::uint64_t>(sa) << 32) | sb;
+  }
   void finishSteadyStep(PhysicsStats& stats);  // finishStep when no new pair was found
+  Event* staysFor(size_t count);               // m_stays made `count` long, to be written
   void clearEvents();                          // empties last step's event lists before a step's diff fills them
   Raw& addRaw(Collider* a, Collider* b, bool trigger);
-  void addContainedPair(Collider* sensor, Collider* other);
-  void addContainedPairs(const btCollisionObject* sensor, const btCollisionObject* other);
+  struct Contained;
+  struct NotedPart;
+  void addContainedPairs();  // this step's m_contained
+  // One contained overlap, part by part; with `note`, each part is noted in m_notedParts.
+  void addContained(const Contained& e, bool note);
+  void addContainedPart(NotedPart& part);  // looks for the part's pair by its key
+  // Marks the pairs of the noted parts when this step's contained overlaps are the noted ones,
+  // all awake, and every part's pair stands where it was noted; false otherwise.
+  bool steadyContained(bool placesRight);
+  void markFound(Pair& p) {
+    if (p.seen != m_stamp) {
+      p.seen = m_stamp;
+      ++m_found;
+    }
+  }
   bool tested(const Collider& c) const;
   // Whether a component on the collider's object or its body's object overrides the callback.
   static bool listens(const Collider& c, const Rigidbody* body, unsigned bit);
   Pair* findPair(std::uint64_t key);
   Pair* findPair(std::uint64_t key, Collider& hinted);  // tries where the collider's last pair was found first
-  void stateChanged() { m_staysBuilt = false; }         // m_state gained or lost pairs
+  Pair* findPair(const Event& e);                       // tries where the event's pair stood when it was listed
+  void stateChanged() {                                 // m_state gained or lost pairs
+    m_staysBuilt = false;
+    ++m_stateVersion;
+  }
   void sendPair(Kind kind, Collider& a, Collider& b, Rigidbody* bodyA, Rigidbody* bodyB,
                 std::span<const ContactPoint> contacts);
-  void sendTo(Kind kind, Collider& self, Rigidbody* selfBody, Collider& other, Rigidbody* otherBody,
+  void sendTo(Kind kind, unsigned bit, Collider& self, Rigidbody* selfBody, Collider& other, Rigidbody* otherBody,
               std::span<const ContactPoint> contacts, bool flip);
+  void dispatch(GameObject& go, Kind kind, unsigned bit, Collider& other, const Collision& col);
   void forget(Collider& c, bool owedExits);
 
   std::vector<Pair> m_state;  // pairs touching after the last step, sorted by key
@@ -118,10 +147,42 @@ class ContactTracker {
     const btCollisionObject* sensor;
     const btCollisionObject* other;
   };
+
   std::vector<Contained> m_contained;
-  std::vector<ContactPoint> m_points;    // of this step's raw entries
-  std::vector<ContactPoint> m_contacts;  // of this step's collision pairs, in event order
-  std::vector<ContactPoint> m_flipped;   // the same, seen from the other side
+  // The parts each of last step's contained overlaps was read into, in Bullet's order (the same
+  // step after step while no overlap begins or ends before it in the list): an overlap of the
+  // same two objects at the same place has the same parts again, each with the same pair to
+  // look for. What decides its parts (a body's compound, a collider's shape, trigger flag or
+  // body, the object standing for a collider) changes only through a rebuild that takes the
+  // object out of Bullet and in again, which gives it a new broadphase proxy with a new unique
+  // id; so does a new object at a freed one's address. A collider noted here is alive while
+  // its object's proxy is the one noted.
+  struct ContainedNote {
+    const btCollisionObject* sensor;  // compared only: may be gone
+    const btCollisionObject* other;
+    int sensorProxy;
+    int otherProxy;
+    std::uint32_t partBegin;  // in m_notedParts
+    std::uint32_t partEnd;
+    bool read;  // false: it was passed over (both asleep), its parts are not known
+  };
+  struct NotedPart {
+    Collider* sensor;
+    Collider* other;
+    std::uint64_t key;
+    std::uint32_t at;  // where its pair stood in m_state (checked before use unless m_state is unchanged)
+  };
+  static constexpr std::uint32_t kNowhere = ~0u;
+  std::vector<ContainedNote> m_containedNotes;
+  std::vector<NotedPart> m_notedParts;
+  bool m_notesRead = false;               // every note was read part by part
+  std::vector<ContainedNote> m_oldNotes;  // last step's, while this step's are taken
+  std::vector<NotedPart> m_oldParts;
+  std::uint64_t m_stateVersion = 1;       // moves on whenever m_state gains or loses a pair
+  std::uint64_t m_notesStateVersion = 0;  // m_stateVersion for which every noted place is right
+  std::vector<ContactPoint> m_points;     // of this step's raw entries
+  std::vector<ContactPoint> m_contacts;   // of this step's collision pairs, in event order
+  std::vector<ContactPoint> m_flipped;    // the same, seen from the other side
   std::vector<Event> m_exits, m_enters, m_stays, m_collisionExits, m_collisionEnters;
   std::vector<Exit> m_pendingExits;
   std::vector<Exit> m_deliveringExits;

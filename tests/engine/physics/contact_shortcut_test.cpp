@@ -1,7 +1,8 @@
 // Steady contact pairs are found again without the full diff of every step: a scene of crates
 // resting on the ground and on each other inside a zone, a sensor wall overlapping one of them, a
-// kinematic mover and a fast swept body crossing it all, disturbed in one of several ways half
-// way, hears the same events and ends every step at the same poses with the shortcuts as without.
+// kinematic mover and a fast swept body crossing it all, a two-part float drifting through the
+// zone's inside and an unheard crate floating there, disturbed in one of several ways half way,
+// hears the same events and ends every step at the same poses with the shortcuts as without.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,12 +20,18 @@ enum class Change {
   HideZone,        // the zone's object hidden and shown
   WallTurnsSolid,  // the sensor wall made solid
   MoverTurnsDynamic,
-  DisableCollider,  // a crate's collider switched off and on
+  DisableCollider,   // a crate's collider switched off and on
+  AddPart,           // a third part put on the float inside the zone, and destroyed
+  ResizePart,        // the float's hull made smaller and larger again
+  PartTurnsTrigger,  // the float's hull made a trigger, and solid again
+  ZoneShrinks,       // the zone made too small to hold the float, and large again
+  StartListening,    // the unheard crate given a listener
 };
 
 struct Played {
   std::vector<std::string> events;
   std::vector<float> poses;  // every body's position and rotation after every step
+  int containedSteps = 0;    // steps with a pair decided by containment
 };
 
 Played play(Change change, bool shortcuts) {
@@ -63,6 +70,18 @@ Played play(Change change, bool shortcuts) {
   rb->setCollisionDetection(eng::CollisionDetection::Continuous);
   dart->addComponent<VelocityDriver>()->velocity = {140, 0, 0};
   box("Gate", {15, 4, -4}, {0.2f, 4, 4}, true);
+  // Kinematic, so they float: wholly inside the zone for much of the run.
+  auto* floater = box("Float", {-14, 3, -6}, {1, 1, 1}, false);
+  body(floater, true);
+  floater->addComponent<Mover>()->step = {0.25f, 0, 0};
+  auto* fin = world.createObject("Fin", &floater->transform());
+  fin->transform().setLocalPosition({0, 0.75f, 0});
+  fin->addComponent<eng::BoxCollider>()->setSize({0.2f, 0.5f, 0.8f});
+  auto* quiet = world.createObject("Quiet");  // nobody listens to it until StartListening
+  quiet->transform().setPosition({6, 3, 6});
+  quiet->addComponent<eng::BoxCollider>();
+  body(quiet, true);
+  eng::GameObject* extra = nullptr;
 
   Played run;
   std::vector<std::string> savedA;
@@ -97,9 +116,31 @@ Played play(Change change, bool shortcuts) {
         case Change::DisableCollider:
           crateC->getComponent<eng::BoxCollider>()->setEnabled(undo);
           break;
+        case Change::AddPart:
+          if (undo) {
+            world.destroy(extra);
+          } else {
+            extra = world.createObject("Keel", &floater->transform());
+            extra->transform().setLocalPosition({0, -0.6f, 0});
+            extra->addComponent<eng::BoxCollider>()->setSize({0.2f, 0.2f, 0.8f});
+          }
+          break;
+        case Change::ResizePart:
+          floater->getComponent<eng::BoxCollider>()->setSize(undo ? Vec3(1) : Vec3(0.6f));
+          break;
+        case Change::PartTurnsTrigger:
+          floater->getComponent<eng::BoxCollider>()->setTrigger(!undo);
+          break;
+        case Change::ZoneShrinks:
+          zone->getComponent<eng::BoxCollider>()->setSize(undo ? Vec3(20, 6, 20) : Vec3(20, 1.5f, 20));
+          break;
+        case Change::StartListening:
+          if (!undo) logs.push_back(quiet->addComponent<Recorder>());
+          break;
       }
     }
     world.tick(eng::Time::kFixedDeltaTime);
+    if (world.subsystem<eng::PhysicsWorld>().stats().containedPairs > 0) ++run.containedSteps;
     for (eng::Rigidbody* b : bodies) {
       if (!b->gameObject().activeInHierarchy()) continue;
       const Vec3 p = b->position();
@@ -120,6 +161,8 @@ TEST_P(ContactShortcutTest, SameEventsAndPosesAsTheFullDiff) {
   const Played plain = play(GetParam(), false);
   const Played fast = play(GetParam(), true);
   EXPECT_EQ(fast.events, plain.events);
+  EXPECT_EQ(fast.containedSteps, plain.containedSteps);
+  EXPECT_GT(plain.containedSteps, 60);
   ASSERT_EQ(fast.poses.size(), plain.poses.size());
   EXPECT_EQ(std::memcmp(fast.poses.data(), plain.poses.data(), plain.poses.size() * sizeof(float)), 0);
   // The scene has steady pairs of each kind and pairs that begin and end.
@@ -128,20 +171,24 @@ TEST_P(ContactShortcutTest, SameEventsAndPosesAsTheFullDiff) {
       if (e.rfind(what, 0) == 0) return true;
     return false;
   };
-  for (const char* what : {"stay:CrateA", "hit:Ground", "enter:Dart", "exit:Dart", "enter:Mover", "hit:Mover"})
+  for (const char* what : {"stay:CrateA", "hit:Ground", "enter:Dart", "exit:Dart", "enter:Mover", "hit:Mover",
+                           "enter:Float", "stay:Float", "exit:Float", "stay:Quiet"})
     EXPECT_TRUE(has(what)) << what;
 }
 
 std::string changeName(const ::testing::TestParamInfo<Change>& info) {
-  static const char* const kNames[] = {"None",     "Teleport",       "DisableBody",       "DestroyCrate",
-                                       "HideZone", "WallTurnsSolid", "MoverTurnsDynamic", "DisableCollider"};
+  static const char* const kNames[] = {"None",          "Teleport",       "DisableBody",       "DestroyCrate",
+                                       "HideZone",      "WallTurnsSolid", "MoverTurnsDynamic", "DisableCollider",
+                                       "AddPart",       "ResizePart",     "PartTurnsTrigger",  "ZoneShrinks",
+                                       "StartListening"};
   return kNames[static_cast<int>(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, ContactShortcutTest,
                          ::testing::Values(Change::None, Change::Teleport, Change::DisableBody, Change::DestroyCrate,
                                            Change::HideZone, Change::WallTurnsSolid, Change::MoverTurnsDynamic,
-                                           Change::DisableCollider),
+                                           Change::DisableCollider, Change::AddPart, Change::ResizePart,
+                                           Change::PartTurnsTrigger, Change::ZoneShrinks, Change::StartListening),
                          changeName);
 
 }  // namespace
