@@ -34,6 +34,7 @@ ContactTracker::ContactTracker() {
   m_flipped.reserve(16);
   for (auto* v : {&m_exits, &m_enters, &m_collisionExits, &m_collisionEnters}) v->reserve(64);
   m_stays.reserve(256);  // as many as the pair lists: a steady step sizes it to them
+  m_heard.reserve(256);
   m_pendingExits.reserve(32);
   m_deliveringExits.reserve(32);
 }
@@ -149,6 +150,7 @@ void ContactTracker::clearEvents() {
   m_exits.clear();
   m_enters.clear();
   m_stays.clear();
+  m_heardVersion = 0;
   m_collisionExits.clear();
   m_collisionEnters.clear();
   m_contacts.clear();
@@ -276,7 +278,9 @@ ContactTracker::Event* ContactTracker::staysFor(size_t count) {
   // Written in place, cheaper than a push each; the list grows by doubling, as the pair lists
   // do, so that a step with one more than ever is rarely one that takes from the heap.
   if (m_stays.capacity() < count) m_stays.reserve(std::max(count, 2 * m_stays.capacity()));
+  if (m_heard.capacity() < count) m_heard.reserve(std::max(count, 2 * m_heard.capacity()));
   m_stays.resize(count);
+  m_heardVersion = 0;
   return m_stays.data();
 }
 
@@ -363,13 +367,42 @@ void ContactTracker::deliver(PhysicsStats& stats) {
     p->delivered = true;
     sendPair(Kind::TriggerEnter, *e.a, *e.b, e.a->m_body, e.b->m_body, {});
   }
-  // Most pairs that stay have nobody listening (cars inside the play area): passed over
-  // before the lookup, as sendPair would call nothing for them. Nothing attaches a component
-  // between two callbacks, so a collider found unheard for one stay is unheard for the next
-  // (the play area, one side of most stays).
+  // Most pairs that stay have nobody listening (cars inside the play area): only the heard ones
+  // are looked at, as listed when the stays or the listeners last changed. A callback that
+  // brings a listener or moves a collider to another body leaves the rest to the full way.
+  if (!m_shortcuts) {
+    deliverStays(0);
+  } else {
+    if (m_heardVersion != m_listenersVersion) listHeardStays();
+    for (const std::uint32_t at : m_heard) {
+      const Event& e = m_stays[at];
+      const Pair* p = findPair(e);
+      if (!p || !p->delivered) continue;
+      sendPair(Kind::TriggerStay, *e.a, *e.b, e.a->m_body, e.b->m_body, {});
+      if (m_heardVersion != m_listenersVersion) {
+        deliverStays(at + 1);
+        break;
+      }
+    }
+  }
+  for (const Event& e : m_collisionExits) sendPair(Kind::CollisionExit, *e.a, *e.b, e.a->m_body, e.b->m_body, {});
+  for (const Event& e : m_collisionEnters) {
+    Pair* p = findPair(e);
+    if (!p) continue;
+    p->delivered = true;
+    sendPair(Kind::CollisionEnter, *e.a, *e.b, e.a->m_body, e.b->m_body,
+             std::span<const ContactPoint>(m_contacts.data() + e.contactBegin, e.contactCount));
+  }
+  stats.events = m_events;
+}
+
+void ContactTracker::deliverStays(size_t from) {
+  // Nothing attaches a component between two callbacks, so a collider found unheard for one
+  // stay is unheard for the next (the play area, one side of most stays).
   const Collider* unheardA = nullptr;
   const Collider* unheardB = nullptr;
-  for (const Event& e : m_stays) {
+  for (size_t i = from; i < m_stays.size(); ++i) {
+    const Event& e = m_stays[i];
     if (e.a == unheardA || !listens(*e.a, e.a->m_body, detail::kTriggerStay)) {
       unheardA = e.a;
       if (e.b == unheardB || !listens(*e.b, e.b->m_body, detail::kTriggerStay)) {
@@ -382,15 +415,24 @@ void ContactTracker::deliver(PhysicsStats& stats) {
     sendPair(Kind::TriggerStay, *e.a, *e.b, e.a->m_body, e.b->m_body, {});
     unheardA = unheardB = nullptr;
   }
-  for (const Event& e : m_collisionExits) sendPair(Kind::CollisionExit, *e.a, *e.b, e.a->m_body, e.b->m_body, {});
-  for (const Event& e : m_collisionEnters) {
-    Pair* p = findPair(e);
-    if (!p) continue;
-    p->delivered = true;
-    sendPair(Kind::CollisionEnter, *e.a, *e.b, e.a->m_body, e.b->m_body,
-             std::span<const ContactPoint>(m_contacts.data() + e.contactBegin, e.contactCount));
+}
+
+void ContactTracker::listHeardStays() {
+  m_heard.clear();
+  const Collider* unheardA = nullptr;
+  const Collider* unheardB = nullptr;
+  for (size_t i = 0; i < m_stays.size(); ++i) {
+    const Event& e = m_stays[i];
+    if (e.a == unheardA || !listens(*e.a, e.a->m_body, detail::kTriggerStay)) {
+      unheardA = e.a;
+      if (e.b == unheardB || !listens(*e.b, e.b->m_body, detail::kTriggerStay)) {
+        unheardB = e.b;
+        continue;
+      }
+    }
+    m_heard.push_back(static_cast<std::uint32_t>(i));
   }
-  stats.events = m_events;
+  m_heardVersion = m_listenersVersion;
 }
 
 void ContactTracker::deliverPendingExits() {
@@ -415,11 +457,10 @@ void ContactTracker::sendPair(Kind kind, Collider& a, Collider& b, Rigidbody* bo
 
 void ContactTracker::sendTo(Kind kind, unsigned bit, Collider& self, Rigidbody* selfBody, Collider& other,
                             Rigidbody* otherBody, std::span<const ContactPoint> contacts, bool flip) {
-  // Objects whose components do not override the callback are passed over: they would do
-  // nothing (and nothing runs before them that could attach one).
+  // Called only for a side that listens (sendPair asked): an object of it whose components do
+  // not override the callback is passed over in dispatch.
   GameObject& go = self.gameObject();
   GameObject* bodyObject = selfBody && &selfBody->gameObject() != &go ? &selfBody->gameObject() : nullptr;
-  if (!(go.componentOverrides() & bit) && !(bodyObject && (bodyObject->componentOverrides() & bit))) return;
   if (kind != Kind::CollisionEnter && kind != Kind::CollisionExit) {
     dispatch(go, kind, bit, other, kNoCollision);
     if (bodyObject) dispatch(*bodyObject, kind, bit, other, kNoCollision);

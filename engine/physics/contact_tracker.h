@@ -52,6 +52,10 @@ class ContactTracker {
     m_notesRead = false;
   }
 
+  // A component that hears stays came to an object, or a collider changed body: who hears which
+  // stay is worked out again before the next are delivered (callbacks may do either mid-delivery).
+  void listenersChanged() { ++m_listenersVersion; }
+
   void colliderRemoved(Collider& c);    // taken out of the world: its pairs end with exits
   void colliderDestroyed(Collider& c);  // about to be freed: forget every mention
   int pairCount() const { return static_cast<int>(m_state.size()); }
@@ -106,6 +110,8 @@ class ContactTracker {
   }
   void finishSteadyStep(PhysicsStats& stats);  // finishStep when no new pair was found
   Event* staysFor(size_t count);               // m_stays made `count` long, to be written
+  void deliverStays(size_t from);              // m_stays from `from` on, each side asked whether it listens
+  void listHeardStays();                       // m_heard for m_stays as they stand
   void clearEvents();                          // empties last step's event lists before a step's diff fills them
   Raw& addRaw(Collider* a, Collider* b, bool trigger);
   struct Contained;
@@ -184,6 +190,13 @@ class ContactTracker {
   std::vector<ContactPoint> m_contacts;   // of this step's collision pairs, in event order
   std::vector<ContactPoint> m_flipped;    // the same, seen from the other side
   std::vector<Event> m_exits, m_enters, m_stays, m_collisionExits, m_collisionEnters;
+  // The places in m_stays of the stays someone hears (a component on either side's object or
+  // its body's object overrides onTriggerStay): right while m_heardVersion is m_listenersVersion.
+  // A listener only ever comes (an object's overrides are those ever attached), by an attach or
+  // a collider moving to another body, and both move m_listenersVersion on.
+  std::vector<std::uint32_t> m_heard;
+  std::uint64_t m_listenersVersion = 1;
+  std::uint64_t m_heardVersion = 0;  // 0: m_stays was written since m_heard was listed
   std::vector<Exit> m_pendingExits;
   std::vector<Exit> m_deliveringExits;
   std::uint32_t m_seq = 0;

@@ -28,8 +28,13 @@ Rigidbody* PhysicsWorld::findHome(const Collider& c, const Rigidbody* excluding)
   return nullptr;
 }
 
+void PhysicsWorld::onComponentAttached(Component& c) {
+  if (c.overrides() & detail::kTriggerStay) m->tracker.listenersChanged();
+}
+
 void PhysicsWorld::rehome(Collider& c, Rigidbody* home) {
   if (c.m_body == home) return;
+  m->tracker.listenersChanged();  // its stays are heard by its new body's object, not the old one's
   if (c.m_body) {
     std::erase(c.m_body->m_colliders, &c);
     c.m_body->m_sweepAbove = -1;

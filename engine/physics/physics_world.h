@@ -154,6 +154,7 @@ class PhysicsWorld : public Subsystem {
   // Subsystem.
   void fixedStep(float dt) override;
   void endOfFrame() override;
+  void onComponentAttached(Component& c) override;  // it may hear stays nobody heard
 
   // Internal: called by Collider and Rigidbody.
   void colliderEnabled(Collider& c);

@@ -26,6 +26,20 @@ enum class Change {
   PartTurnsTrigger,  // the float's hull made a trigger, and solid again
   ZoneShrinks,       // the zone made too small to hold the float, and large again
   StartListening,    // the unheard crate given a listener
+  ListenInCallback,  // a listener given to the unheard crate by another's stay callback
+  MoveToHeardBody,   // the unheard crate's fin moved onto a heard body, and back (a change of body)
+};
+
+// Gives `target` a recorder from inside its own first stay callback, while other stays of the
+// same step are still being delivered.
+struct ListenerGiver : eng::Component {
+  eng::GameObject* target = nullptr;
+  std::vector<Recorder*>* logs = nullptr;
+  void onTriggerStay(eng::Collider&) override {
+    if (!target) return;
+    logs->push_back(target->addComponent<Recorder>());
+    target = nullptr;
+  }
 };
 
 struct Played {
@@ -81,6 +95,16 @@ Played play(Change change, bool shortcuts) {
   quiet->transform().setPosition({6, 3, 6});
   quiet->addComponent<eng::BoxCollider>();
   body(quiet, true);
+  auto* quietFin = world.createObject("QuietFin", &quiet->transform());
+  quietFin->transform().setLocalPosition({0, 0.6f, 0});
+  quietFin->addComponent<eng::BoxCollider>()->setSize({0.2f, 0.4f, 0.6f});
+  auto* hush = world.createObject("Hush");  // an unheard trigger round the quiet crate
+  hush->transform().setPosition({6, 3, 6});
+  auto* hushZone = hush->addComponent<eng::BoxCollider>();
+  hushZone->setSize({3, 4, 3});
+  hushZone->setTrigger(true);
+  auto* host = box("Host", {6, 1.9f, 6}, {1, 0.5f, 1}, false);  // a heard body below it, in the same trigger
+  body(host, false)->setUseGravity(false);
   eng::GameObject* extra = nullptr;
 
   Played run;
@@ -137,6 +161,16 @@ Played play(Change change, bool shortcuts) {
         case Change::StartListening:
           if (!undo) logs.push_back(quiet->addComponent<Recorder>());
           break;
+        case Change::ListenInCallback:
+          if (!undo) {
+            auto* giver = crateA->addComponent<ListenerGiver>();
+            giver->target = quiet;
+            giver->logs = &logs;
+          }
+          break;
+        case Change::MoveToHeardBody:
+          quietFin->transform().setParent(undo ? &quiet->transform() : &host->transform());
+          break;
       }
     }
     world.tick(eng::Time::kFixedDeltaTime);
@@ -174,13 +208,20 @@ TEST_P(ContactShortcutTest, SameEventsAndPosesAsTheFullDiff) {
   for (const char* what : {"stay:CrateA", "hit:Ground", "enter:Dart", "exit:Dart", "enter:Mover", "hit:Mover",
                            "enter:Float", "stay:Float", "exit:Float", "stay:Quiet"})
     EXPECT_TRUE(has(what)) << what;
+  // The quiet crate's pairs with the trigger round it (crate and fin) are heard once it has a
+  // listener, however that came; the body below it hears its own.
+  if (GetParam() == Change::MoveToHeardBody) return;
+  int hushStays = 0;
+  for (const std::string& e : plain.events) hushStays += e == "stay:Hush@55";
+  const bool listened = GetParam() == Change::StartListening || GetParam() == Change::ListenInCallback;
+  EXPECT_EQ(hushStays, listened ? 3 : 1);
 }
 
 std::string changeName(const ::testing::TestParamInfo<Change>& info) {
-  static const char* const kNames[] = {"None",          "Teleport",       "DisableBody",       "DestroyCrate",
-                                       "HideZone",      "WallTurnsSolid", "MoverTurnsDynamic", "DisableCollider",
-                                       "AddPart",       "ResizePart",     "PartTurnsTrigger",  "ZoneShrinks",
-                                       "StartListening"};
+  static const char* const kNames[] = {"None",           "Teleport",         "DisableBody",       "DestroyCrate",
+                                       "HideZone",       "WallTurnsSolid",   "MoverTurnsDynamic", "DisableCollider",
+                                       "AddPart",        "ResizePart",       "PartTurnsTrigger",  "ZoneShrinks",
+                                       "StartListening", "ListenInCallback", "MoveToHeardBody"};
   return kNames[static_cast<int>(info.param)];
 }
 
@@ -188,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(Changes, ContactShortcutTest,
                          ::testing::Values(Change::None, Change::Teleport, Change::DisableBody, Change::DestroyCrate,
                                            Change::HideZone, Change::WallTurnsSolid, Change::MoverTurnsDynamic,
                                            Change::DisableCollider, Change::AddPart, Change::ResizePart,
-                                           Change::PartTurnsTrigger, Change::ZoneShrinks, Change::StartListening),
+                                           Change::PartTurnsTrigger, Change::ZoneShrinks, Change::StartListening,
+                                           Change::ListenInCallback, Change::MoveToHeardBody),
                          changeName);
 
 }  // namespace
