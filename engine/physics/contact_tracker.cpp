@@ -318,7 +318,8 @@ void ContactTracker::finishSteadyStep(PhysicsStats& stats) {
   stats.collisionPairs = static_cast<int>(m_state.size()) - triggers;
 }
 
-bool ContactTracker::pairedLastStep(const Collider& a, const Collider& b) const {
+bool ContactTracker::touchedLastStep(const Collider& a, const Collider& b) const {
+  if (a.m_pairCount == 0 || b.m_pairCount == 0) return false;  // most candidates of a sweep touch nothing
   const std::uint64_t key = a.m_serial < b.m_serial ? keyOf(a.m_serial, b.m_serial) : keyOf(b.m_serial, a.m_serial);
   for (const Collider* c : {&a, &b})
     if (m_shortcuts && c->m_pairHint < m_state.size() && m_state[c->m_pairHint].key == key) return true;

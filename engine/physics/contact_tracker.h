@@ -8,7 +8,6 @@
 
 #include "engine/core/object.h"
 #include "engine/physics/bullet_util.h"
-#include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 
 namespace eng {
@@ -60,11 +59,7 @@ class ContactTracker {
   void colliderRemoved(Collider& c);    // taken out of the world: its pairs end with exits
   void colliderDestroyed(Collider& c);  // about to be freed: forget every mention
   int pairCount() const { return static_cast<int>(m_state.size()); }
-  // Whether the two formed a pair after the last step (asked by the sweeps for every candidate,
-  // most of which touch nothing: that answer is had without a call).
-  bool touchedLastStep(const Collider& a, const Collider& b) const {
-    return a.m_pairCount != 0 && b.m_pairCount != 0 && pairedLastStep(a, b);
-  }
+  bool touchedLastStep(const Collider& a, const Collider& b) const;
 
   // The collider a Bullet object (and compound child index) stands for; nullptr if none.
   static Collider* colliderOf(const btCollisionObject* o, int childIndex);
@@ -113,12 +108,11 @@ class ContactTracker {
   static std::uint64_t keyOf(std::uint32_t sa, std::uint32_t sb) {  // the two serials, smaller first
     return (static_cast<std::uint64_t>(sa) << 32) | sb;
   }
-  bool pairedLastStep(const Collider& a, const Collider& b) const;  // touchedLastStep past its first test
-  void finishSteadyStep(PhysicsStats& stats);                       // finishStep when no new pair was found
-  Event* staysFor(size_t count);                                    // m_stays made `count` long, to be written
-  void deliverStays(size_t from);  // m_stays from `from` on, each side asked whether it listens
-  void listHeardStays();           // m_heard for m_stays as they stand
-  void clearEvents();              // empties last step's event lists before a step's diff fills them
+  void finishSteadyStep(PhysicsStats& stats);  // finishStep when no new pair was found
+  Event* staysFor(size_t count);               // m_stays made `count` long, to be written
+  void deliverStays(size_t from);              // m_stays from `from` on, each side asked whether it listens
+  void listHeardStays();                       // m_heard for m_stays as they stand
+  void clearEvents();                          // empties last step's event lists before a step's diff fills them
   Raw& addRaw(Collider* a, Collider* b, bool trigger);
   struct Contained;
   struct NotedPart;
