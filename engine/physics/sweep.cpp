@@ -220,7 +220,8 @@ struct ColliderPath {
     path.posed = true;
   }
   // Scenery's broadphase box is exact and current; a trigger riding another body was moved
-  // after the step without a new box, so it is always cast against.
+  // after the step without a new box, so this test leaves it to the cast (it was gathered by
+  // the box Bullet's last step gave it, which can lag up to a step of its body's travel).
   const btBroadphaseProxy* proxy = o.getBroadphaseHandle();
   if (o.isStaticObject() && !TestAabbAgainstAabb2(path.min, path.max, proxy->m_aabbMin, proxy->m_aabbMax)) return;
   if (shortcut && outOfReach(o, *shape, path.from, path.to, sweepReach + 0.05f)) return;
