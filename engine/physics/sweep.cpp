@@ -82,6 +82,20 @@ btScalar reachDown(const btConvexShape& shape, const btMatrix3x3& frame, const b
   return std::min(reach, down + reach * std::abs(angle));
 }
 
+// A straight path from `from` to `to` in the frame of an object (its ends `a` and `b` there), and
+// the box around it grown by `pad` on every side.
+struct LocalPath {
+  LocalPath(const btTransform& toLocal, const btVector3& from, const btVector3& to, btScalar pad)
+      : a(toLocal * from), b(toLocal * to), lo(a), hi(a) {
+    lo.setMin(b);
+    hi.setMax(b);
+    const btVector3 r(pad, pad, pad);
+    lo -= r;
+    hi += r;
+  }
+  btVector3 a, b, lo, hi;
+};
+
 // Whether a collider lying within `reach` of its origin, while that origin moves straight from
 // `from` to `to` (as Bullet's cast moves it), cannot meet an object of the world, by a cheap test
 // that never says so wrongly: then the cast is not made.
@@ -110,13 +124,8 @@ bool outOfReach(const btCollisionObject& o, const btConvexShape& cast, const btT
   }
   if (type != BOX_SHAPE_PROXYTYPE && type != TERRAIN_SHAPE_PROXYTYPE) return false;
   const btTransform toLocal = o.getWorldTransform().inverse();
-  const btVector3 a = toLocal * from.getOrigin(), b = toLocal * to.getOrigin();
-  btVector3 lo = a, hi = a;
-  lo.setMin(b);
-  hi.setMax(b);
-  const btVector3 r(reach + kClearance, reach + kClearance, reach + kClearance);
-  lo -= r;
-  hi += r;
+  const LocalPath path(toLocal, from.getOrigin(), to.getOrigin(), reach + kClearance);
+  const btVector3 &a = path.a, &b = path.b, &lo = path.lo, &hi = path.hi;
   if (type == BOX_SHAPE_PROXYTYPE) {
     const btVector3 e = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
     for (int i = 0; i < 3; ++i)
@@ -159,14 +168,8 @@ bool gridBelow(const btCollisionObject& o, const btVector3& from, const btVector
   constexpr btScalar kClearance = 0.1f + 0.01f + 0.05f;  // outOfReach's, rounding, and the colliders' own pad
   constexpr btScalar kAround = 16.0f;                    // metres a kept region reaches beyond the box it was found for
   const auto* grid = static_cast<const phys::GridShape*>(o.getCollisionShape());
-  const btTransform toLocal = o.getWorldTransform().inverse();
-  const btVector3 a = toLocal * from, b = toLocal * to;
-  btVector3 lo = a, hi = a;
-  lo.setMin(b);
-  hi.setMax(b);
-  const btVector3 r(reach + kClearance, reach + kClearance, reach + kClearance);
-  lo -= r;
-  hi += r;
+  const LocalPath path(o.getWorldTransform().inverse(), from, to, reach + kClearance);
+  const btVector3 &a = path.a, &b = path.b, &lo = path.lo, &hi = path.hi;
   const btScalar floor = std::min(a.y(), b.y()) - reach - kClearance;
   // The cells met depend on the box's x-z range only. The top of a kept region around it is a
   // bound that mostly settles it; when it does not, the box's own cells do.
