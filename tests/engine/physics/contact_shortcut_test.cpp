@@ -3,7 +3,6 @@
 // kinematic mover and a fast swept body crossing it all, a two-part float drifting through the
 // zone's inside and an unheard crate floating there, disturbed in one of several ways half way,
 // hears the same events and ends every step at the same poses with the shortcuts as without.
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -197,14 +196,9 @@ TEST_P(ContactShortcutTest, SameEventsAndPosesAsTheFullDiff) {
   EXPECT_EQ(fast.events, plain.events);
   EXPECT_EQ(fast.containedSteps, plain.containedSteps);
   EXPECT_GT(plain.containedSteps, 60);
-  ASSERT_EQ(fast.poses.size(), plain.poses.size());
-  EXPECT_EQ(std::memcmp(fast.poses.data(), plain.poses.data(), plain.poses.size() * sizeof(float)), 0);
+  EXPECT_TRUE(sameBits(fast.poses, plain.poses));
   // The scene has steady pairs of each kind and pairs that begin and end.
-  auto has = [&](const std::string& what) {
-    for (const std::string& e : plain.events)
-      if (e.rfind(what, 0) == 0) return true;
-    return false;
-  };
+  auto has = [&](const std::string& what) { return anyStartsWith(plain.events, what); };
   for (const char* what : {"stay:CrateA", "hit:Ground", "enter:Dart", "exit:Dart", "enter:Mover", "hit:Mover",
                            "enter:Float", "stay:Float", "exit:Float", "stay:Quiet"})
     EXPECT_TRUE(has(what)) << what;

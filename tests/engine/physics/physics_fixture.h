@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,18 @@ struct Mover : eng::Component {
   Vec3 step{0.0f};
   void fixedUpdate() override { transform().setPosition(transform().position() + step); }
 };
+
+// Whether two runs recorded the same numbers to the bit (a shortcut against the plain way).
+inline bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+// Whether any recorded event starts with `prefix` ("enter:Gate").
+inline bool anyStartsWith(const std::vector<std::string>& events, const std::string& prefix) {
+  for (const std::string& e : events)
+    if (e.rfind(prefix, 0) == 0) return true;
+  return false;
+}
 
 class PhysicsTest : public ::testing::Test {
  protected:

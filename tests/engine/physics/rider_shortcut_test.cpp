@@ -4,7 +4,6 @@
 // about between steps now and then, turned by code, teleported, given a rider in flight,
 // switched off and on or destroyed half way gives the same events, the same poses, the same
 // query answers and the same bounds as with the riders moved after every step.
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -141,15 +140,10 @@ TEST_P(RiderShortcutTest, SameEventsPosesAnswersAndBoundsAsRidersMovedEveryStep)
   const Played plain = play(GetParam(), false);
   const Played fast = play(GetParam(), true);
   EXPECT_EQ(fast.events, plain.events);
-  ASSERT_EQ(fast.numbers.size(), plain.numbers.size());
-  EXPECT_EQ(std::memcmp(fast.numbers.data(), plain.numbers.data(), plain.numbers.size() * sizeof(float)), 0);
+  EXPECT_TRUE(sameBits(fast.numbers, plain.numbers));
   // The riders pass the gates, and the dart meets the wing tip (only its sweep can: it moves
   // 10 m a step).
-  auto has = [&](const std::string& what) {
-    for (const std::string& e : plain.events)
-      if (e.rfind(what, 0) == 0) return true;
-    return false;
-  };
+  auto has = [&](const std::string& what) { return anyStartsWith(plain.events, what); };
   for (const char* what : {"enter:Nose", "enter:WingTip", "overlap:Nose", "ray:WingTip"})
     EXPECT_TRUE(has(what)) << what;
   if (GetParam() == Change::None) {

@@ -5,7 +5,6 @@
 // built afresh every step.
 #include <btBulletDynamicsCommon.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -132,16 +131,10 @@ TEST_P(SyncShortcutTest, SameTransformsPosesAndEventsAsABasisBuiltEveryStep) {
   const Played plain = play(GetParam(), false);
   const Played fast = play(GetParam(), true);
   EXPECT_EQ(fast.events, plain.events);
-  ASSERT_EQ(fast.poses.size(), plain.poses.size());
-  EXPECT_EQ(std::memcmp(fast.poses.data(), plain.poses.data(), plain.poses.size() * sizeof(float)), 0);
-  ASSERT_EQ(fast.bullet.size(), plain.bullet.size());
-  EXPECT_EQ(std::memcmp(fast.bullet.data(), plain.bullet.data(), plain.bullet.size() * sizeof(float)), 0);
+  EXPECT_TRUE(sameBits(fast.poses, plain.poses));
+  EXPECT_TRUE(sameBits(fast.bullet, plain.bullet));
   // The slider reaches the zone and the crates.
-  auto has = [&](const std::string& what) {
-    for (const std::string& e : plain.events)
-      if (e.rfind(what, 0) == 0) return true;
-    return false;
-  };
+  auto has = [&](const std::string& what) { return anyStartsWith(plain.events, what); };
   for (const char* what : {"enter:Slider", "hit:Slider"}) EXPECT_TRUE(has(what)) << what;
 }
 
